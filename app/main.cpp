@@ -1,0 +1,2 @@
+// Entry point of the prowl executable.
+int main() { return 0; }

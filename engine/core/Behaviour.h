@@ -1,0 +1,63 @@
+// A component with an enabled flag, the per-frame hooks and the timed sequences it owns.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Sequence.h"
+
+namespace prowl {
+
+class Collider;
+struct ControllerColliderHit;
+
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isEnabled() const override { return enabled_; }
+
+  // Runs the sequence at once up to its first wait; refused (with a log line) on an inactive object.
+  SequenceHandle start(Sequence sequence);
+  void stop(SequenceHandle handle);
+  void stopAllSequences();
+  std::size_t runningSequences() const;
+
+  // Delayed call of one of this behaviour's operations by name, in scaled time.
+  void invoke(std::string operation, float delay);
+  void cancelInvoke();
+
+  bool started() const { return started_; }
+
+ protected:
+  friend class World;
+  friend class Engine;
+
+  virtual void onStart() {}
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  virtual void lateUpdate() {}
+
+ public:
+  // Contact callbacks, delivered by the physics system to the behaviours of both objects.
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerStay(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onControllerColliderHit(const ControllerColliderHit&) {}
+
+ private:
+  friend struct Sequence::promise_type;
+  void unlinkSequence(Sequence::promise_type& p);
+  Sequence delayedCall(std::string operation, float delay);
+
+  bool enabled_ = true;
+  bool started_ = false;
+  Sequence::promise_type* sequences_ = nullptr;  // running top-level sequences
+  std::vector<SequenceHandle> invokes_;
+};
+
+}  // namespace prowl

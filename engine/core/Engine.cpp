@@ -1,0 +1,123 @@
+// The frame, in the order every behaviour relies on.
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <unistd.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/scene/SceneManager.h"
+
+namespace prowl {
+
+namespace {
+std::filesystem::path freshDataDir() {
+  static std::atomic<int> counter{0};
+  auto dir = std::filesystem::temp_directory_path() /
+             ("prowl-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  if (config_.assetsDir.empty()) config_.assetsDir = std::filesystem::path(PROWL_SOURCE_DIR) / "assets";
+  if (config_.dataDir.empty()) config_.dataDir = freshDataDir();
+  std::error_code ec;
+  std::filesystem::create_directories(config_.dataDir, ec);
+  sequences_ = std::make_unique<SequenceScheduler>(time_, log_);
+  world_ = std::make_unique<World>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this);
+  scenes_->readBuildOrder();
+}
+
+Engine::~Engine() {
+  shutdown();
+  // Objects go before the systems they registered with.
+  world_.reset();
+  systems_.clear();
+}
+
+void Engine::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  for (auto* s : ordered_) s->shutdown(*this);
+}
+
+void Engine::addSystemPtr(std::unique_ptr<EngineSystem> s) {
+  EngineSystem* raw = s.get();
+  systems_.push_back(std::move(s));
+  ordered_.push_back(raw);
+  std::stable_sort(ordered_.begin(), ordered_.end(), [](auto* a, auto* b) { return a->order() < b->order(); });
+  raw->attach(*this);
+}
+
+void Engine::notifySceneLoaded(Scene& s) {
+  for (auto* sys : ordered_) sys->sceneLoaded(*this, s);
+}
+void Engine::notifySceneUnloading(Scene& s) {
+  for (auto* sys : ordered_) sys->sceneUnloading(*this, s);
+}
+
+void Engine::frame() { frame(config_.fixedDeltaTime); }
+
+void Engine::frame(float realDeltaTime) {
+  // 1. Input.
+  log_.setFrame(time_.frameCount + 1);
+  for (auto* s : ordered_) s->beginFrame(*this);
+
+  // 2. Time.
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = std::clamp(realDeltaTime, 0.0f, Time::kMaxDeltaTime);
+  time_.timeScale = std::max(0.0f, time_.timeScale);
+  const float scaled = time_.unscaledDeltaTime * time_.timeScale;
+  time_.deltaTime = scaled;
+  time_.time += scaled;
+  time_.unscaledTime += time_.unscaledDeltaTime;
+  time_.realtimeSinceStartup += time_.unscaledDeltaTime;
+
+  // 3. Fixed steps on accumulated scaled time.
+  fixedAccumulator_ += scaled;
+  const double step = time_.fixedDeltaTime;
+  while (time_.fixedDeltaTime > 0 && fixedAccumulator_ + 1e-7 >= step) {
+    fixedAccumulator_ -= step;
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    ++time_.fixedStepCount;
+    time_.fixedTime += step;
+    world_->runFixedUpdate();
+    for (auto* s : ordered_) s->fixedStep(*this);
+    sequences_->resumeFixedStep();
+    time_.inFixedStep = false;
+    time_.deltaTime = scaled;
+  }
+
+  // 4–8.
+  world_->runStart();
+  world_->runUpdate();
+  sequences_->resumeFrameWaits();
+  for (auto* s : ordered_) s->advance(*this);
+  world_->runLateUpdate();
+
+  // 9.
+  for (auto* s : ordered_) s->cameras(*this);
+  for (auto* s : ordered_) s->draw(*this);
+
+  // 10.
+  sequences_->resumeEndOfFrame();
+
+  // 11.
+  world_->tickDelayedDestroy();
+  world_->flushDestroyed();
+  for (auto* s : ordered_) s->endFrame(*this);
+  scenes_->endOfFrame();
+}
+
+void Engine::run(float seconds) {
+  const double step = config_.fixedDeltaTime;
+  const int n = static_cast<int>(std::ceil(seconds / step - 1e-6));
+  frames(std::max(n, 0));
+}
+
+}  // namespace prowl

@@ -1,0 +1,129 @@
+// A scene object: name, tag, layer, active flag, transform and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace prowl {
+
+class Component;
+class Transform;
+class TypeInfo;
+class World;
+struct Scene;
+
+class GameObject : public Object {
+ public:
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+  World& world() const { return *world_; }
+  Scene* scene() const { return scene_; }
+  // Templates (prefabs, objects being loaded) exist but never run.
+  bool isTemplate() const { return template_; }
+  bool isDestroying() const { return destroying_; }
+  // "/Root/Child/Leaf" from its scene root.
+  std::string path() const;
+
+  template <class T>
+  T* addComponent();
+  Component* addComponent(const TypeInfo& type);
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  std::vector<T*> getComponents() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  Component* getComponent(const TypeInfo& type) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  GameObject(World& world, std::string name, bool asTemplate);
+  Component* attach(std::unique_ptr<Component> c, const TypeInfo& type);
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
+
+  World* world_;
+  Scene* scene_ = nullptr;
+  Transform* transform_ = nullptr;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool template_ = false;
+  bool destroying_ = false;
+  std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
+};
+
+}  // namespace prowl
+
+#include "engine/core/Transform.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace prowl {
+
+template <class T>
+T* GameObject::addComponent() {
+  static_assert(std::is_base_of_v<Component, T>, "addComponent needs a component type");
+  return static_cast<T*>(addComponent(TypeRegistry::infoOf<T>(*this)));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_ && !template_) return;
+  for (auto* c : getComponents<T>()) out.push_back(c);
+  for (std::size_t i = 0; i < transform_->childCount(); ++i)
+    transform_->child(i)->gameObject().collectInChildren(out, includeInactive);
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  collectInChildren(out, includeInactive);
+  return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+  auto all = getComponentsInChildren<T>(includeInactive);
+  return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace prowl

@@ -1,0 +1,73 @@
+// Bound calls.
+#include "engine/scene/Binding.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/scene/TypeInfo.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace prowl {
+
+Json FieldCodec<Binding>::write(const Binding& b) {
+  Json out = {{"target", FieldCodec<Ref<Component>>::write(b.target)}, {"op", b.op}};
+  if (!b.arg.is_null()) out["arg"] = b.arg;
+  if (b.dynamic) out["dynamic"] = true;
+  return out;
+}
+
+void FieldCodec<Binding>::read(const Json& j, Binding& b, const ReadContext& c) {
+  if (!j.is_object()) c.fail("a binding { \"target\": \"#/Object:Type\", \"op\": \"Name\" }");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "target" && it.key() != "op" && it.key() != "arg" && it.key() != "dynamic")
+      c.at(it.key()).fail("only target, op, arg and dynamic in a binding");
+  auto op = j.find("op");
+  if (op == j.end() || !op->is_string()) c.at("op").fail("an operation name");
+  b.op = op->get<std::string>();
+  auto target = j.find("target");
+  if (target == j.end()) c.at("target").fail("a target \"#/Object:Type\"");
+  std::string typeName;
+  GameObject* o = detail::readObjectPath(*target, c.at("target"), &typeName);
+  if (!o) c.at("target").fail("a target object");
+  Component* comp = nullptr;
+  if (!typeName.empty()) {
+    comp = detail::findComponentByName(*o, typeName, c.at("target"));
+  } else {
+    for (const auto& oc : o->components())
+      if (oc->type().findOperation(b.op)) {
+        comp = oc.get();
+        break;
+      }
+  }
+  if (!comp || !comp->type().findOperation(b.op))
+    c.at("op").fail("an operation of the target (" + b.op + " is not one)");
+  const std::size_t arity = comp->type().findOperation(b.op)->arity;
+  b.target.reset(comp);
+  b.arg = j.value("arg", Json());
+  auto dyn = j.find("dynamic");
+  if (dyn != j.end() && !dyn->is_boolean()) c.at("dynamic").fail("true or false");
+  b.dynamic = dyn != j.end() && dyn->get<bool>();
+  if (arity > 1) c.at("op").fail("an operation with at most one argument");
+  if (arity == 1 && !b.dynamic && b.arg.is_null()) c.at("arg").fail("an argument for " + b.op);
+}
+
+void FieldCodec<Binding>::copy(const Binding& s, Binding& d, const CopyContext& cc) {
+  d = s;
+  FieldCodec<Ref<Component>>::copy(s.target, d.target, cc);
+}
+
+void invokeBindings(const std::vector<Binding>& bindings, const Json& raised, Log& log) {
+  for (const Binding& b : bindings) {
+    Component* c = b.target.get();
+    if (!c) continue;
+    try {
+      const OperationInfo* op = c->type().findOperation(b.op);
+      std::vector<Json> args;
+      if (op && op->arity == 1) args.push_back(b.dynamic ? raised : b.arg);
+      c->type().call(*c, b.op, args);
+    } catch (const std::exception& e) {
+      log.error("Exception in " + c->type().name() + "." + b.op + ": " + e.what());
+    }
+  }
+}
+
+}  // namespace prowl

@@ -1,0 +1,51 @@
+// Builds objects from scene and prefab files. All or nothing: bad data leaves nothing behind.
+//
+// A scene file: { "objects": [ OBJECT, ... ] }; a prefab file: { "object": OBJECT }.
+// OBJECT: { "name": "Player", "tag": "Player", "layer": 9 | "Player", "active": true,
+//           "position": [x, y, z], "rotation": [pitch, yaw, roll] | [x, y, z, w], "scale": [x, y, z],
+//           "components": [ { "type": "CheetahController", "enabled": true, "MoveSpeed": 2, ... } ],
+//           "children": [ OBJECT, ... ] }
+// or an instance of a template: { "prefab": "Deer", "name": "Deer1", "position": ..., "active": ... }.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/ReadContext.h"
+
+namespace prowl {
+
+class Engine;
+class GameObject;
+class Transform;
+struct Scene;
+
+class SceneLoader {
+ public:
+  explicit SceneLoader(Engine& engine);
+
+  // Reads and parses a JSON file; malformed JSON is a DataError with line and column.
+  static Json readJson(const std::filesystem::path& file);
+
+  // Builds a scene document into `scene` and brings it to life.
+  void build(const Json& doc, const std::string& file, Scene& scene);
+  // Builds objects given inline (tests, automation) into the active scene.
+  void buildObjects(const Json& doc, const std::string& file);
+
+  // The template of assets/prefabs/<name>.json, loaded once.
+  GameObject& prefab(std::string_view name);
+
+ private:
+  struct Pending;
+  GameObject& stageObject(const Json& j, const ReadContext& c, Transform* parent, Pending& pending);
+  void applyFields(Pending& pending, const std::vector<GameObject*>& roots);
+  std::vector<GameObject*> stageAll(const Json& objects, const ReadContext& c);
+
+  Engine& engine_;
+  std::map<std::string, Ref<GameObject>, std::less<>> prefabs_;
+};
+
+}  // namespace prowl

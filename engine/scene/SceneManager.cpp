@@ -1,0 +1,98 @@
+// Scene switching.
+#include "engine/scene/SceneManager.h"
+
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+
+namespace prowl {
+
+SceneManager::SceneManager(Engine& engine) : engine_(engine), loader_(engine) {}
+
+void SceneManager::readBuildOrder() {
+  const auto path = engine_.assetPath("build.json");
+  if (!std::filesystem::exists(path)) return;
+  Json doc = SceneLoader::readJson(path);
+  ReadContext c;
+  c.file = "build.json";
+  if (!doc.is_object() || !doc.contains("scenes")) c.fail("{ \"scenes\": [names] }");
+  std::vector<std::string> names;
+  FieldCodec<std::vector<std::string>>::read(doc["scenes"], names, c.at("scenes"));
+  buildOrder_ = std::move(names);
+}
+
+std::optional<int> SceneManager::buildIndexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < buildOrder_.size(); ++i)
+    if (buildOrder_[i] == name) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+bool SceneManager::exists(std::string_view name) const {
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) return false;
+  return std::filesystem::exists(engine_.assetPath("scenes/" + std::string(name) + ".json"));
+}
+
+std::string SceneManager::nameOf(int buildIndex) const {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size()))
+    throw DataError("build.json", "/scenes", "a scene at build index " + std::to_string(buildIndex));
+  return buildOrder_[static_cast<std::size_t>(buildIndex)];
+}
+
+void SceneManager::load(std::string_view name) { pending_ = Request{std::string(name), nullptr, std::nullopt}; }
+void SceneManager::load(int buildIndex) { load(nameOf(buildIndex)); }
+
+std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
+  auto op = std::make_shared<AsyncLoad>();
+  pending_ = Request{std::string(name), op, std::nullopt};
+  return op;
+}
+std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int buildIndex) { return loadAsync(nameOf(buildIndex)); }
+
+namespace {
+Json readScene(Engine& e, const std::string& name) {
+  const std::string file = "scenes/" + name + ".json";
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
+      !std::filesystem::exists(e.assetPath(file)))
+    throw DataError(file, "", "an existing scene (" + name + " was not found)");
+  return SceneLoader::readJson(e.assetPath(file));
+}
+}  // namespace
+
+void SceneManager::loadNow(std::string_view name) {
+  const std::string n(name);
+  switchTo(n, readScene(engine_, n));
+}
+
+void SceneManager::loadInline(const Json& doc, std::string name) { switchTo(name, doc); }
+
+void SceneManager::switchTo(const std::string& name, const Json& doc) {
+  Scene& old = engine_.world().activeScene();
+  engine_.notifySceneUnloading(old);
+  const int index = buildIndexOf(name).value_or(-1);
+  Scene& scene = engine_.world().beginScene(name, index);
+  loader_.build(doc, "scenes/" + name + ".json", scene);
+  engine_.notifySceneLoaded(scene);
+}
+
+void SceneManager::endOfFrame() {
+  if (!pending_) return;
+  if (pending_->async && !pending_->doc) {
+    // First frame: the data is read and checked; the switch follows next frame.
+    pending_->doc = readScene(engine_, pending_->name);
+    pending_->async->progress = 0.9f;
+    return;
+  }
+  Request r = std::move(*pending_);
+  pending_.reset();
+  Json doc = r.doc ? std::move(*r.doc) : readScene(engine_, r.name);
+  switchTo(r.name, doc);
+  if (r.async) {
+    r.async->progress = 1.0f;
+    r.async->isDone = true;
+  }
+}
+
+const std::string& SceneManager::activeName() const { return engine_.world().activeScene().name; }
+int SceneManager::activeBuildIndex() const { return engine_.world().activeScene().buildIndex; }
+
+}  // namespace prowl

@@ -1,0 +1,244 @@
+// Builders that component types and plain records use in their static describe():
+//
+//   static void describe(TypeBuilder<CheetahController>& t) {
+//     t.name("CheetahController");
+//     t.field("MoveSpeed", &CheetahController::MoveSpeed, 2.0f);   // scene files may set it
+//     t.state("_speed", &CheetahController::_speed, 0.0f);          // automation may read it
+//     t.op("BoostFOV", &CheetahController::BoostFOV);               // callable by name
+//   }
+#pragma once
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/TypeInfo.h"
+
+namespace prowl {
+
+class TypeRegistry;
+
+namespace detail {
+
+template <class Owner, class C, class M>
+FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member, M def) {
+  FieldInfoT<Owner> f;
+  f.name = std::move(name);
+  f.kind = kind;
+  f.defaultValue = FieldCodec<M>::write(def);
+  f.get = [member](const Owner& o) { return FieldCodec<M>::write(static_cast<const C&>(o).*member); };
+  if (kind == FieldKind::Serialized) {
+    f.set = [member](Owner& o, const Json& j, const ReadContext& c) {
+      FieldCodec<M>::read(j, static_cast<C&>(o).*member, c);
+    };
+    f.copy = [member](const Owner& s, Owner& d, const CopyContext& cc) {
+      FieldCodec<M>::copy(static_cast<const C&>(s).*member, static_cast<C&>(d).*member, cc);
+    };
+  }
+  f.reset = [member, def](Owner& o) { static_cast<C&>(o).*member = def; };
+  return f;
+}
+
+// Arguments of operations called by name.
+template <class A>
+struct ArgCodec {
+  using Value = std::decay_t<A>;
+  static Value read(const Json& j, const ReadContext& c) {
+    if constexpr (std::is_same_v<Value, Json>) {
+      return j;
+    } else if constexpr (std::is_pointer_v<Value>) {
+      using Target = std::remove_pointer_t<Value>;
+      Ref<Target> r;
+      FieldCodec<Ref<Target>>::read(j, r, c);
+      return r.get();
+    } else {
+      Value v{};
+      FieldCodec<Value>::read(j, v, c);
+      return v;
+    }
+  }
+};
+
+template <class R>
+Json writeResult(R&& r) {
+  using V = std::decay_t<R>;
+  if constexpr (std::is_same_v<V, Json>)
+    return r;
+  else if constexpr (std::is_pointer_v<V>)
+    return FieldCodec<Ref<std::remove_pointer_t<V>>>::write(Ref<std::remove_pointer_t<V>>(r));
+  else
+    return FieldCodec<V>::write(r);
+}
+
+template <class T, class F, class... Args, std::size_t... I>
+Json callWith(F& fn, T& self, const std::vector<Json>& args, const ReadContext& c, std::index_sequence<I...>) {
+  using R = std::invoke_result_t<F&, T&, Args...>;
+  if constexpr (std::is_void_v<R>) {
+    std::invoke(fn, self, ArgCodec<Args>::read(args[I], c.at(I))...);
+    return nullptr;
+  } else {
+    return writeResult(std::invoke(fn, self, ArgCodec<Args>::read(args[I], c.at(I))...));
+  }
+}
+
+template <class T, class F, class... Args>
+OperationInfo makeOperation(std::string name, F fn) {
+  OperationInfo o;
+  o.name = std::move(name);
+  o.arity = sizeof...(Args);
+  o.call = [fn](Component& c, const std::vector<Json>& args, const ReadContext& ctx) mutable {
+    return callWith<T, F, Args...>(fn, static_cast<T&>(c), args, ctx, std::index_sequence_for<Args...>{});
+  };
+  return o;
+}
+
+template <class F>
+struct CallableArgs : CallableArgs<decltype(&F::operator())> {};
+template <class L, class R, class Self, class... Args>
+struct CallableArgs<R (L::*)(Self, Args...) const> {
+  template <class T, class Fn>
+  static OperationInfo make(std::string name, Fn fn) {
+    return makeOperation<T, Fn, Args...>(std::move(name), std::move(fn));
+  }
+};
+
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
+
+  void name(std::string n) { info_.name_ = std::move(n); }
+
+  // Inherit the base type's fields and operations.
+  template <class B>
+  void base();
+
+  template <class M, class C>
+  void field(std::string name, M C::*member, std::type_identity_t<M> def = M{}) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::Serialized, member, def));
+  }
+
+  template <class M, class C>
+  void state(std::string name, M C::*member, std::type_identity_t<M> def = M{}) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member, def));
+  }
+
+  // A computed value; with a setter automation may write it.
+  template <class G>
+  void property(std::string name, G getter) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldKind::Property;
+    f.get = [getter](const Component& c) { return detail::writeResult(std::invoke(getter, static_cast<const T&>(c))); };
+    info_.fields_.push_back(std::move(f));
+  }
+
+  template <class G, class S>
+  void property(std::string name, G getter, S setter) {
+    property(name, getter);
+    using V = std::decay_t<std::invoke_result_t<G, const T&>>;
+    info_.fields_.back().set = [setter](Component& c, const Json& j, const ReadContext& ctx) {
+      V v = detail::ArgCodec<V>::read(j, ctx);
+      std::invoke(setter, static_cast<T&>(c), v);
+    };
+  }
+
+  template <class R, class C, class... Args>
+  void op(std::string name, R (C::*fn)(Args...)) {
+    info_.operations_.push_back(detail::makeOperation<T, R (C::*)(Args...), Args...>(std::move(name), fn));
+  }
+  template <class R, class C, class... Args>
+  void op(std::string name, R (C::*fn)(Args...) const) {
+    info_.operations_.push_back(detail::makeOperation<T, R (C::*)(Args...) const, Args...>(std::move(name), fn));
+  }
+  // A lambda taking (T&, args...).
+  template <class F>
+    requires requires { &F::operator(); }
+  void op(std::string name, F fn) {
+    info_.operations_.push_back(detail::CallableArgs<F>::template make<T>(std::move(name), std::move(fn)));
+  }
+
+ private:
+  TypeInfo& info_;
+  TypeRegistry& registry_;
+};
+
+// Plain serialisable records (a level description, a noise profile).
+template <class T>
+struct RecordInfo {
+  std::vector<FieldInfoT<T>> fields;
+  static const RecordInfo& get();
+};
+
+template <class T>
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(RecordInfo<T>& info) : info_(info) {}
+  template <class M, class C>
+  void field(std::string name, M C::*member, std::type_identity_t<M> def = M{}) {
+    info_.fields.push_back(detail::memberField<T, C, M>(std::move(name), FieldKind::Serialized, member, def));
+  }
+
+ private:
+  RecordInfo<T>& info_;
+};
+
+template <class T>
+const RecordInfo<T>& RecordInfo<T>::get() {
+  static const RecordInfo<T> info = [] {
+    RecordInfo<T> r;
+    RecordBuilder<T> b(r);
+    T::describe(b);
+    return r;
+  }();
+  return info;
+}
+
+template <class T>
+  requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>)
+Json FieldCodec<T>::write(const T& v) {
+  Json out = Json::object();
+  for (const auto& f : RecordInfo<T>::get().fields) out[f.name] = f.get(v);
+  return out;
+}
+
+template <class T>
+  requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>)
+void FieldCodec<T>::read(const Json& j, T& v, const ReadContext& c) {
+  if (!j.is_object()) c.fail("a record");
+  const auto& fields = RecordInfo<T>::get().fields;
+  for (const auto& f : fields) f.reset(v);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const FieldInfoT<T>* found = nullptr;
+    for (const auto& f : fields)
+      if (f.name == it.key()) found = &f;
+    if (!found) c.at(it.key()).fail("a known field");
+    found->set(v, it.value(), c.at(it.key()));
+  }
+}
+
+template <class T>
+  requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>)
+void FieldCodec<T>::copy(const T& s, T& d, const CopyContext& cc) {
+  for (const auto& f : RecordInfo<T>::get().fields) f.copy(s, d, cc);
+}
+
+}  // namespace prowl
+
+#include "engine/scene/TypeRegistry.h"
+
+namespace prowl {
+template <class T>
+template <class B>
+void TypeBuilder<T>::base() {
+  static_assert(std::is_base_of_v<B, T>);
+  info_.base_ = &registry_.template get<B>();
+}
+}  // namespace prowl
