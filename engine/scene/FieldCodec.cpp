@@ -157,7 +157,13 @@ void FieldCodec<Prefab>::read(const Json& j, Prefab& p, const ReadContext& c) {
   const std::string name = j.get<std::string>().substr(7);
   if (!c.loadPrefab) c.fail("a template, but templates cannot be loaded here");
   p.name = name;
-  p.root.reset(c.loadPrefab(name));
+  try {
+    p.root.reset(c.loadPrefab(name));
+  } catch (const DataError& e) {
+    // A missing template is this field's fault; a broken one is named by its own file.
+    if (e.place().empty()) c.fail(e.expected());
+    throw;
+  }
 }
 
 }  // namespace prowl
