@@ -1,0 +1,67 @@
+// The automation protocol against the real executable, and its command line.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ProwlProcess.h"
+
+namespace prowl {
+namespace {
+
+using nlohmann::json;
+
+std::string freshDir(const std::string& tag) {
+  auto d = std::filesystem::temp_directory_path() / ("prowl-auto-" + tag + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(d);
+  return d.string();
+}
+
+TEST(AutomationTest, RoundTripAndMalformedRequestsNeverStopTheGame) {
+  test::ProwlProcess p({"--headless", "--automation", "--data-dir", freshDir("rt"), "--scene", "Splash"});
+  json scene = p.request({{"op", "scene"}});
+  ASSERT_EQ(scene["ok"], true) << scene.dump();
+  EXPECT_EQ(scene["name"], "Splash");
+  EXPECT_EQ(scene["buildIndex"], 1);
+
+  json step = p.request({{"op", "step"}, {"frames", 3}});
+  EXPECT_EQ(step["ok"], true);
+  EXPECT_EQ(step["frame"], 3);
+  json run = p.request({{"op", "run"}, {"seconds", 0.5}});
+  EXPECT_EQ(run["frame"], 33);
+  EXPECT_NEAR(run["unscaledTime"].get<double>(), 33.0 / 60.0, 1e-6);
+
+  EXPECT_EQ(p.requestLine("this is not json").find("\"ok\":false"), 1u);
+  for (const json& bad : {json{{"op", "fly"}}, json{{"frames", 2}}, json{{"op", "object"}},
+                          json{{"op", "object"}, {"object", "/Nope"}}, json{{"op", "step"}, {"frames", -1}},
+                          json{{"op", "load"}, {"scene", "../../etc/passwd"}}}) {
+    json a = p.request(bad);
+    EXPECT_EQ(a["ok"], false) << bad.dump();
+    EXPECT_TRUE(a["error"].is_string());
+  }
+
+  json obj = p.request({{"op", "object"}, {"object", "/Splash"}});
+  EXPECT_EQ(obj["ok"], true) << obj.dump();
+  EXPECT_EQ(obj["activeSelf"], true);
+  EXPECT_TRUE(obj["components"].is_array());
+
+  json load = p.request({{"op", "load"}, {"scene", "MainMenu"}});
+  EXPECT_EQ(load["ok"], true);
+  p.request({{"op", "step"}, {"frames", 1}});
+  EXPECT_EQ(p.request({{"op", "scene"}})["name"], "MainMenu");
+  EXPECT_EQ(p.request({{"op", "quit"}})["ok"], true);
+  EXPECT_EQ(p.wait(), 0);
+}
+
+TEST(CommandLineTest, UsageErrorsAndBadDataExitWithStatusTwo) {
+  std::string err;
+  EXPECT_EQ(test::runProwl({"--no-such-option"}, &err), 2);
+  EXPECT_NE(err.find("--headless"), std::string::npos) << "usage is printed";
+  EXPECT_EQ(test::runProwl({"--headless", "--frames", "2", "--data-dir", freshDir("cl"), "--scene", "NoSuchScene"}, &err), 2);
+  EXPECT_NE(err.find("NoSuchScene"), std::string::npos) << err;
+  EXPECT_EQ(test::runProwl({"--version"}), 0);
+  EXPECT_EQ(test::runProwl({"--headless", "--frames", "5", "--data-dir", freshDir("ok")}), 0);
+}
+
+}  // namespace
+}  // namespace prowl

@@ -1,0 +1,115 @@
+// Runs the real prowl executable with pipes.
+#include "tests/support/ProwlProcess.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace prowl::test {
+
+std::string ProwlProcess::executable() {
+  const char* dir = std::getenv("PROWL_BUILD_DIR");
+  return std::string(dir ? dir : "build") + "/app/prowl";
+}
+
+namespace {
+int spawn(const std::vector<std::string>& args, int stdinFd, int stdoutFd, int stderrFd, const std::vector<int>& closeFds) {
+  std::vector<std::string> full{ProwlProcess::executable()};
+  full.insert(full.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : full) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&fa, stdinFd, 0);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&fa, stdoutFd, 1);
+  if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&fa, stderrFd, 2);
+  for (int fd : closeFds) posix_spawn_file_actions_addclose(&fa, fd);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) throw std::runtime_error("cannot start " + full[0]);
+  return pid;
+}
+
+int waitFor(int pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+}  // namespace
+
+ProwlProcess::ProwlProcess(const std::vector<std::string>& args) {
+  int toChild[2], fromChild[2];
+  if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
+  pid_ = spawn(args, toChild[0], fromChild[1], -1, {toChild[1], fromChild[0]});
+  close(toChild[0]);
+  close(fromChild[1]);
+  in_ = toChild[1];
+  out_ = fromChild[0];
+  signal(SIGPIPE, SIG_IGN);
+}
+
+ProwlProcess::~ProwlProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    wait();
+  }
+}
+
+std::string ProwlProcess::requestLine(const std::string& line) {
+  const std::string msg = line + "\n";
+  if (write(in_, msg.data(), msg.size()) != static_cast<ssize_t>(msg.size())) return {};
+  for (;;) {
+    if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+      std::string answer = buffer_.substr(0, nl);
+      buffer_.erase(0, nl + 1);
+      return answer;
+    }
+    char chunk[4096];
+    const ssize_t n = read(out_, chunk, sizeof chunk);
+    if (n <= 0) return {};
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+nlohmann::json ProwlProcess::request(const nlohmann::json& req) {
+  const std::string answer = requestLine(req.dump());
+  if (answer.empty()) return nlohmann::json::object();
+  return nlohmann::json::parse(answer);
+}
+
+int ProwlProcess::wait() {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+  const int code = pid_ > 0 ? waitFor(pid_) : -1;
+  pid_ = -1;
+  if (out_ >= 0) close(out_);
+  out_ = -1;
+  return code;
+}
+
+int runProwl(const std::vector<std::string>& args, std::string* err) {
+  int errPipe[2];
+  if (pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  const int devnull = open("/dev/null", O_RDWR);
+  const int pid = spawn(args, devnull, devnull, errPipe[1], {errPipe[0]});
+  close(errPipe[1]);
+  close(devnull);
+  std::string collected;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(errPipe[0], chunk, sizeof chunk)) > 0) collected.append(chunk, static_cast<std::size_t>(n));
+  close(errPipe[0]);
+  if (err) *err = collected;
+  return waitFor(pid);
+}
+
+}  // namespace prowl::test
