@@ -39,6 +39,12 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo& type
   return raw;
 }
 
+std::vector<GameObject*> GameObject::childObjects() const {
+  std::vector<GameObject*> out;
+  for (Transform* t : transform_->children()) out.push_back(&t->gameObject());
+  return out;
+}
+
 Component* GameObject::addComponent(const TypeInfo& type) { return attach(type.create(), type); }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {

@@ -63,6 +63,7 @@ class GameObject : public Object {
   Component* attach(std::unique_ptr<Component> c, const TypeInfo& type);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
+  std::vector<GameObject*> childObjects() const;
 
   World* world_;
   Scene* scene_ = nullptr;
@@ -109,8 +110,7 @@ template <class T>
 void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_ && !template_) return;
   for (auto* c : getComponents<T>()) out.push_back(c);
-  for (std::size_t i = 0; i < transform_->childCount(); ++i)
-    transform_->child(i)->gameObject().collectInChildren(out, includeInactive);
+  for (GameObject* child : childObjects()) child->collectInChildren(out, includeInactive);
 }
 
 template <class T>

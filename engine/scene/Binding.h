@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/FieldCodec.h"
 
 namespace prowl {
 
 class Component;
-class Log;
 
 struct Binding {
   Ref<Component> target;

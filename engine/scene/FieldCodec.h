@@ -252,7 +252,9 @@ struct FieldCodec<Ref<T>> {
         found = dynamic_cast<T*>(detail::findComponentByName(*o, typeName, c));
         if (!found) c.fail("a component of a matching type on the referenced object");
       } else {
-        found = o->template getComponent<T>();
+        // Spelled through a dependent type so this header needs GameObject complete only when used.
+        auto* dependent = reinterpret_cast<std::conditional_t<sizeof(T) != 0, GameObject, void>*>(o);
+        found = dependent->template getComponent<T>();
         if (!found) c.fail("a reference to an object that has a matching component");
       }
       r.reset(found);

@@ -136,14 +136,17 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldKind::Property;
-    f.get = [getter](const Component& c) { return detail::writeResult(std::invoke(getter, static_cast<const T&>(c))); };
+    // Getters read; a getter not marked const is still called on the object as it stands.
+    f.get = [getter](const Component& c) {
+      return detail::writeResult(std::invoke(getter, const_cast<T&>(static_cast<const T&>(c))));
+    };
     info_.fields_.push_back(std::move(f));
   }
 
   template <class G, class S>
   void property(std::string name, G getter, S setter) {
     property(name, getter);
-    using V = std::decay_t<std::invoke_result_t<G, const T&>>;
+    using V = std::decay_t<std::invoke_result_t<G, T&>>;
     info_.fields_.back().set = [setter](Component& c, const Json& j, const ReadContext& ctx) {
       V v = detail::ArgCodec<V>::read(j, ctx);
       std::invoke(setter, static_cast<T&>(c), v);

@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
+#include "engine/input/InputSystem.h"
+#include "engine/store/StoreSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
@@ -248,6 +251,60 @@ void Automation::addCoreOps() {
       });
 }
 
-void Automation::addModuleOps() {}
+void Automation::addModuleOps() {
+  auto input = [this]() -> Input& {
+    auto* sys = engine_.system<InputSystem>();
+    if (!sys) throw AutomationError("input is not installed");
+    return sys->input();
+  };
+  auto text = [](const Json& r, const char* key) {
+    const Json& v = field(r, key);
+    if (!v.is_string()) throw AutomationError(std::string(key) + " must be a text");
+    return v.get<std::string>();
+  };
+  auto check = [](std::optional<std::string> error) {
+    if (error) throw AutomationError(*error);
+    return Json::object();
+  };
+  addOp("key", [=](const Json& r) { return check(input().injectKey(text(r, "key"), text(r, "action"))); });
+  addOp("button", [=](const Json& r) { return check(input().injectButton(text(r, "name"), text(r, "action"))); });
+  addOp("axis", [=](const Json& r) {
+    const Json& v = field(r, "value");
+    if (!v.is_number()) throw AutomationError("value must be a number");
+    return check(input().injectAxis(text(r, "name"), v.get<float>()));
+  });
+  auto store = [this]() -> Store& {
+    auto* sys = engine_.system<StoreSystem>();
+    if (!sys) throw AutomationError("the store is not installed");
+    return sys->store();
+  };
+  addOp("prefs", [=](const Json&) {
+    Json values = Json::object();
+    for (const auto& [key, v] : store().entries())
+      values[key] = v.type == Store::Type::Int ? Json{{"type", "int"}, {"value", v.intValue}}
+                                               : Json{{"type", "float"}, {"value", v.floatValue}};
+    return Json{{"values", values}};
+  });
+  addOp("setpref", [=](const Json& r) {
+    const std::string key = text(r, "key");
+    if (auto i = r.find("int"); i != r.end()) {
+      if (!i->is_number_integer()) throw AutomationError("int must be a whole number");
+      store().setInt(key, i->get<int>());
+    } else if (auto f = r.find("float"); f != r.end()) {
+      if (!f->is_number()) throw AutomationError("float must be a number");
+      store().setFloat(key, f->get<float>());
+    } else {
+      throw AutomationError("missing field: int or float");
+    }
+    return Json::object();
+  });
+  addOp("sounds", [this](const Json& r) {
+    auto* audio = engine_.system<AudioSystem>();
+    if (!audio) throw AutomationError("audio is not installed");
+    std::size_t since = 0;
+    if (auto s = r.find("since"); s != r.end()) since = static_cast<std::size_t>(positiveCount(*s, "since"));
+    return audio->recorder().toJson(since);
+  });
+}
 
 }  // namespace prowl

@@ -49,6 +49,12 @@ TEST(AutomationTest, RoundTripAndMalformedRequestsNeverStopTheGame) {
   EXPECT_EQ(load["ok"], true);
   p.request({{"op", "step"}, {"frames", 1}});
   EXPECT_EQ(p.request({{"op", "scene"}})["name"], "MainMenu");
+  EXPECT_EQ(p.request({{"op", "setpref"}, {"key", "TotalEarning"}, {"int", 250}})["ok"], true);
+  EXPECT_EQ(p.request({{"op", "setpref"}, {"key", "Sound"}, {"float", 0.5}})["ok"], true);
+  EXPECT_EQ(p.request({{"op", "setpref"}, {"key", "x"}})["ok"], false);
+  json prefs = p.request({{"op", "prefs"}});
+  EXPECT_EQ(prefs["values"]["TotalEarning"], (json{{"type", "int"}, {"value", 250}}));
+  EXPECT_EQ(prefs["values"]["Sound"]["type"], "float");
   EXPECT_EQ(p.request({{"op", "quit"}})["ok"], true);
   EXPECT_EQ(p.wait(), 0);
 }
