@@ -15,6 +15,7 @@ namespace prowl {
 
 using Json = nlohmann::json;
 
+class Engine;
 class GameObject;
 class Object;
 class TypeRegistry;
@@ -23,6 +24,7 @@ struct ReadContext {
   std::string file;
   std::string place;  // JSON pointer of the value being read
   const TypeRegistry* types = nullptr;
+  Engine* engine = nullptr;  // set while scenes and templates load
   // "/Path/To/Object" (without the leading '#') to an object, or null.
   std::function<GameObject*(std::string_view)> resolveObject;
   // A template by name, loaded on first use; throws DataError when it cannot be.

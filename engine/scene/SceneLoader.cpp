@@ -151,6 +151,7 @@ void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& 
     const TypeInfo& type = f.component->type();
     ReadContext c = f.where;
     c.types = &engine_.types();
+    c.engine = &engine_;
     c.resolveObject = [&roots, this](std::string_view path) -> GameObject* {
       std::string_view p = path;
       while (!p.empty() && p.front() == '/') p.remove_prefix(1);
@@ -179,6 +180,7 @@ void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& 
         c.at(it.key()).fail("a serialised field of " + type.name() + " (" + it.key() + " cannot be set by data)");
       field->set(*f.component, it.value(), c.at(it.key()));
     }
+    type.check(*f.component, c);
   }
 }
 

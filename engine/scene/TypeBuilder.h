@@ -153,6 +153,12 @@ class TypeBuilder {
     };
   }
 
+  // A check of the loaded values: fn(T&, const ReadContext&) throws DataError (use where.fail).
+  template <class F>
+  void check(F fn) {
+    info_.checks_.push_back([fn](Component& c, const ReadContext& where) { fn(static_cast<T&>(c), where); });
+  }
+
   template <class R, class C, class... Args>
   void op(std::string name, R (C::*fn)(Args...)) {
     info_.operations_.push_back(detail::makeOperation<T, R (C::*)(Args...), Args...>(std::move(name), fn));

@@ -50,6 +50,11 @@ std::vector<const OperationInfo*> TypeInfo::operations() const {
   return out;
 }
 
+void TypeInfo::check(Component& c, const ReadContext& where) const {
+  if (base_) base_->check(c, where);
+  for (const auto& f : checks_) f(c, where);
+}
+
 Json TypeInfo::call(Component& c, std::string_view op, const std::vector<Json>& args, const ReadContext* ctx) const {
   const OperationInfo* info = findOperation(op);
   if (!info) throw std::invalid_argument(name_ + " has no operation " + std::string(op));

@@ -56,6 +56,9 @@ class TypeInfo {
   const OperationInfo* findOperation(std::string_view name) const;
   std::vector<const OperationInfo*> operations() const;
 
+  // Checks run once a loaded component has all its values (assets it names, ranges); they throw DataError.
+  void check(Component& c, const ReadContext& where) const;
+
   // Calls an operation by name; throws std::invalid_argument naming what is wrong.
   Json call(Component& c, std::string_view op, const std::vector<Json>& args, const ReadContext* ctx = nullptr) const;
 
@@ -73,6 +76,7 @@ class TypeInfo {
   std::function<bool(const Component&)> isInstance_;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
+  std::vector<std::function<void(Component&, const ReadContext&)>> checks_;
 };
 
 }  // namespace prowl

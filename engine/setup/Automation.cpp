@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/input/InputSystem.h"
@@ -93,6 +94,7 @@ ReadContext worldContext(Engine& e) {
   c.file = "request";
   c.place = "/value";
   c.types = &e.types();
+  c.engine = &e;
   c.resolveObject = [&e](std::string_view path) { return e.world().find(path); };
   c.loadPrefab = [&e](std::string_view name) { return &e.scenes().loader().prefab(name); };
   return c;
@@ -297,6 +299,12 @@ void Automation::addModuleOps() {
       throw AutomationError("missing field: int or float");
     }
     return Json::object();
+  });
+  addOp("anim", [this](const Json& r) {
+    GameObject& o = object(r);
+    auto* a = o.getComponent<Animator>();
+    if (!a) throw AutomationError(o.path() + " has no Animator");
+    return Json{{"state", a->currentStateName()}, {"params", a->parametersJson()}};
   });
   addOp("sounds", [this](const Json& r) {
     auto* audio = engine_.system<AudioSystem>();

@@ -1,0 +1,82 @@
+// Clips by name, built or decoded on first use and cached.
+#include "engine/audio/AudioClipLibrary.h"
+
+#include <set>
+
+#include "engine/audio/SoundSynth.h"
+#include "engine/audio/WavCodec.h"
+#include "engine/core/DataError.h"
+
+namespace prowl {
+
+AudioClipLibrary::AudioClipLibrary(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+void AudioClipLibrary::setDirectory(std::filesystem::path directory) {
+  directory_ = std::move(directory);
+  failed_.clear();
+}
+
+bool AudioClipLibrary::isValidName(std::string_view name) {
+  if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+  for (char c : name) {
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool AudioClipLibrary::exists(const std::string& name) const {
+  if (clips_.count(name)) return true;
+  if (!isValidName(name) || directory_.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(directory_ / (name + ".json"), ec) ||
+         std::filesystem::is_regular_file(directory_ / (name + ".wav"), ec);
+}
+
+std::shared_ptr<const AudioClip> AudioClipLibrary::find(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  if (!isValidName(name) || directory_.empty() || failed_.count(name)) return nullptr;
+  std::error_code ec;
+  const auto recipe = directory_ / (name + ".json");
+  const auto wav = directory_ / (name + ".wav");
+  try {
+    std::shared_ptr<const AudioClip> clip;
+    if (std::filesystem::is_regular_file(recipe, ec))
+      clip = std::make_shared<const AudioClip>(SoundSynth::buildFile(recipe));
+    else if (std::filesystem::is_regular_file(wav, ec))
+      clip = std::make_shared<const AudioClip>(WavCodec::load(wav));
+    else
+      return nullptr;
+    clips_.emplace(name, clip);
+    return clip;
+  } catch (const DataError&) {
+    failed_.emplace(name, true);
+    throw;
+  }
+}
+
+void AudioClipLibrary::add(AudioClip clip) {
+  std::string name = clip.name();
+  failed_.erase(name);
+  clips_[name] = std::make_shared<const AudioClip>(std::move(clip));
+}
+
+std::vector<std::string> AudioClipLibrary::names() const {
+  std::set<std::string> out;
+  for (const auto& [n, c] : clips_) out.insert(n);
+  std::error_code ec;
+  if (!directory_.empty() && std::filesystem::is_directory(directory_, ec))
+    for (const auto& e : std::filesystem::directory_iterator(directory_, ec)) {
+      const auto ext = e.path().extension();
+      const auto stem = e.path().stem().string();
+      if ((ext == ".json" || ext == ".wav") && isValidName(stem)) out.insert(stem);
+    }
+  return {out.begin(), out.end()};
+}
+
+void AudioClipLibrary::loadAll() {
+  for (const auto& n : names()) find(n);
+}
+
+}  // namespace prowl

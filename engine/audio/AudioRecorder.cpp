@@ -1,0 +1,62 @@
+// The headless audio backend: a bounded log of every play.
+#include "engine/audio/AudioRecorder.h"
+
+#include <algorithm>
+
+namespace prowl {
+
+void AudioRecorder::play(const AudioVoice& voice) {
+  AudioPlay p;
+  p.voice = voice.id;
+  p.clip = voice.clip ? voice.clip->name() : std::string();
+  p.source = voice.source;
+  p.volume = voice.volume;
+  p.listenerVolume = listenerVolume_;
+  p.loop = voice.loop;
+  p.oneShot = voice.oneShot;
+  p.frame = voice.frame;
+  p.time = voice.time;
+  p.realtime = voice.realtime;
+  plays_.push_back(std::move(p));
+  // A long demo run plays thousands of sounds; the oldest go first, indices stay stable.
+  if (plays_.size() > kKeep) {
+    const std::size_t drop = plays_.size() - kKeep / 2;
+    plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(drop));
+    first_ += drop;
+  }
+}
+
+void AudioRecorder::stop(VoiceId) { ++stops_; }
+
+std::vector<AudioPlay> AudioRecorder::since(std::size_t index) const {
+  const std::size_t from = index > first_ ? index - first_ : 0;
+  if (from >= plays_.size()) return {};
+  return {plays_.begin() + static_cast<std::ptrdiff_t>(from), plays_.end()};
+}
+
+std::size_t AudioRecorder::count(std::string_view clip) const {
+  return static_cast<std::size_t>(
+      std::count_if(plays_.begin(), plays_.end(), [&](const AudioPlay& p) { return p.clip == clip; }));
+}
+
+void AudioRecorder::clear() {
+  first_ += plays_.size();
+  plays_.clear();
+  stops_ = 0;
+}
+
+nlohmann::json AudioRecorder::toJson(std::size_t index) const {
+  nlohmann::json plays = nlohmann::json::array();
+  for (const auto& p : since(index))
+    plays.push_back({{"clip", p.clip},
+                     {"source", p.source},
+                     {"volume", p.volume},
+                     {"listenerVolume", p.listenerVolume},
+                     {"loop", p.loop},
+                     {"oneShot", p.oneShot},
+                     {"frame", p.frame},
+                     {"time", p.time}});
+  return {{"plays", plays}, {"next", next()}};
+}
+
+}  // namespace prowl

@@ -1,0 +1,65 @@
+// A sound emitter on an object: own clip plus overlapping one-shots, silent while disabled.
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+
+namespace prowl {
+
+void AudioSource::describe(TypeBuilder<AudioSource>& t) {
+  t.name("AudioSource");
+  t.field("clip", &AudioSource::clip, std::string());
+  t.field("loop", &AudioSource::loop, false);
+  t.field("volume", &AudioSource::volume, 1.0f);
+  t.field("playOnAwake", &AudioSource::playOnAwake, true);
+  t.property("isPlaying", &AudioSource::isPlaying);
+  t.op("play", &AudioSource::play);
+  t.op("stop", &AudioSource::stop);
+  t.op("playOneShot", [](AudioSource& s, std::string clip, float scale) { s.playOneShot(clip, scale); });
+}
+
+AudioSystem* AudioSource::audio() const { return engine().system<AudioSystem>(); }
+
+void AudioSource::play() {
+  AudioSystem* a = audio();
+  if (!a || !isActiveAndEnabled()) return;
+  if (voice_) a->stop(voice_);
+  voice_ = a->play(clip, 1.0f, loop, false, this);
+}
+
+void AudioSource::stop() { stopAll(); }
+
+bool AudioSource::isPlaying() const {
+  AudioSystem* a = audio();
+  return a && voice_ && a->isPlaying(voice_);
+}
+
+void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
+  AudioSystem* a = audio();
+  if (!a || !isActiveAndEnabled()) return;
+  // Forget one-shots that have ended so the list stays short on a busy source.
+  std::erase_if(oneShots_, [&](VoiceId v) { return !a->isPlaying(v); });
+  if (VoiceId v = a->play(clipName, std::max(0.0f, volumeScale), false, true, this)) oneShots_.push_back(v);
+}
+
+void AudioSource::onEnable() {
+  if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() { stopAll(); }
+
+void AudioSource::onDestroy() { stopAll(); }
+
+void AudioSource::stopAll() {
+  AudioSystem* a = audio();
+  if (a) {
+    if (voice_) a->stop(voice_);
+    for (VoiceId v : oneShots_) a->stop(v);
+  }
+  voice_ = 0;
+  oneShots_.clear();
+}
+
+}  // namespace prowl

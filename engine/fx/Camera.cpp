@@ -1,0 +1,23 @@
+// Camera lens fields and the main-camera lookup.
+#include "engine/fx/Camera.h"
+
+#include "engine/core/World.h"
+
+namespace prowl {
+
+void Camera::describe(TypeBuilder<Camera>& t) {
+  t.name("Camera");
+  t.field("fieldOfView", &Camera::fieldOfView, 60.0f);
+  t.field("nearClipPlane", &Camera::nearClipPlane, 0.3f);
+  t.field("farClipPlane", &Camera::farClipPlane, 1000.0f);
+  t.field("backgroundColor", &Camera::backgroundColor, Color::rgba(0.55f, 0.72f, 0.9f));
+}
+
+Camera* Camera::main(const World& world) {
+  for (GameObject* o : world.findAllWithTag("MainCamera"))
+    for (Camera* c : o->getComponents<Camera>())
+      if (c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+}  // namespace prowl

@@ -1,0 +1,107 @@
+// Particle system component: settings, hierarchy-wide play and stop, per-frame simulation.
+#include "engine/fx/ParticleSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/FxSystem.h"
+
+namespace prowl {
+
+void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
+  t.name("ParticleSystem");
+  t.field("duration", &ParticleSystem::duration, 5.0f);
+  t.field("loop", &ParticleSystem::loop, true);
+  t.field("playOnAwake", &ParticleSystem::playOnAwake, true);
+  t.field("startDelay", &ParticleSystem::startDelay, 0.0f);
+  t.field("emissionRate", &ParticleSystem::emissionRate, 10.0f);
+  t.field("burstCount", &ParticleSystem::burstCount, 0);
+  t.field("startLifetime", &ParticleSystem::startLifetime, 5.0f);
+  t.field("startSpeed", &ParticleSystem::startSpeed, 5.0f);
+  t.field("startSize", &ParticleSystem::startSize, 1.0f);
+  t.field("startColor", &ParticleSystem::startColor, Color{});
+  t.field("gravityModifier", &ParticleSystem::gravityModifier, 0.0f);
+  t.field("coneAngle", &ParticleSystem::coneAngle, 25.0f);
+  t.field("maxParticles", &ParticleSystem::maxParticles, 1000);
+  t.property("isPlaying", &ParticleSystem::isPlaying);
+  t.property("particleCount", &ParticleSystem::particleCount);
+  t.op("play", [](ParticleSystem& p) { p.play(true); });
+  t.op("stop", [](ParticleSystem& p) { p.stop(true); });
+  t.op("clear", [](ParticleSystem& p) { p.clear(true); });
+}
+
+ParticleSystem::~ParticleSystem() { unregister(); }
+
+void ParticleSystem::awake() {
+  // Each system draws its own repeatable sequence, leaving the game's random source alone.
+  if (auto* fx = engine().system<FxSystem>()) emitter_.reseed(fx->nextSeed());
+}
+
+void ParticleSystem::onEnable() {
+  if (auto* fx = engine().system<FxSystem>()) {
+    fx->add(*this);
+    system_ = fx;
+  }
+  if (playOnAwake) play(false);
+}
+
+void ParticleSystem::onDisable() {
+  // Particles of a hidden object vanish with it.
+  emitter_.stop(true);
+  unregister();
+}
+
+void ParticleSystem::onDestroy() { unregister(); }
+
+void ParticleSystem::unregister() {
+  if (system_) system_->remove(*this);
+  system_ = nullptr;
+}
+
+void ParticleSystem::applySettings() {
+  auto& s = emitter_.settings;
+  s.duration = duration;
+  s.loop = loop;
+  s.startDelay = startDelay;
+  s.emissionRate = emissionRate;
+  s.burstCount = burstCount;
+  s.startLifetime = startLifetime;
+  s.startSpeed = startSpeed;
+  s.startSize = startSize;
+  s.startColor = startColor;
+  s.gravityModifier = gravityModifier;
+  s.coneAngle = coneAngle;
+  s.maxParticles = maxParticles;
+}
+
+void ParticleSystem::play(bool withChildren) {
+  if (!withChildren) {
+    applySettings();
+    emitter_.play();
+    return;
+  }
+  for (auto* p : gameObject().getComponentsInChildren<ParticleSystem>(true)) p->play(false);
+}
+
+void ParticleSystem::stop(bool withChildren, bool clearParticles) {
+  if (!withChildren) {
+    emitter_.stop(clearParticles);
+    return;
+  }
+  for (auto* p : gameObject().getComponentsInChildren<ParticleSystem>(true)) p->stop(false, clearParticles);
+}
+
+void ParticleSystem::clear(bool withChildren) {
+  if (!withChildren) {
+    emitter_.clear();
+    return;
+  }
+  for (auto* p : gameObject().getComponentsInChildren<ParticleSystem>(true)) p->clear(false);
+}
+
+void ParticleSystem::simulate(float dt) {
+  applySettings();
+  const Transform& t = transform();
+  emitter_.simulate(dt, t.position(), t.rotation());
+}
+
+}  // namespace prowl

@@ -1,0 +1,166 @@
+// The window's audio device over SDL2_mixer. Clips are converted once to the device's format and
+// kept as chunks; the mixer thread only ever reads buffers that live as long as this object.
+#include "engine/render/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace prowl {
+
+namespace {
+constexpr int kFirstChannels = 32;
+constexpr int kMaxChannels = 256;
+}  // namespace
+
+struct MixerAudio::Impl {
+  struct Chunk {
+    std::shared_ptr<const AudioClip> clip;  // keeps the clip (and so the key) alive
+    std::vector<Uint8> data;
+    Mix_Chunk* chunk = nullptr;
+  };
+  struct Playing {
+    int channel;
+    float volume;
+  };
+
+  Log* log = nullptr;
+  bool open = false;
+  int freq = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  float master = 1;
+  std::map<const AudioClip*, Chunk> chunks;
+  std::vector<VoiceId> channelVoice;  // which voice each mixer channel last played
+  std::map<VoiceId, Playing> voices;
+
+  void report(const std::string& text) {
+    if (log) log->error("audio device: " + text);
+  }
+
+  Mix_Chunk* chunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (auto it = chunks.find(clip.get()); it != chunks.end()) return it->second.chunk;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip->channels()), AudioClip::kSampleRate, format,
+                          static_cast<Uint8>(channels), freq) < 0) {
+      report("cannot convert clip '" + clip->name() + "': " + SDL_GetError());
+      return nullptr;
+    }
+    Chunk c;
+    c.clip = clip;
+    const auto bytes = clip->samples().size() * sizeof(float);
+    cvt.len = static_cast<int>(bytes);
+    c.data.resize(std::max<std::size_t>(1, bytes * static_cast<std::size_t>(cvt.len_mult)));
+    std::memcpy(c.data.data(), clip->samples().data(), bytes);
+    cvt.buf = c.data.data();
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+      report("cannot convert clip '" + clip->name() + "': " + SDL_GetError());
+      return nullptr;
+    }
+    const Uint32 length = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
+    c.chunk = Mix_QuickLoad_RAW(c.data.data(), length);
+    if (!c.chunk) {
+      report("cannot load clip '" + clip->name() + "': " + Mix_GetError());
+      return nullptr;
+    }
+    Mix_Chunk* out = c.chunk;
+    chunks.emplace(clip.get(), std::move(c));
+    return out;
+  }
+
+  int freeChannel() {
+    for (int ch = 0; ch < static_cast<int>(channelVoice.size()); ++ch)
+      if (!Mix_Playing(ch)) return ch;
+    if (channelVoice.size() >= static_cast<std::size_t>(kMaxChannels)) return -1;
+    const int first = static_cast<int>(channelVoice.size());
+    const int grown = std::min(kMaxChannels, first * 2);
+    Mix_AllocateChannels(grown);
+    channelVoice.resize(static_cast<std::size_t>(grown), 0);
+    return first;
+  }
+
+  void apply(int channel, float volume) {
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume * master, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  }
+
+  // The voice that `id` names, if its channel has not been handed to another voice since.
+  const Playing* live(VoiceId id) const {
+    auto it = voices.find(id);
+    if (it == voices.end() || channelVoice[static_cast<std::size_t>(it->second.channel)] != id) return nullptr;
+    return &it->second;
+  }
+};
+
+MixerAudio::MixerAudio(Log* log) : impl_(std::make_unique<Impl>()) {
+  impl_->log = log;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    impl_->report(std::string("no audio: ") + SDL_GetError());
+    return;
+  }
+  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    impl_->report(std::string("no audio: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_QuerySpec(&impl_->freq, &impl_->format, &impl_->channels);
+  Mix_AllocateChannels(kFirstChannels);
+  impl_->channelVoice.assign(kFirstChannels, 0);
+  impl_->open = true;
+}
+
+MixerAudio::~MixerAudio() {
+  if (!impl_->open) return;
+  Mix_HaltChannel(-1);
+  for (auto& [clip, c] : impl_->chunks) Mix_FreeChunk(c.chunk);  // quick-loaded: frees the header only
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudio::isOpen() const { return impl_->open; }
+
+void MixerAudio::play(const AudioVoice& voice) {
+  if (!impl_->open || !voice.clip || voice.clip->frameCount() == 0) return;
+  Mix_Chunk* chunk = impl_->chunkFor(voice.clip);
+  if (!chunk) return;
+  const int ch = impl_->freeChannel();
+  if (ch < 0) return;  // 256 sounds at once: the newest is the one dropped
+  std::erase_if(impl_->voices, [&](const auto& v) { return v.second.channel == ch; });
+  impl_->apply(ch, voice.volume);
+  if (Mix_PlayChannel(ch, chunk, voice.loop ? -1 : 0) < 0) {
+    impl_->report(std::string("cannot play '") + voice.clip->name() + "': " + Mix_GetError());
+    return;
+  }
+  impl_->channelVoice[static_cast<std::size_t>(ch)] = voice.id;
+  impl_->voices[voice.id] = {ch, voice.volume};
+}
+
+void MixerAudio::stop(VoiceId id) {
+  if (!impl_->open) return;
+  if (const auto* p = impl_->live(id)) Mix_HaltChannel(p->channel);
+  impl_->voices.erase(id);
+}
+
+void MixerAudio::setVolume(VoiceId id, float volume) {
+  if (!impl_->open) return;
+  auto it = impl_->voices.find(id);
+  if (it == impl_->voices.end() || !impl_->live(id)) return;
+  it->second.volume = volume;
+  impl_->apply(it->second.channel, volume);
+}
+
+void MixerAudio::setMasterVolume(float volume) {
+  impl_->master = std::clamp(volume, 0.0f, 1.0f);
+  if (!impl_->open) return;
+  for (const auto& [id, p] : impl_->voices)
+    if (impl_->live(id)) impl_->apply(p.channel, p.volume);
+}
+
+}  // namespace prowl

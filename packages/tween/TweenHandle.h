@@ -1,0 +1,54 @@
+// What game code keeps of a tween: a checked handle that goes quiet once the tween is gone
+// (completed, killed or its target destroyed). Settings chain: tweens.value(bar, 1, 4).setEase(..).
+#pragma once
+
+#include <functional>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+
+#include "packages/tween/Ease.h"
+
+namespace prowl {
+
+class Tween;
+
+class TweenHandle {
+ public:
+  TweenHandle() = default;
+  explicit TweenHandle(std::weak_ptr<Tween> tween) : tween_(std::move(tween)) {}
+
+  // Settings; on a handle whose tween is gone they do nothing.
+  TweenHandle& setEase(Ease ease);
+  TweenHandle& setDelay(float seconds);
+  TweenHandle& setId(std::string id);
+  TweenHandle& setSnapping(bool snap = true);
+  TweenHandle& setUnscaled(bool unscaled = true);
+  TweenHandle& setAutoKill(bool autoKill);
+  TweenHandle& onComplete(std::function<void()> callback);
+  TweenHandle& onRewind(std::function<void()> callback);
+  // An explicit start, applied at once; throws std::invalid_argument for the wrong kind of value.
+  TweenHandle& from(float value);
+  TweenHandle& from(glm::vec3 value);
+  TweenHandle& from(const std::string& value);
+
+  void kill(bool complete = false);
+  void playBackwards();
+  void playForward();
+  void restart();
+
+  // Alive: not completed-and-removed, not killed, target not destroyed.
+  bool isActive() const;
+  bool isPlaying() const;
+  bool isComplete() const;
+  bool isBackwards() const;
+  float elapsed() const;
+  float duration() const;
+  Tween* get() const;
+  explicit operator bool() const { return isActive(); }
+
+ private:
+  std::weak_ptr<Tween> tween_;
+};
+
+}  // namespace prowl

@@ -1,0 +1,19 @@
+// Installs the virtual-camera package: its component types and its system.
+#include "packages/vcam/VcamPackage.h"
+
+#include "engine/core/Engine.h"
+#include "packages/vcam/CameraBrain.h"
+#include "packages/vcam/CameraNoise.h"
+#include "packages/vcam/VcamSystem.h"
+#include "packages/vcam/VirtualCamera.h"
+
+namespace prowl {
+
+void installVcam(Engine& engine) {
+  engine.types().add<VirtualCamera>();
+  engine.types().add<CameraNoise>();
+  engine.types().add<CameraBrain>();
+  if (!engine.system<VcamSystem>()) engine.addSystem<VcamSystem>();
+}
+
+}  // namespace prowl
