@@ -17,6 +17,7 @@ namespace {
 int runHeadless(Engine& engine, const Options& o) {
   if (o.automation) {
     Automation automation(engine);
+    addGameAutomation(automation, engine);
     std::string line;
     while (!automation.quitRequested() && std::getline(std::cin, line)) {
       if (line.find_first_not_of(" \t\r") == std::string::npos) continue;

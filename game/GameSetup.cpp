@@ -2,6 +2,11 @@
 #include "game/GameSetup.h"
 
 #include "engine/core/Engine.h"
+#include "game/ads/AdsModule.h"
+#include "packages/adsdk/AdsdkAutomation.h"
+#include "packages/adsdk/AdsdkPackage.h"
+#include "packages/consent/ConsentPackage.h"
+#include "game/player/PlayerModule.h"
 #include "packages/tween/TweenPackage.h"
 #include "packages/vcam/VcamPackage.h"
 
@@ -10,7 +15,12 @@ namespace prowl {
 void installGame(Engine& engine) {
   installTween(engine);
   installVcam(engine);
-  (void)engine;
+  installAdsdk(engine);
+  installConsent(engine);
+  installAds(engine);
+  installPlayer(engine);
 }
+
+void addGameAutomation(Automation& automation, Engine& engine) { addAdsdkAutomation(automation, engine); }
 
 }  // namespace prowl

@@ -3,8 +3,11 @@
 
 namespace prowl {
 
+class Automation;
 class Engine;
 
 void installGame(Engine& engine);
+// The automation requests that packages and the game answer (ads, adfinish, adclose).
+void addGameAutomation(Automation& automation, Engine& engine);
 
 }  // namespace prowl

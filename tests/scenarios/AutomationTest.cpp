@@ -31,7 +31,7 @@ TEST(AutomationTest, RoundTripAndMalformedRequestsNeverStopTheGame) {
   EXPECT_EQ(run["frame"], 33);
   EXPECT_NEAR(run["unscaledTime"].get<double>(), 33.0 / 60.0, 1e-6);
 
-  EXPECT_EQ(p.requestLine("this is not json").find("\"ok\":false"), 1u);
+  EXPECT_EQ(json::parse(p.requestLine("this is not json"))["ok"], false);
   for (const json& bad : {json{{"op", "fly"}}, json{{"frames", 2}}, json{{"op", "object"}},
                           json{{"op", "object"}, {"object", "/Nope"}}, json{{"op", "step"}, {"frames", -1}},
                           json{{"op", "load"}, {"scene", "../../etc/passwd"}}}) {

@@ -1,0 +1,278 @@
+// The ad facade and the consent flow.
+#include "game/ads/AdsPluginScript.h"
+
+#include <array>
+
+#include "engine/core/DataError.h"
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/StoreSystem.h"
+#include "game/play/PrefKeys.h"
+#include "packages/adsdk/MobileAds.h"
+#include "packages/consent/ConsentService.h"
+#include "packages/consent/UrlOpener.h"
+
+namespace prowl {
+
+namespace {
+
+constexpr const char* kPersonalizationTitle = "Ads Personalization";
+constexpr const char* kPersonalizationDescription =
+    "When enabled, you'll see ads that are more relevant to you. Otherwise, you will still receive ads, but they "
+    "will no longer be tailored toward you.";
+
+// The settings file's names for the five links, in the dialog's order; the game's own has no address.
+constexpr std::array<const char*, 5> kLinkNames = {"adNetwork", "engine", "game", "secondAdNetwork", "analytics"};
+constexpr std::size_t kGameLink = 2;
+
+}  // namespace
+
+void AdsPluginScript::describe(TypeBuilder<AdsPluginScript>& t) {
+  t.name("AdsPluginScript");
+  t.field("privacyPolicyLink", &AdsPluginScript::privacyPolicyLink, std::string());
+  t.field("termAndServicesLink", &AdsPluginScript::termAndServicesLink, std::string());
+  t.field("onRewardedAdComplete", &AdsPluginScript::onRewardedAdComplete, Event<>());
+  t.state("consent", &AdsPluginScript::consent, ConsentStatus::Unknown);
+  t.property("userConsent", [](const AdsPluginScript&) { return AdsPluginScript::userConsent; });
+  t.property("isInstance", [](const AdsPluginScript& a) { return a.isInstance(); });
+  t.op("RequestBannerTop", &AdsPluginScript::RequestBannerTop);
+  t.op("RequestBannerTopLeft", &AdsPluginScript::RequestBannerTopLeft);
+  t.op("RequestBannerTopRight", &AdsPluginScript::RequestBannerTopRight);
+  t.op("RequestBannerBottomLeft", &AdsPluginScript::RequestBannerBottomLeft);
+  t.op("RequestBannerBottomRight", &AdsPluginScript::RequestBannerBottomRight);
+  t.op("RequestBannerBottom", &AdsPluginScript::RequestBannerBottom);
+  t.op("ShowBanner", &AdsPluginScript::ShowBanner);
+  t.op("HideBanner", &AdsPluginScript::HideBanner);
+  t.op("RequestInterstitial", &AdsPluginScript::RequestInterstitial);
+  t.op("IsinterstitailaAvailable", &AdsPluginScript::IsinterstitailaAvailable);
+  t.op("ShowInterstitial", &AdsPluginScript::ShowInterstitial);
+  t.op("DestroyInterstitial", &AdsPluginScript::DestroyInterstitial);
+  t.op("CreateAndLoadRewardedAd", &AdsPluginScript::CreateAndLoadRewardedAd);
+  t.op("IsRewardedAwailable", &AdsPluginScript::IsRewardedAwailable);
+  t.op("ShowRewardedAd", &AdsPluginScript::ShowRewardedAd);
+  t.op("InitializeMobileAds", &AdsPluginScript::InitializeMobileAds);
+  t.op("ShowPrivacyDialog", &AdsPluginScript::ShowPrivacyDialog);
+  t.op("ShowStartUpGDPRComplince", &AdsPluginScript::ShowStartUpGDPRComplince);
+  t.op("TermsOfServiceDialogClosed", &AdsPluginScript::TermsOfServiceDialogClosed);
+  t.op("OnConsentFail", &AdsPluginScript::OnConsentFail);
+  t.op("OnRewardCompleted", &AdsPluginScript::OnRewardCompleted);
+}
+
+// ---------------------------------------------------------------- settings
+
+void AdsPluginScript::loadPrivacyLinks(const std::filesystem::path& settingsFile) {
+  const std::string file = settingsFile.string();
+  const Json doc = SceneLoader::readJson(settingsFile);
+  auto links = doc.is_object() ? doc.find("privacyLinks") : doc.end();
+  if (!doc.is_object() || links == doc.end() || !links->is_object())
+    throw DataError(file, "/privacyLinks", "a record of the consent dialog's privacy links");
+  for (auto it = links->begin(); it != links->end(); ++it) {
+    bool known = false;
+    for (const char* n : kLinkNames) known = known || it.key() == n;
+    if (!known)
+      throw DataError(file, "/privacyLinks/" + it.key(), "adNetwork, engine, game, secondAdNetwork or analytics");
+  }
+  std::vector<PrivacyLink> read;
+  for (std::size_t i = 0; i < kLinkNames.size(); ++i) {
+    const std::string place = std::string("/privacyLinks/") + kLinkNames[i];
+    auto entry = links->find(kLinkNames[i]);
+    if (entry == links->end() || !entry->is_object())
+      throw DataError(file, place, "a link record {\"title\", \"url\"}");
+    PrivacyLink link;
+    for (auto f = entry->begin(); f != entry->end(); ++f) {
+      const bool hasUrl = i != kGameLink;
+      if (f.key() == "title" || (hasUrl && f.key() == "url")) {
+        if (!f->is_string()) throw DataError(file, place + "/" + f.key(), "text");
+        (f.key() == "title" ? link.title : link.url) = f->get<std::string>();
+      } else {
+        throw DataError(file, place + "/" + f.key(),
+                        hasUrl ? "title or url" : "title (the game's address is the facade's privacyPolicyLink)");
+      }
+    }
+    if (link.title.empty()) throw DataError(file, place + "/title", "a non-empty title");
+    if (i != kGameLink) {
+      if (auto why = UrlOpener::refusal(link.url))
+        throw DataError(file, place + "/url", "a web address (" + *why + ")");
+    }
+    read.push_back(std::move(link));
+  }
+  configuredLinks = std::move(read);
+}
+
+std::vector<PrivacyLink> AdsPluginScript::privacyLinks() const {
+  std::vector<PrivacyLink> links = configuredLinks;
+  if (links.size() > kGameLink) links[kGameLink].url = privacyPolicyLink;
+  return links;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void AdsPluginScript::awake() {
+  if (Instance() && !isInstance()) {
+    // The first facade stays for the run; this copy (a scene loaded again) goes at once.
+    setEnabled(false);
+    world().destroy(gameObject());
+    return;
+  }
+  instance.reset(this);
+  userConsent = false;  // a new run
+  world().dontDestroyOnLoad(gameObject());
+}
+
+void AdsPluginScript::onEnable() {
+  if (!isInstance()) return;
+  MobileAds& ads = sdk();
+  Ref<AdsPluginScript> self(this);
+  rewardListener_ = ads.rewardCompleted.addListener([self] {
+    if (self) self->OnRewardCompleted();
+  });
+  closedListener_ = ads.interstitialClosed.addListener([self] {
+    if (self) self->RequestInterstitial();
+  });
+}
+
+void AdsPluginScript::onDisable() {
+  auto* ads = engine().system<MobileAds>();
+  if (!ads) return;
+  if (rewardListener_) ads->rewardCompleted.removeListener(rewardListener_);
+  if (closedListener_) ads->interstitialClosed.removeListener(closedListener_);
+  rewardListener_ = closedListener_ = 0;
+}
+
+void AdsPluginScript::onStart() {
+  if (!isInstance()) return;
+  Store& store = engine().require<StoreSystem>().store();
+  if (PrefKeys::kGDPRShown.get(store) != 0)
+    TermsOfServiceDialogClosed();
+  else
+    ShowStartUpGDPRComplince();
+  if (onAndroid()) {
+    MobileAds& ads = sdk();
+    Ref<AdsPluginScript> self(this);
+    ads.setConsentFailureHandler([self](const std::string& desc) {
+      if (self) self->OnConsentFail(desc);
+    });
+    ads.setConsentSuccessHandler(
+        [self](ConsentStatus status, bool isNeedConsent, const std::vector<AdProvider>& providers) {
+          if (self) self->OnConsentSuccess(status, isNeedConsent, providers);
+        });
+    ads.requestConsentUpdate();
+  }
+}
+
+void AdsPluginScript::ShowStartUpGDPRComplince() {
+  Ref<AdsPluginScript> self(this);
+  engine().require<ConsentService>().showTermsOfService(termAndServicesLink, privacyPolicyLink, [self] {
+    if (self) self->TermsOfServiceDialogClosed();
+  });
+  // Stored before the player answers: a run that ends with the dialog open does not show it again.
+  PrefKeys::kGDPRShown.set(engine().require<StoreSystem>().store(), 1);
+}
+
+void AdsPluginScript::TermsOfServiceDialogClosed() {
+  engine().log().info("Accepted Terms of Service");
+  userConsent = true;
+  InitializeMobileAds();
+  engine().scenes().load(1);
+}
+
+void AdsPluginScript::OnConsentSuccess(ConsentStatus status, bool isNeedConsent,
+                                       const std::vector<AdProvider>& adProviders) {
+  Log& log = engine().log();
+  log.info("Consent status: " + std::string(consentStatusName(status)) +
+           ", need consent: " + (isNeedConsent ? "true" : "false"));
+  for (const AdProvider& p : adProviders)
+    log.info("Ad provider: id " + p.id + ", name " + p.name + ", privacy policy " + p.privacyPolicyUrl +
+             ", service area " + p.serviceArea);
+}
+
+void AdsPluginScript::OnConsentFail(const std::string& desc) { engine().log().info("Consent update failed: " + desc); }
+
+// ---------------------------------------------------------------- ads
+
+bool AdsPluginScript::onAndroid() const { return engine().isAndroid(); }
+
+MobileAds& AdsPluginScript::sdk() const { return engine().require<MobileAds>(); }
+
+void AdsPluginScript::requestBanner(BannerPosition position) {
+  if (!onAndroid()) return;
+  sdk().loadBanner(position, kBannerSize);
+  ShowBanner();
+}
+
+void AdsPluginScript::RequestBannerTop() { requestBanner(BannerPosition::Top); }
+void AdsPluginScript::RequestBannerTopLeft() { requestBanner(BannerPosition::TopLeft); }
+void AdsPluginScript::RequestBannerTopRight() { requestBanner(BannerPosition::TopRight); }
+void AdsPluginScript::RequestBannerBottomLeft() { requestBanner(BannerPosition::BottomLeft); }
+void AdsPluginScript::RequestBannerBottomRight() { requestBanner(BannerPosition::BottomRight); }
+void AdsPluginScript::RequestBannerBottom() { requestBanner(BannerPosition::Bottom); }
+
+void AdsPluginScript::ShowBanner() {
+  if (!onAndroid()) return;
+  sdk().showBanner();
+}
+
+void AdsPluginScript::HideBanner() { sdk().hideBanner(); }
+
+void AdsPluginScript::RequestInterstitial() {
+  if (!onAndroid()) return;
+  sdk().loadInterstitial();
+}
+
+bool AdsPluginScript::IsinterstitailaAvailable() { return sdk().isInterstitialLoaded(); }
+
+void AdsPluginScript::ShowInterstitial() {
+  if (IsinterstitailaAvailable())
+    sdk().showInterstitial();
+  else
+    engine().log().info("Interstitial ad init is not available");
+}
+
+void AdsPluginScript::DestroyInterstitial() {}
+
+void AdsPluginScript::CreateAndLoadRewardedAd() {
+  if (!onAndroid()) return;
+  sdk().loadRewarded();
+}
+
+bool AdsPluginScript::IsRewardedAwailable() { return sdk().isRewardedLoaded(); }
+
+void AdsPluginScript::ShowRewardedAd() {
+  if (IsRewardedAwailable())
+    sdk().showRewarded();
+  else
+    engine().log().info("Rewarded Ad is not available");
+}
+
+void AdsPluginScript::InitializeMobileAds() {
+  if (!onAndroid()) return;
+  sdk().loadAll();
+}
+
+void AdsPluginScript::OnRewardCompleted() {
+  onRewardedAdComplete.raise(engine().log());
+  CreateAndLoadRewardedAd();
+}
+
+// ---------------------------------------------------------------- consent dialog
+
+void AdsPluginScript::ShowPrivacyDialog() { start(ShowGDPRConsentDialogAndWait()); }
+
+Sequence AdsPluginScript::ShowGDPRConsentDialogAndWait() {
+  ConsentService& consentUi = engine().require<ConsentService>();
+  std::vector<ConsentSection> sections = {
+      {ADS_PERSONALIZATION_CONSENT, kPersonalizationTitle, kPersonalizationDescription, true}};
+  consentUi.showConsentDialog(std::move(sections), privacyLinks());
+  co_await consentUi.untilConsentDialogClosed();
+  if (consentUi.consentState(ADS_PERSONALIZATION_CONSENT) == ConsentState::Yes) {
+    userConsent = true;
+    consent = ConsentStatus::Personalized;
+  } else {
+    userConsent = false;
+    consent = ConsentStatus::NonPersonalized;
+  }
+}
+
+}  // namespace prowl
