@@ -8,6 +8,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/input/InputSystem.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
@@ -299,6 +301,23 @@ void Automation::addModuleOps() {
       throw AutomationError("missing field: int or float");
     }
     return Json::object();
+  });
+  auto ui = [this]() -> UiSystem& {
+    auto* sys = engine_.system<UiSystem>();
+    if (!sys) throw AutomationError("widgets are not installed");
+    return *sys;
+  };
+  addOp("click", [=](const Json& r) { return check(ui().click(object(r))); });
+  addOp("slider", [=](const Json& r) {
+    const Json& v = field(r, "value");
+    if (!v.is_number()) throw AutomationError("value must be a number");
+    return check(ui().setSlider(object(r), v.get<float>()));
+  });
+  addOp("text", [this](const Json& r) {
+    GameObject& o = object(r);
+    auto* t = o.getComponent<Text>();
+    if (!t) throw AutomationError(o.path() + " has no Text");
+    return Json{{"text", t->text}};
   });
   addOp("anim", [this](const Json& r) {
     GameObject& o = object(r);

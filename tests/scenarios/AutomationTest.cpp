@@ -71,3 +71,32 @@ TEST(CommandLineTest, UsageErrorsAndBadDataExitWithStatusTwo) {
 
 }  // namespace
 }  // namespace prowl
+
+namespace prowl {
+namespace {
+
+TEST(StartFlowTest, TermsOnFirstLaunchOnlyThenTheSplash) {
+  const std::string data = freshDir("start");
+  {
+    test::ProwlProcess p({"--headless", "--automation", "--data-dir", data});
+    p.request({{"op", "step"}, {"frames", 2}});
+    EXPECT_EQ(p.request({{"op", "scene"}})["name"], "Start");
+    EXPECT_EQ(p.request({{"op", "object"}, {"object", "/ConsentUI/TermsDialog"}})["activeInHierarchy"], true);
+    EXPECT_EQ(p.request({{"op", "prefs"}})["values"]["GDPRShown"]["value"], 1);
+    EXPECT_EQ(p.request({{"op", "click"}, {"object", "/ConsentUI/TermsDialog/Accept"}})["ok"], true);
+    p.request({{"op", "step"}, {"frames", 2}});
+    EXPECT_EQ(p.request({{"op", "scene"}})["name"], "Splash");
+    json log = p.request({{"op", "log"}});
+    ASSERT_FALSE(log["lines"].empty());
+    EXPECT_EQ(log["lines"][0]["text"], "Accepted Terms of Service");
+    p.request({{"op", "quit"}});
+    EXPECT_EQ(p.wait(), 0);
+  }
+  // A later launch skips the dialog: the facade's first frame already asks for the splash.
+  test::ProwlProcess again({"--headless", "--automation", "--data-dir", data});
+  again.request({{"op", "step"}, {"frames", 1}});
+  EXPECT_EQ(again.request({{"op", "scene"}})["name"], "Splash");
+}
+
+}  // namespace
+}  // namespace prowl
