@@ -1,11 +1,17 @@
 // Entry point: parse options, build the engine with every module and the game, run headless or in
 // a window. Refused data ends the program with status 2 and one clear message.
 #include <cstdio>
+#include <deque>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "Options.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/render/MixerAudio.h"
+#include "engine/render/WindowPlatform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/Automation.h"
 #include "engine/setup/EngineSetup.h"
@@ -29,6 +35,63 @@ int runHeadless(Engine& engine, const Options& o) {
   return 0;
 }
 
+// Standard input read on its own thread, so the window keeps drawing while no request comes.
+class RequestReader {
+ public:
+  RequestReader() {
+    thread_ = std::thread([this] {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+      }
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    });
+    thread_.detach();  // a blocked read cannot be interrupted; the process ends it
+  }
+  bool next(std::string& line, bool& closed) {
+    std::lock_guard lock(mutex_);
+    closed = closed_ && lines_.empty();
+    if (lines_.empty()) return false;
+    line = std::move(lines_.front());
+    lines_.pop_front();
+    return true;
+  }
+
+ private:
+  std::thread thread_;
+  std::mutex mutex_;
+  std::deque<std::string> lines_;
+  bool closed_ = false;
+};
+
+int runWindow(Engine& engine, const Options& o) {
+  WindowPlatformOptions options;
+  auto& window = engine.addSystem<WindowPlatform>(options);
+  if (auto* audio = engine.system<AudioSystem>()) audio->setOutput(std::make_unique<MixerAudio>(&engine.log()));
+  std::unique_ptr<Automation> automation;
+  std::unique_ptr<RequestReader> reader;
+  if (o.automation) {
+    automation = std::make_unique<Automation>(engine);
+    addGameAutomation(*automation, engine);
+    window.attachAutomation(*automation, engine);
+    reader = std::make_unique<RequestReader>();
+  }
+  long frames = 0;
+  while ((o.frames < 0 || frames < o.frames) && window.runFrame(engine)) {
+    ++frames;
+    if (!reader) continue;
+    std::string line;
+    bool closed = false;
+    while (!automation->quitRequested() && reader->next(line, closed))
+      if (line.find_first_not_of(" \t\r") != std::string::npos)
+        std::cout << automation->handleLine(line) << '\n' << std::flush;
+    if (automation->quitRequested() || closed) break;
+  }
+  return 0;
+}
+
 int run(const Options& o) {
   EngineConfig config;
   config.headless = o.headless;
@@ -37,6 +100,10 @@ int run(const Options& o) {
   config.seed = o.seed;
   config.platform = o.platform;
   Engine engine(config);
+  if (o.demo && o.automation) {
+    std::cerr << "prowl: --demo and --automation both want to drive the game; choose one\n";
+    return 2;
+  }
   engine.log().setSink([&o](const LogLine& l) {
     if (o.automation) return;  // standard output carries the protocol; lines are read with `log`
     std::fprintf(l.level == LogLevel::Error ? stderr : stdout, "[%ld] %s\n", l.frame, l.text.c_str());
@@ -47,7 +114,17 @@ int run(const Options& o) {
     engine.scenes().loadNow(o.scene);
   else if (!engine.scenes().buildOrder().empty())
     engine.scenes().loadNow(engine.scenes().buildOrder().front());
-  const int code = runHeadless(engine, o);
+  int code = 0;
+  if (o.headless) {
+    code = runHeadless(engine, o);
+  } else {
+    try {
+      code = runWindow(engine, o);
+    } catch (const WindowError& e) {
+      std::cerr << "prowl: cannot open the window (" << e.what() << "); run with --headless\n";
+      code = 1;
+    }
+  }
   engine.shutdown();
   return code;
 }
