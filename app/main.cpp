@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Autopilot.h"
 #include "Options.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -21,6 +22,11 @@ namespace prowl {
 namespace {
 
 int runHeadless(Engine& engine, const Options& o) {
+  if (o.demo) {
+    Automation automation(engine);
+    addGameAutomation(automation, engine);
+    return Autopilot(automation, std::cout).run() ? 0 : 1;
+  }
   if (o.automation) {
     Automation automation(engine);
     addGameAutomation(automation, engine);

@@ -6,6 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/fx/FxModule.h"
 #include "engine/input/InputModule.h"
+#include "engine/model/ModelModule.h"
+#include "engine/nav/NavModule.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/UiModule.h"
 
@@ -18,6 +21,9 @@ void installEngineModules(Engine& engine) {
   installStore(engine);
   installInput(engine);
   installUi(engine);
+  installModel(engine);
+  installPhysics(engine);
+  installNav(engine);
   (void)engine;
 }
 
