@@ -1,0 +1,535 @@
+// Input state: pending device events become one frame's keys, buttons, pointers and axes.
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace prowl {
+
+namespace {
+
+void beginControl(bool& prevHeld, bool& pressed, bool held) {
+  prevHeld = held;
+  pressed = false;
+}
+
+template <class C>
+void applyTo(C& c, std::uint64_t bit, bool down) {
+  bool was = c.holders != 0;
+  c.holders = down ? (c.holders | bit) : (c.holders & ~bit);
+  if (!was && c.holders != 0) c.pressed = true;
+}
+
+template <class C>
+void finishControl(C& c) {
+  // A press released within the frame still shows as held for this frame; its release shows next frame.
+  c.held = c.holders != 0 || c.pressed;
+  c.down = c.pressed;
+  c.up = c.prevHeld && (!c.held || c.pressed);
+}
+
+// The value of largest magnitude; the first one wins a tie.
+void takeLarger(float& acc, float v) {
+  if (std::fabs(v) > std::fabs(acc)) acc = v;
+}
+
+float moveTowards(float current, float target, float maxStep) {
+  if (std::fabs(target - current) <= maxStep) return target;
+  return current + (target > current ? maxStep : -maxStep);
+}
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+std::optional<KeyAction> keyActionFromName(std::string_view name) {
+  if (name == "down") return KeyAction::Down;
+  if (name == "up") return KeyAction::Up;
+  if (name == "tap") return KeyAction::Tap;
+  return std::nullopt;
+}
+
+Input::Input() {
+  keys_.resize(kKeyCount);
+  defineAxis("Horizontal", AxisKind::Smoothed, {Key::D, Key::RightArrow}, {Key::A, Key::LeftArrow});
+  defineAxis("Vertical", AxisKind::Smoothed, {Key::W, Key::UpArrow}, {Key::S, Key::DownArrow});
+  defineAxis("Mouse X", AxisKind::Delta);
+  defineAxis("Mouse Y", AxisKind::Delta);
+  auto stick = [this](std::string_view name, GamepadAxis x, GamepadAxis y, bool wantX, float sign, int mouse) {
+    AxisDef& a = axes_[static_cast<std::size_t>(findAxis(name))];
+    a.stickX = static_cast<int>(x);
+    a.stickY = static_cast<int>(y);
+    a.stickWantX = wantX;
+    a.stickSign = sign;
+    a.mouseComponent = mouse;
+  };
+  // Device sticks and mice report y growing downward; the axes read up as positive.
+  stick("Horizontal", GamepadAxis::LeftX, GamepadAxis::LeftY, true, 1, -1);
+  stick("Vertical", GamepadAxis::LeftX, GamepadAxis::LeftY, false, -1, -1);
+  stick("Mouse X", GamepadAxis::RightX, GamepadAxis::RightY, true, 1, 0);
+  stick("Mouse Y", GamepadAxis::RightX, GamepadAxis::RightY, false, -1, 1);
+
+  defineButton("Jump", {Key::Space});
+
+  // Gamepad layout of the game's actions: jump, attack, howl, special, sprint, eat, back.
+  bindGamepadButton(GamepadButton::A, std::string("Jump"));
+  bindGamepadButton(GamepadButton::B, Key::F);
+  bindGamepadButton(GamepadButton::X, Key::H);
+  bindGamepadButton(GamepadButton::Y, Key::P);
+  bindGamepadButton(GamepadButton::LeftShoulder, Key::LeftShift);
+  bindGamepadButton(GamepadButton::RightShoulder, Key::K);
+  bindGamepadButton(GamepadButton::Back, Key::Escape);
+  bindGamepadButton(GamepadButton::DpadUp, Key::UpArrow);
+  bindGamepadButton(GamepadButton::DpadDown, Key::DownArrow);
+  bindGamepadButton(GamepadButton::DpadLeft, Key::LeftArrow);
+  bindGamepadButton(GamepadButton::DpadRight, Key::RightArrow);
+  bindGamepadTrigger(GamepadAxis::LeftTrigger, Key::LeftShift);
+  bindGamepadTrigger(GamepadAxis::RightTrigger, Key::F);
+
+  mouse_.id = Pointer::kMouseId;
+  pointers_.reserve(kMaxTouches + 1);
+  pointers_.push_back(mouse_);
+  keyEvents_.reserve(64);
+  buttonEvents_.reserve(16);
+  mouseEvents_.reserve(8);
+}
+
+// ---------------------------------------------------------------- bindings
+
+void Input::defineAxis(std::string name, AxisKind kind, std::vector<Key> positive, std::vector<Key> negative) {
+  int i = findAxis(name);
+  if (i < 0) {
+    axes_.emplace_back();
+    i = static_cast<int>(axes_.size()) - 1;
+  }
+  AxisDef& a = axes_[static_cast<std::size_t>(i)];
+  a.name = std::move(name);
+  a.kind = kind;
+  a.positive = std::move(positive);
+  a.negative = std::move(negative);
+  a.smoothed = a.value = a.raw = 0;
+}
+
+void Input::defineButton(std::string name, std::vector<Key> keys) {
+  if (keys.size() > static_cast<std::size_t>(kButtonKeySlots)) keys.resize(kButtonKeySlots);
+  int i = findButton(name);
+  if (i < 0) {
+    buttons_.emplace_back();
+    i = static_cast<int>(buttons_.size()) - 1;
+  }
+  buttons_[static_cast<std::size_t>(i)].name = std::move(name);
+  buttons_[static_cast<std::size_t>(i)].keys = std::move(keys);
+}
+
+void Input::bindGamepadButton(GamepadButton button, Key key) {
+  gamepadBindings_[static_cast<int>(button)] = GamepadBinding{key, {}};
+}
+
+void Input::bindGamepadButton(GamepadButton button, std::string buttonName) {
+  gamepadBindings_[static_cast<int>(button)] = GamepadBinding{Key::None, std::move(buttonName)};
+}
+
+void Input::bindGamepadTrigger(GamepadAxis trigger, Key key) {
+  if (trigger == GamepadAxis::LeftTrigger) triggerBindings_[0] = GamepadBinding{key, {}};
+  if (trigger == GamepadAxis::RightTrigger) triggerBindings_[1] = GamepadBinding{key, {}};
+}
+
+int Input::findAxis(std::string_view name) const {
+  for (std::size_t i = 0; i < axes_.size(); ++i)
+    if (axes_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int Input::findButton(std::string_view name) const {
+  for (std::size_t i = 0; i < buttons_.size(); ++i)
+    if (buttons_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+// ---------------------------------------------------------------- device events
+
+void Input::setWindowSize(glm::vec2 pixels) { frame_ = ReferenceFrame(pixels); }
+
+void Input::pushKey(Key key, std::uint64_t bit, bool down) {
+  int k = static_cast<int>(key);
+  if (k <= 0 || k >= kKeyCount) return;
+  keyEvents_.push_back({k, bit, down});
+}
+
+void Input::pushButton(int button, std::uint64_t bit, bool down) {
+  if (button < 0) return;
+  buttonEvents_.push_back({button, bit, down});
+}
+
+void Input::keyEvent(Key key, bool down) { pushKey(key, kDeviceBit, down); }
+
+void Input::mouseButtonEvent(int button, bool down) {
+  if (button < 0 || button >= kMouseButtonCount) return;
+  mouseEvents_.push_back({button, kDeviceBit, down});
+}
+
+void Input::mouseMoveEvent(glm::vec2 position, glm::vec2 delta) {
+  pendingMousePosition_ = position;
+  pendingMouseDelta_ += delta;
+}
+
+void Input::touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position) {
+  TouchSlot* slot = nullptr;
+  for (auto& t : touches_)
+    if (t.inUse && t.finger == finger && (t.heldRaw || action == TouchAction::Down)) slot = &t;
+  if (action == TouchAction::Down && !slot) {
+    for (auto& t : touches_)
+      if (!t.inUse) {
+        slot = &t;
+        break;
+      }
+    if (!slot) return;  // more fingers than the game tracks: the extra ones are ignored
+    *slot = TouchSlot{};
+    slot->inUse = true;
+    slot->finger = finger;
+  }
+  if (!slot) return;  // a move or lift of a finger whose press was never seen
+  slot->position = position;
+  switch (action) {
+    case TouchAction::Down:
+      if (!slot->heldRaw) slot->pressed = true;
+      slot->heldRaw = true;
+      break;
+    case TouchAction::Move:
+      break;
+    case TouchAction::Up:
+    case TouchAction::Cancel:
+      slot->heldRaw = false;
+      slot->released = true;
+      break;
+  }
+}
+
+void Input::pushGamepad(int gamepadBit, const GamepadBinding& binding, bool down) {
+  std::uint64_t bit = 1ull << gamepadBit;
+  if (binding.key != Key::None) pushKey(binding.key, bit, down);
+  if (!binding.button.empty()) pushButton(findButton(binding.button), bit, down);
+}
+
+void Input::gamepadButtonEvent(GamepadButton button, bool down) {
+  int b = static_cast<int>(button);
+  if (b < 0 || b >= kGamepadButtonCount || gamepadHeld_[b] == down) return;
+  gamepadHeld_[b] = down;
+  pushGamepad(kGamepadFirstBit + b, gamepadBindings_[b], down);
+}
+
+void Input::gamepadAxisEvent(GamepadAxis axis, float value) {
+  int a = static_cast<int>(axis);
+  if (a < 0 || a >= kGamepadAxisCount || !std::isfinite(value)) return;
+  bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
+  value = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+  gamepadAxes_[a] = value;
+  if (trigger) {
+    int t = axis == GamepadAxis::LeftTrigger ? 0 : 1;
+    bool held = value > settings_.triggerThreshold;
+    if (held != triggerHeld_[t]) {
+      triggerHeld_[t] = held;
+      pushGamepad(kGamepadFirstBit + kGamepadButtonCount + t, triggerBindings_[t], held);
+    }
+  }
+}
+
+void Input::gamepadDisconnected() {
+  for (int b = 0; b < kGamepadButtonCount; ++b) gamepadButtonEvent(static_cast<GamepadButton>(b), false);
+  for (int a = 0; a < kGamepadAxisCount; ++a) gamepadAxisEvent(static_cast<GamepadAxis>(a), 0);
+}
+
+void Input::focusLost() {
+  for (int k = 1; k < kKeyCount; ++k)
+    if (keys_[static_cast<std::size_t>(k)].holders & kDeviceBit) keyEvents_.push_back({k, kDeviceBit, false});
+  for (int b = 0; b < kMouseButtonCount; ++b) mouseEvents_.push_back({b, kDeviceBit, false});
+}
+
+// ---------------------------------------------------------------- automation
+
+std::optional<std::string> Input::injectKey(std::string_view keyName, std::string_view action) {
+  auto key = keyFromName(keyName);
+  if (!key) return "unknown key " + quoted(keyName) + " (expected a key name such as \"F\", \"LeftShift\", \"Space\")";
+  auto a = keyActionFromName(action);
+  if (!a) return "unknown key action " + quoted(action) + " (expected \"down\", \"up\" or \"tap\")";
+  injectKey(*key, *a);
+  return std::nullopt;
+}
+
+void Input::injectKey(Key key, KeyAction action) {
+  if (action != KeyAction::Up) pushKey(key, kAutomationBit, true);
+  if (action != KeyAction::Down) pushKey(key, kAutomationBit, false);
+}
+
+std::optional<std::string> Input::injectButton(std::string_view buttonName, std::string_view action) {
+  int b = findButton(buttonName);
+  if (b < 0) return "unknown button " + quoted(buttonName);
+  auto a = keyActionFromName(action);
+  if (!a) return "unknown button action " + quoted(action) + " (expected \"down\", \"up\" or \"tap\")";
+  if (*a != KeyAction::Up) pushButton(b, kAutomationBit, true);
+  if (*a != KeyAction::Down) pushButton(b, kAutomationBit, false);
+  return std::nullopt;
+}
+
+std::optional<std::string> Input::injectAxis(std::string_view axisName, float value) {
+  int i = findAxis(axisName);
+  if (i < 0) return "unknown axis " + quoted(axisName);
+  AxisDef& a = axes_[static_cast<std::size_t>(i)];
+  if (!std::isfinite(value)) return "axis " + quoted(axisName) + " needs a finite number";
+  if (a.kind == AxisKind::Smoothed && (value < -1 || value > 1))
+    return "axis " + quoted(axisName) + " takes a value from -1 to 1";
+  if (value == 0)
+    a.injected.reset();
+  else
+    a.injected = value;
+  return std::nullopt;
+}
+
+void Input::clearInjected() {
+  for (int k = 1; k < kKeyCount; ++k)
+    if (keys_[static_cast<std::size_t>(k)].holders & kAutomationBit)
+      pushKey(static_cast<Key>(k), kAutomationBit, false);
+  for (std::size_t b = 0; b < buttons_.size(); ++b)
+    if (buttons_[b].state.holders & kAutomationBit) pushButton(static_cast<int>(b), kAutomationBit, false);
+  for (auto& a : axes_) a.injected.reset();
+}
+
+// ---------------------------------------------------------------- on-screen controls
+
+int Input::acquireHolder() {
+  for (int h = 0; h < kMaxVirtualHolders; ++h)
+    if (!(holdersInUse_ & (1u << h))) {
+      holdersInUse_ |= 1u << h;
+      return h;
+    }
+  return -1;
+}
+
+void Input::releaseHolder(int holder) {
+  if (holder < 0 || holder >= kMaxVirtualHolders || !(holdersInUse_ & (1u << holder))) return;
+  std::uint64_t bit = 1ull << (kVirtualFirstBit + holder);
+  for (int k = 1; k < kKeyCount; ++k)
+    if (keys_[static_cast<std::size_t>(k)].holders & bit) keyEvents_.push_back({k, bit, false});
+  for (std::size_t b = 0; b < buttons_.size(); ++b)
+    if (buttons_[b].state.holders & bit) pushButton(static_cast<int>(b), bit, false);
+  for (auto& a : axes_) std::erase_if(a.virtualValues, [holder](const VirtualValue& v) { return v.holder == holder; });
+  holdersInUse_ &= ~(1u << holder);
+}
+
+void Input::setVirtualKey(int holder, Key key, bool down) {
+  if (holder < 0 || holder >= kMaxVirtualHolders) return;
+  pushKey(key, 1ull << (kVirtualFirstBit + holder), down);
+}
+
+bool Input::setVirtualButton(int holder, std::string_view buttonName, bool down) {
+  int b = findButton(buttonName);
+  if (b < 0) return false;
+  if (holder >= 0 && holder < kMaxVirtualHolders) pushButton(b, 1ull << (kVirtualFirstBit + holder), down);
+  return true;
+}
+
+bool Input::setVirtualAxis(int holder, std::string_view axisName, float value) {
+  int i = findAxis(axisName);
+  if (i < 0) return false;
+  if (holder < 0 || holder >= kMaxVirtualHolders || !std::isfinite(value)) return true;
+  AxisDef& a = axes_[static_cast<std::size_t>(i)];
+  for (auto& v : a.virtualValues)
+    if (v.holder == holder) {
+      // Delta axes add up what one control reports within a frame.
+      v.value = a.kind == AxisKind::Delta ? v.value + value : value;
+      return true;
+    }
+  a.virtualValues.push_back({holder, value});
+  return true;
+}
+
+// ---------------------------------------------------------------- frame
+
+void Input::beginPointers(float unscaledDt) {
+  dt_ = std::max(0.0f, std::isfinite(unscaledDt) ? unscaledDt : 0.0f);
+
+  for (auto& c : mouseButtons_) beginControl(c.prevHeld, c.pressed, c.held);
+  for (const Event& e : mouseEvents_) applyTo(mouseButtons_[e.control], e.bit, e.down);
+  for (auto& c : mouseButtons_) finishControl(c);
+  mouseEvents_.clear();
+
+  glm::vec2 oldRef = mouse_.referencePosition;
+  mouse_.position = pendingMousePosition_;
+  mouse_.referencePosition = frame_.toReference(mouse_.position);
+  mouse_.referenceDelta = mouse_.referencePosition - oldRef;
+  mouseDelta_ = pendingMouseDelta_;
+  pendingMouseDelta_ = {0, 0};
+  const Control& left = mouseButtons_[0];
+  mouse_.held = left.held;
+  mouse_.wentDown = left.down;
+  mouse_.wentUp = left.up;
+  if (left.down) mouse_.pressReferencePosition = mouse_.referencePosition;
+
+  pointers_.clear();
+  pointers_.push_back(mouse_);
+  for (int i = 0; i < kMaxTouches; ++i) {
+    TouchSlot& t = touches_[i];
+    if (!t.inUse) continue;
+    Pointer& p = t.pointer;
+    bool prevHeld = p.held;
+    bool wasListed = prevHeld || p.wentUp || p.wentDown;
+    glm::vec2 oldPos = p.referencePosition;
+    p.id = i;
+    p.position = t.position;
+    p.referencePosition = frame_.toReference(t.position);
+    p.referenceDelta = (t.pressed || !wasListed) ? glm::vec2(0, 0) : p.referencePosition - oldPos;
+    p.held = t.heldRaw || t.pressed;
+    p.wentDown = t.pressed;
+    p.wentUp = prevHeld && (!p.held || t.pressed);
+    if (t.pressed) p.pressReferencePosition = p.referencePosition;
+    t.pressed = t.released = false;
+    if (!p.held && !p.wentUp) {
+      t.inUse = false;  // lifted and reported: the slot is free again
+      continue;
+    }
+    pointers_.push_back(p);
+  }
+}
+
+void Input::finishControls() {
+  for (auto& c : keys_) beginControl(c.prevHeld, c.pressed, c.held);
+  for (const Event& e : keyEvents_) applyTo(keys_[static_cast<std::size_t>(e.control)], e.bit, e.down);
+  anyKeyDown_ = false;
+  for (auto& c : keys_) {
+    finishControl(c);
+    anyKeyDown_ = anyKeyDown_ || c.down;
+  }
+  keyEvents_.clear();
+
+  // Buttons follow their keys (through one holder slot per key, replaying the key's frame), then the
+  // events sent to them directly.
+  for (auto& b : buttons_) {
+    Control& c = b.state;
+    beginControl(c.prevHeld, c.pressed, c.held);
+    for (std::size_t slot = 0; slot < b.keys.size(); ++slot) {
+      const Control& k = keyControl(b.keys[slot]);
+      std::uint64_t bit = 1ull << (kButtonKeySlotFirstBit + static_cast<int>(slot));
+      if (k.down) {
+        if (k.up) applyTo(c, bit, false);
+        applyTo(c, bit, true);
+        if (k.holders == 0) applyTo(c, bit, false);
+      } else {
+        applyTo(c, bit, k.holders != 0);
+      }
+    }
+  }
+  for (const Event& e : buttonEvents_)
+    if (e.control < static_cast<int>(buttons_.size()))
+      applyTo(buttons_[static_cast<std::size_t>(e.control)].state, e.bit, e.down);
+  for (auto& b : buttons_) finishControl(b.state);
+  buttonEvents_.clear();
+
+  for (auto& a : axes_) updateAxis(a);
+}
+
+float Input::stickComponent(GamepadAxis xAxis, GamepadAxis yAxis, bool wantX) const {
+  glm::vec2 v{gamepadAxes_[static_cast<int>(xAxis)], gamepadAxes_[static_cast<int>(yAxis)]};
+  float m = std::sqrt(v.x * v.x + v.y * v.y);
+  float dz = std::clamp(settings_.stickDeadZone, 0.0f, 0.99f);
+  if (m <= dz) return 0;
+  // A radial dead zone, rescaled so that the stick still reaches 1 at full deflection.
+  float scaled = std::min(1.0f, (m - dz) / (1 - dz));
+  return (wantX ? v.x : v.y) / m * scaled;
+}
+
+void Input::updateAxis(AxisDef& a) {
+  float stick = 0;
+  if (a.stickX >= 0)
+    stick = a.stickSign *
+            stickComponent(static_cast<GamepadAxis>(a.stickX), static_cast<GamepadAxis>(a.stickY), a.stickWantX);
+
+  if (a.kind == AxisKind::Smoothed) {
+    auto anyHeld = [this](const std::vector<Key>& keys) {
+      for (Key k : keys)
+        if (getKey(k)) return true;
+      return false;
+    };
+    float target = (anyHeld(a.positive) ? 1.0f : 0.0f) - (anyHeld(a.negative) ? 1.0f : 0.0f);
+    if (target != 0) {
+      // Reversing starts from the centre rather than crawling back through it.
+      if (a.smoothed != 0 && (a.smoothed > 0) != (target > 0)) a.smoothed = 0;
+      a.smoothed = moveTowards(a.smoothed, target, settings_.axisSensitivity * dt_);
+    } else {
+      a.smoothed = moveTowards(a.smoothed, 0, settings_.axisGravity * dt_);
+    }
+    float value = a.smoothed, raw = target;
+    auto analog = [&](float v) {
+      takeLarger(value, v);
+      takeLarger(raw, v);
+    };
+    analog(stick);
+    for (const auto& v : a.virtualValues) analog(v.value);
+    if (a.injected) analog(*a.injected);
+    a.value = std::clamp(value, -1.0f, 1.0f);
+    a.raw = std::clamp(raw, -1.0f, 1.0f);
+    return;
+  }
+
+  float sum = stick * settings_.lookStickSensitivity;
+  if (a.mouseComponent == 0) sum += mouseDelta_.x * settings_.mouseSensitivity;
+  if (a.mouseComponent == 1) sum -= mouseDelta_.y * settings_.mouseSensitivity;
+  for (auto& v : a.virtualValues) {
+    sum += v.value;
+    v.value = 0;  // motion counts once
+  }
+  if (a.injected) sum += *a.injected;
+  a.value = a.raw = sum;
+}
+
+// ---------------------------------------------------------------- queries
+
+const Input::Control& Input::keyControl(Key key) const {
+  int k = static_cast<int>(key);
+  if (k <= 0 || k >= kKeyCount) return keys_[0];  // Key::None never receives events
+  return keys_[static_cast<std::size_t>(k)];
+}
+
+bool Input::getButton(std::string_view name) const {
+  int b = findButton(name);
+  return b >= 0 && buttons_[static_cast<std::size_t>(b)].state.held;
+}
+
+bool Input::getButtonDown(std::string_view name) const {
+  int b = findButton(name);
+  return b >= 0 && buttons_[static_cast<std::size_t>(b)].state.down;
+}
+
+bool Input::getButtonUp(std::string_view name) const {
+  int b = findButton(name);
+  return b >= 0 && buttons_[static_cast<std::size_t>(b)].state.up;
+}
+
+float Input::getAxis(std::string_view name) const {
+  int i = findAxis(name);
+  return i < 0 ? 0.0f : axes_[static_cast<std::size_t>(i)].value;
+}
+
+float Input::getAxisRaw(std::string_view name) const {
+  int i = findAxis(name);
+  return i < 0 ? 0.0f : axes_[static_cast<std::size_t>(i)].raw;
+}
+
+bool Input::getMouseButton(int button) const {
+  return button >= 0 && button < kMouseButtonCount && mouseButtons_[button].held;
+}
+
+bool Input::getMouseButtonDown(int button) const {
+  return button >= 0 && button < kMouseButtonCount && mouseButtons_[button].down;
+}
+
+bool Input::getMouseButtonUp(int button) const {
+  return button >= 0 && button < kMouseButtonCount && mouseButtons_[button].up;
+}
+
+const Pointer* Input::pointer(int id) const {
+  for (const auto& p : pointers_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+}  // namespace prowl

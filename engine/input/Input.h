@@ -1,0 +1,235 @@
+// The input state of one frame: keys, mouse buttons, pointers (mouse and touches), named buttons and
+// axes, combined from devices, on-screen controls and automation.
+//
+// Frame protocol. Device backends call the *Event functions at any time; the events wait in a pending
+// buffer. Once per frame the owner calls beginPointers(unscaledDt) (pointers and the mouse take their
+// new state), then lets on-screen controls look at the pointers and call setVirtual*, then calls
+// finishControls() (keys, buttons and axes take their new state). beginFrame() does both at once when
+// there are no on-screen controls. "Went down" holds for exactly one frame; a press and release that
+// both arrive within one frame still reads as went down and held in that frame, and as went up in the
+// next, so no query form can miss a short press.
+//
+// Sources are kept apart: a key held on the keyboard and by automation stays held until both let go.
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Gamepad.h"
+#include "engine/input/Key.h"
+#include "engine/input/ReferenceFrame.h"
+
+namespace prowl {
+
+enum class KeyAction { Down, Up, Tap };
+std::optional<KeyAction> keyActionFromName(std::string_view name);  // "down", "up", "tap"
+
+// Smoothed axes ("Horizontal") move toward the pressed keys' direction at a fixed rate; analog sources
+// (sticks, on-screen joysticks, automation) combine with them by the largest magnitude, within -1..1.
+// Delta axes ("Mouse X") are this frame's motion: every source adds to them.
+enum class AxisKind { Smoothed, Delta };
+
+enum class TouchAction { Down, Move, Up, Cancel };
+
+struct Pointer {
+  static constexpr int kMouseId = -1;
+
+  int id = kMouseId;                       // kMouseId for the mouse (its button 0), else a small touch index
+  glm::vec2 position{0, 0};                // window pixels, y down
+  glm::vec2 referencePosition{0, 0};       // reference frame, y up
+  glm::vec2 referenceDelta{0, 0};          // movement since the previous frame, reference units
+  glm::vec2 pressReferencePosition{0, 0};  // where the current (or last) press began
+  bool held = false;
+  bool wentDown = false;
+  bool wentUp = false;
+  bool isMouse() const { return id == kMouseId; }
+};
+
+struct InputSettings {
+  float axisSensitivity = 3;          // units per second toward the pressed direction
+  float axisGravity = 3;              // units per second back to 0 once released
+  float stickDeadZone = 0.19f;        // stick magnitude below which it reads 0
+  float mouseSensitivity = 0.1f;      // "Mouse X"/"Mouse Y" per pixel of mouse motion
+  float lookStickSensitivity = 1.0f;  // "Mouse X"/"Mouse Y" at full deflection of the right stick
+  float triggerThreshold = 0.5f;      // a trigger past this counts as a pressed button
+};
+
+class Input {
+ public:
+  static constexpr int kMouseButtonCount = 3;
+  static constexpr int kMaxTouches = 10;
+  static constexpr int kMaxVirtualHolders = 32;
+
+  Input();
+
+  // ---- Device backends (window). Positions are window pixels, y down.
+  void setWindowSize(glm::vec2 pixels);
+  void keyEvent(Key key, bool down);
+  void mouseButtonEvent(int button, bool down);  // buttons outside 0..2 are ignored
+  void mouseMoveEvent(glm::vec2 position, glm::vec2 delta);
+  void touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position);
+  void gamepadButtonEvent(GamepadButton button, bool down);
+  void gamepadAxisEvent(GamepadAxis axis, float value);
+  void gamepadDisconnected();
+  // The window lost focus: releases keys still held on devices, whose release it will never see.
+  void focusLost();
+
+  // ---- Automation. Each returns an error text for an unknown name or action, or nothing on success.
+  std::optional<std::string> injectKey(std::string_view keyName, std::string_view action);
+  void injectKey(Key key, KeyAction action);
+  std::optional<std::string> injectButton(std::string_view buttonName, std::string_view action);
+  std::optional<std::string> injectAxis(std::string_view axisName, float value);  // held until changed
+  void clearInjected();
+
+  // ---- On-screen controls. A holder is one control's identity, so two controls holding the same
+  // key don't release each other. Axis values of smoothed axes persist until changed; values given to
+  // delta axes count for the current frame only.
+  int acquireHolder();
+  void releaseHolder(int holder);  // lets go of everything the holder held
+  void setVirtualKey(int holder, Key key, bool down);
+  bool setVirtualButton(int holder, std::string_view buttonName, bool down);  // false: unknown name
+  bool setVirtualAxis(int holder, std::string_view axisName, float value);    // false: unknown name
+
+  // ---- Frame.
+  void beginFrame(float unscaledDt) {
+    beginPointers(unscaledDt);
+    finishControls();
+  }
+  void beginPointers(float unscaledDt);
+  void finishControls();
+
+  // ---- Bindings.
+  void defineAxis(std::string name, AxisKind kind, std::vector<Key> positive = {}, std::vector<Key> negative = {});
+  void defineButton(std::string name, std::vector<Key> keys);
+  void bindGamepadButton(GamepadButton button, Key key);
+  void bindGamepadButton(GamepadButton button, std::string buttonName);
+  void bindGamepadTrigger(GamepadAxis trigger, Key key);  // LeftTrigger or RightTrigger
+  bool hasAxis(std::string_view name) const { return findAxis(name) >= 0; }
+  bool hasButton(std::string_view name) const { return findButton(name) >= 0; }
+  InputSettings& settings() { return settings_; }
+  const InputSettings& settings() const { return settings_; }
+
+  // ---- Queries for game code. Unknown names read as released / 0.
+  bool getKey(Key key) const { return keyControl(key).held; }
+  bool getKeyDown(Key key) const { return keyControl(key).down; }
+  bool getKeyUp(Key key) const { return keyControl(key).up; }
+  bool getButton(std::string_view name) const;
+  bool getButtonDown(std::string_view name) const;
+  bool getButtonUp(std::string_view name) const;
+  float getAxis(std::string_view name) const;
+  float getAxisRaw(std::string_view name) const;  // keys read as -1, 0 or 1, without smoothing
+  bool getMouseButton(int button) const;
+  bool getMouseButtonDown(int button) const;
+  bool getMouseButtonUp(int button) const;
+  bool anyKeyDown() const { return anyKeyDown_; }
+
+  glm::vec2 mousePosition() const { return mouse_.position; }  // window pixels, y down
+  glm::vec2 mouseReferencePosition() const { return mouse_.referencePosition; }
+  // The mouse pointer first, then the touches in contact this frame (and those lifted this frame).
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+  const Pointer* pointer(int id) const;
+  int touchCount() const { return static_cast<int>(pointers_.size()) - 1; }
+  const ReferenceFrame& frame() const { return frame_; }
+  float gamepadAxis(GamepadAxis axis) const { return gamepadAxes_[static_cast<int>(axis)]; }
+
+ private:
+  struct Control {
+    std::uint64_t holders = 0;
+    bool held = false;
+    bool down = false;
+    bool up = false;
+    bool prevHeld = false;  // scratch while a frame is being built
+    bool pressed = false;
+  };
+  struct Event {
+    int control;
+    std::uint64_t bit;
+    bool down;
+  };
+  struct ButtonDef {
+    std::string name;
+    std::vector<Key> keys;
+    Control state;
+  };
+  struct VirtualValue {
+    int holder;
+    float value;
+  };
+  struct AxisDef {
+    std::string name;
+    AxisKind kind;
+    std::vector<Key> positive, negative;
+    float smoothed = 0;        // keys after smoothing
+    float value = 0, raw = 0;  // this frame's results
+    std::optional<float> injected;
+    std::vector<VirtualValue> virtualValues;
+    // Device sources: a stick (x or y of the left or right stick) and mouse motion.
+    int stickX = -1, stickY = -1;  // GamepadAxis pair of the stick, -1 for none
+    bool stickWantX = true;
+    float stickSign = 1;
+    int mouseComponent = -1;  // 0: x motion, 1: y motion (up is positive)
+  };
+  struct GamepadBinding {
+    Key key = Key::None;
+    std::string button;
+  };
+  struct TouchSlot {
+    std::int64_t finger = 0;
+    bool inUse = false;
+    bool heldRaw = false;   // the latest event's contact state
+    bool pressed = false;   // went down since the last frame
+    bool released = false;  // lifted since the last frame
+    glm::vec2 position{0, 0};
+    Pointer pointer;
+  };
+
+  // Holder bits of a control.
+  static constexpr std::uint64_t kDeviceBit = 1ull << 0;
+  static constexpr std::uint64_t kAutomationBit = 1ull << 1;
+  static constexpr int kGamepadFirstBit = 2;  // buttons, then the two triggers
+  static constexpr int kButtonKeySlotFirstBit = kGamepadFirstBit + kGamepadButtonCount + 2;
+  static constexpr int kButtonKeySlots = 8;
+  static constexpr int kVirtualFirstBit = 32;
+  static_assert(kButtonKeySlotFirstBit + kButtonKeySlots <= kVirtualFirstBit);
+
+  const Control& keyControl(Key key) const;
+  int findAxis(std::string_view name) const;
+  int findButton(std::string_view name) const;
+  void pushKey(Key key, std::uint64_t bit, bool down);
+  void pushButton(int button, std::uint64_t bit, bool down);
+  void pushGamepad(int gamepadBit, const GamepadBinding& binding, bool down);
+  float stickComponent(GamepadAxis x, GamepadAxis y, bool wantX) const;
+  void updateAxis(AxisDef& axis);
+
+  InputSettings settings_;
+  ReferenceFrame frame_;
+
+  std::vector<Control> keys_;
+  Control mouseButtons_[kMouseButtonCount];
+  std::vector<ButtonDef> buttons_;
+  std::vector<AxisDef> axes_;
+  std::vector<Event> keyEvents_, buttonEvents_, mouseEvents_;
+  bool anyKeyDown_ = false;
+
+  GamepadBinding gamepadBindings_[kGamepadButtonCount];
+  GamepadBinding triggerBindings_[2];
+  bool gamepadHeld_[kGamepadButtonCount] = {};
+  bool triggerHeld_[2] = {};
+  float gamepadAxes_[kGamepadAxisCount] = {};
+
+  glm::vec2 pendingMousePosition_{0, 0};
+  glm::vec2 pendingMouseDelta_{0, 0};
+  glm::vec2 mouseDelta_{0, 0};  // window pixels this frame
+  Pointer mouse_;
+  TouchSlot touches_[kMaxTouches];
+  std::vector<Pointer> pointers_;
+
+  std::uint32_t holdersInUse_ = 0;
+  float dt_ = 0;
+};
+
+}  // namespace prowl

@@ -1,0 +1,46 @@
+// The input service: owns the frame's Input and samples it first thing in every frame.
+//
+// Game code:   const Input& in = engine().require<InputSystem>().input();  in.getKeyDown(Key::F)
+// Backends:    inputSystem.setBackend(std::make_unique<MyBackend>())  (polled at the start of each
+//              frame), or push events straight into input() between frames; see Input.h.
+// Automation:  input().injectKey / injectButton / injectAxis.
+// Pointer stages (the widget system) run between pointers and controls; see PointerStage.h.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBackend.h"
+#include "engine/input/PointerStage.h"
+
+namespace prowl {
+
+class InputSystem : public EngineSystem {
+ public:
+  static constexpr int kOrder = -1000;  // before every other system's beginFrame
+
+  int order() const override { return kOrder; }
+  void attach(Engine& engine) override;
+  void beginFrame(Engine& engine) override;
+  void shutdown(Engine& engine) override;
+
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+
+  void setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
+  InputBackend* backend() const { return backend_.get(); }
+
+  // Stages run in the order added; a stage must be removed before it is destroyed.
+  void addPointerStage(PointerStage* stage);
+  void removePointerStage(PointerStage* stage);
+
+ private:
+  Input input_;
+  std::unique_ptr<InputBackend> backend_;
+  std::vector<PointerStage*> stages_;
+  float fallbackDt_ = 1.0f / 60.0f;
+};
+
+}  // namespace prowl

@@ -1,0 +1,13 @@
+// Pointer events as data for bound operations.
+#include "engine/ui/PointerEventData.h"
+
+namespace prowl {
+
+Json PointerEventData::toJson() const {
+  return Json{{"pointerId", pointerId},
+              {"position", {position.x, position.y}},
+              {"delta", {delta.x, delta.y}},
+              {"pressPosition", {pressPosition.x, pressPosition.y}}};
+}
+
+}  // namespace prowl

@@ -1,0 +1,34 @@
+// Widget rectangles.
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/Transform.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/ui/UiLayout.h"
+
+namespace prowl {
+
+void RectTransform::describe(TypeBuilder<RectTransform>& t) {
+  t.name("RectTransform");
+  t.field("anchorMin", &RectTransform::anchorMin, glm::vec2(0.5f, 0.5f));
+  t.field("anchorMax", &RectTransform::anchorMax, glm::vec2(0.5f, 0.5f));
+  t.field("pivot", &RectTransform::pivot, glm::vec2(0.5f, 0.5f));
+  t.field("anchoredPosition", &RectTransform::anchoredPosition, glm::vec2(0, 0));
+  t.field("sizeDelta", &RectTransform::sizeDelta, glm::vec2(100, 100));
+  t.property("rect", [](const RectTransform& r) {
+    Rect w = const_cast<RectTransform&>(r).worldRect();
+    return glm::vec4(w.x, w.y, w.width, w.height);
+  });
+}
+
+void RectTransform::awake() {
+  // Whatever position the object was created with belongs to the data; only later moves are adopted.
+  glm::vec3 p = transform().localPosition();
+  written_ = glm::vec2(p.x, p.y);
+}
+
+Rect RectTransform::worldRect() {
+  auto placed = UiLayout::placeNow(gameObject());
+  return placed ? placed->worldRect() : Rect{};
+}
+
+}  // namespace prowl

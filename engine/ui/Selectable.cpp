@@ -1,0 +1,46 @@
+// Controls: interaction rules shared by buttons, toggles and sliders.
+#include "engine/ui/Selectable.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiSystem.h"
+
+namespace prowl {
+
+void Selectable::describe(TypeBuilder<Selectable>& t) {
+  t.name("Selectable");
+  t.field("interactable", &Selectable::interactable, true);
+  t.field("targetGraphic", &Selectable::targetGraphic, Ref<Graphic>());
+  t.field("normalColor", &Selectable::normalColor, Color{1, 1, 1, 1});
+  t.field("highlightedColor", &Selectable::highlightedColor, Color{0.96f, 0.96f, 0.96f, 1});
+  t.field("pressedColor", &Selectable::pressedColor, Color{0.78f, 0.78f, 0.78f, 1});
+  t.field("disabledColor", &Selectable::disabledColor, Color{0.78f, 0.78f, 0.78f, 0.5f});
+  t.property("isInteractable", [](const Selectable& s) { return s.isInteractable(); });
+}
+
+bool Selectable::isInteractable() const {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    auto* g = t->gameObject().getComponent<CanvasGroup>();
+    if (g && g->enabled()) {
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+  }
+  return true;
+}
+
+Graphic* Selectable::tintedGraphic() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  return getComponent<Graphic>();
+}
+
+void Selectable::onDisable() {
+  // A control switched off while pressed must not click when the finger lifts.
+  if (auto* ui = engine().system<UiSystem>()) ui->forgetPresses(gameObject());
+}
+
+}  // namespace prowl

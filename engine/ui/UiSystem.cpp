@@ -1,0 +1,502 @@
+// Widget layout, hit testing, pointer dispatch, automation requests and the draw list.
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace prowl {
+
+namespace {
+
+const Rect kUnclipped{-1e9f, -1e9f, 2e9f, 2e9f};
+
+bool groupsAllow(const GameObject& o) {
+  for (Transform* t = &o.transform(); t; t = t->parent()) {
+    auto* g = t->gameObject().getComponent<CanvasGroup>();
+    if (g && g->enabled()) {
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+  }
+  return true;
+}
+
+Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+template <class T>
+constexpr std::uint32_t roleOf() {
+  if constexpr (std::is_same_v<T, CanvasGroup>) return UiSystem::kGroup;
+  if constexpr (std::is_same_v<T, Slider>) return UiSystem::kSlider;
+  if constexpr (std::is_same_v<T, Toggle>) return UiSystem::kToggle;
+  if constexpr (std::is_same_v<T, Selectable>) return UiSystem::kSelectable;
+  if constexpr (std::is_same_v<T, ScrollRect>) return UiSystem::kScroll;
+  if constexpr (std::is_same_v<T, RectMask>) return UiSystem::kMask;
+  if constexpr (std::is_same_v<T, EventTrigger>) return UiSystem::kTrigger;
+  if constexpr (std::is_same_v<T, Graphic>) return UiSystem::kGraphic;
+  return 0;
+}
+
+}  // namespace
+
+std::uint32_t UiSystem::rolesOf(const Component& c) const {
+  const TypeInfo* type = &c.type();
+  for (const auto& [t, roles] : roleCache_)
+    if (t == type) return roles;
+  std::uint32_t r = 0;
+  if (dynamic_cast<const CanvasGroup*>(&c)) r |= kGroup;
+  if (dynamic_cast<const Slider*>(&c)) r |= kSlider;
+  if (dynamic_cast<const Toggle*>(&c)) r |= kToggle;
+  if (dynamic_cast<const Selectable*>(&c)) r |= kSelectable;
+  if (dynamic_cast<const ScrollRect*>(&c)) r |= kScroll;
+  if (dynamic_cast<const RectMask*>(&c)) r |= kMask;
+  if (dynamic_cast<const EventTrigger*>(&c)) r |= kTrigger;
+  if (dynamic_cast<const PointerHandler*>(&c)) r |= kHandler;
+  if (dynamic_cast<const Graphic*>(&c)) r |= kGraphic;
+  if (dynamic_cast<const RectTransform*>(&c)) r |= kRect;
+  roleCache_.emplace_back(type, r);
+  return r;
+}
+
+// The first alive, enabled component of the kind; a cast only once the role says it is one.
+template <class T>
+T* UiSystem::part(const GameObject& o) const {
+  static_assert(roleOf<T>() != 0, "a kind the widget step does not look for");
+  for (const auto& c : o.components())
+    if ((rolesOf(*c) & roleOf<T>()) && c->alive() && c->isEnabled()) return static_cast<T*>(c.get());
+  return nullptr;
+}
+
+PointerHandler* UiSystem::pointerHandler(const GameObject& o) const {
+  for (const auto& c : o.components())
+    if ((rolesOf(*c) & kHandler) && c->alive() && c->isEnabled()) return dynamic_cast<PointerHandler*>(c.get());
+  return nullptr;
+}
+
+void UiSystem::attach(Engine& engine) {
+  engine_ = &engine;
+  input_ = engine.system<InputSystem>();
+  if (input_) input_->addPointerStage(this);
+}
+
+void UiSystem::shutdown(Engine&) {
+  if (input_) input_->removePointerStage(this);
+  input_ = nullptr;
+}
+
+void UiSystem::addCanvas(Canvas& canvas) {
+  for (auto& c : canvases_)
+    if (c.get() == &canvas) return;
+  canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+}
+
+void UiSystem::forgetPresses(GameObject& object) {
+  for (auto& st : pointers_) {
+    if (st.press.get() == &object) st.clickable = false;
+    if (st.drag.get() == &object) {
+      st.drag.reset();
+      st.dragging = false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::layout() {
+  nodes_.clear();
+  tints_.clear();
+  hidden_.clear();
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  sorted_.clear();
+  for (auto& ref : canvases_) {
+    Canvas* c = ref.get();
+    if (!c->isActiveAndEnabled()) continue;
+    bool nested = false;
+    for (Transform* t = c->transform().parent(); t && !nested; t = t->parent())
+      nested = t->gameObject().getComponent<Canvas>() != nullptr;
+    if (!nested) sorted_.push_back(c);
+  }
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer every frame.
+  for (std::size_t i = 1; i < sorted_.size(); ++i)
+    for (std::size_t j = i; j > 0 && sorted_[j - 1]->sortingOrder > sorted_[j]->sortingOrder; --j)
+      std::swap(sorted_[j - 1], sorted_[j]);
+  for (Canvas* c : sorted_) visit(c->gameObject(), nullptr, -1, kUnclipped, 1, true, true);
+}
+
+void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int parent, Rect clip, float alpha,
+                     bool interactable, bool blocks) {
+  // One pass over the components finds everything this step needs from the object.
+  RectTransform* rect = nullptr;
+  CanvasGroup* group = nullptr;
+  Slider* slider = nullptr;
+  Toggle* toggle = nullptr;
+  std::uint32_t roles = 0;
+  const std::size_t firstTint = tints_.size();
+  for (const auto& c : o.components()) {
+    const std::uint32_t r = rolesOf(*c);
+    if ((r & kRect) && !rect && c->alive()) rect = static_cast<RectTransform*>(c.get());
+    if (!(r & ~kRect) || !c->alive() || !c->isEnabled()) continue;
+    roles |= r;
+    if (r & kSelectable)
+      if (Graphic* g = static_cast<Selectable*>(c.get())->tintedGraphic())
+        tints_.push_back({g, static_cast<Selectable*>(c.get()), true, static_cast<int>(tints_.size())});
+    if ((r & kGroup) && !group) group = static_cast<CanvasGroup*>(c.get());
+    if ((r & kSlider) && !slider) slider = static_cast<Slider*>(c.get());
+    if ((r & kToggle) && !toggle) toggle = static_cast<Toggle*>(c.get());
+  }
+
+  if (group) {
+    const float a = std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 0.0f;
+    if (group->ignoreParentGroups) {
+      alpha = a;
+      interactable = group->interactable;
+      blocks = group->blocksRaycasts;
+    } else {
+      alpha *= a;
+      interactable = interactable && group->interactable;
+      blocks = blocks && group->blocksRaycasts;
+    }
+  }
+  for (std::size_t i = firstTint; i < tints_.size(); ++i) tints_[i].interactable = interactable;
+  const UiPlacement p = parentPlacement ? UiLayout::child(*parentPlacement, o, rect) : UiLayout::canvas(o);
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.push_back({&o, o.lifetime(), parent, p.worldRect(), clip, alpha, interactable, blocks, roles});
+
+  // Controls that place or hide parts of themselves, before those parts are laid out.
+  if (slider) {
+    const int axis = slider->horizontal() ? 0 : 1;
+    const float n = slider->normalizedValue();
+    if (RectTransform* fill = slider->fillRect.get()) {
+      fill->anchorMin[axis] = slider->reversed() ? 1 - n : 0;
+      fill->anchorMax[axis] = slider->reversed() ? 1 : n;
+    }
+    if (RectTransform* handle = slider->handleRect.get())
+      handle->anchorMin[axis] = handle->anchorMax[axis] = slider->reversed() ? 1 - n : n;
+  }
+  if (toggle && !toggle->isOn && toggle->graphic) hidden_.push_back(toggle->graphic.get());
+
+  if (roles & (kMask | kScroll)) clip = clip.intersect(nodes_[static_cast<std::size_t>(index)].rect);
+  for (Transform* child : o.transform().children()) {
+    GameObject& c = child->gameObject();
+    if (!c.activeSelf()) continue;
+    visit(c, &p, index, clip, alpha, interactable, blocks);
+  }
+}
+
+// ---------------------------------------------------------------- hit testing
+
+bool UiSystem::isHidden(const Graphic* g) const {
+  return std::find(hidden_.begin(), hidden_.end(), g) != hidden_.end();
+}
+
+bool UiSystem::isRaycastTarget(const GameObject& o) const {
+  for (const auto& c : o.components()) {
+    const std::uint32_t r = rolesOf(*c);
+    if (!r || !c->alive() || !c->isEnabled()) continue;
+    if (r & kGraphic) {
+      auto* g = static_cast<const Graphic*>(c.get());
+      if (g->raycastTarget && !isHidden(g)) return true;
+      continue;
+    }
+    if (r & (kSelectable | kHandler | kTrigger)) return true;
+  }
+  return false;
+}
+
+int UiSystem::hitIndex(glm::vec2 p) const {
+  for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
+    const Node& n = nodes_[static_cast<std::size_t>(i)];
+    if (!(n.roles & (kGraphic | kSelectable | kHandler | kTrigger))) continue;
+    if (!n.blocks || !n.rect.contains(p) || !n.clip.contains(p) || n.life.expired()) continue;
+    if (n.object->activeInHierarchy() && isRaycastTarget(*n.object)) return i;
+  }
+  return -1;
+}
+
+GameObject* UiSystem::hitTest(glm::vec2 p) const {
+  const int i = hitIndex(p);
+  return i < 0 ? nullptr : nodes_[static_cast<std::size_t>(i)].object;
+}
+
+int UiSystem::findTarget(int node, Role role, const PointerEventData& e) const {
+  for (int i = node; i >= 0; i = nodes_[static_cast<std::size_t>(i)].parent) {
+    if (nodes_[static_cast<std::size_t>(i)].life.expired()) return -1;
+    const GameObject& o = *nodes_[static_cast<std::size_t>(i)].object;
+    if (PointerHandler* h = pointerHandler(o); h && h->acceptsPointer(e)) return i;
+    if (role == Role::Press) {
+      if (part<Selectable>(o) || part<EventTrigger>(o)) return i;
+    } else {
+      if (part<Slider>(o) || part<ScrollRect>(o)) return i;
+      if (auto* t = part<EventTrigger>(o); t && t->handlesDrag()) return i;
+    }
+  }
+  return -1;
+}
+
+GameObject* UiSystem::pressTargetAt(glm::vec2 p) const {
+  PointerEventData e;
+  e.position = p;
+  const int hit = hitIndex(p);
+  const int t = hit < 0 ? -1 : findTarget(hit, Role::Press, e);
+  return t < 0 ? nullptr : nodes_[static_cast<std::size_t>(t)].object;
+}
+
+// ---------------------------------------------------------------- pointers
+
+UiSystem::PointerState& UiSystem::state(int pointerId) {
+  const int i = std::clamp(pointerId + 1, 0, Input::kMaxTouches);
+  return pointers_[i];
+}
+
+PointerEventData UiSystem::eventOf(const Pointer& p) const {
+  PointerEventData e;
+  e.pointerId = p.id;
+  e.position = p.referencePosition;
+  e.delta = p.referenceDelta;
+  e.pressPosition = p.pressReferencePosition;
+  return e;
+}
+
+template <class F>
+void UiSystem::guarded(Component& c, F&& f) {
+  engine_->world().guarded(c, "pointer handling", std::forward<F>(f));
+}
+
+void UiSystem::processPointers(Engine&, Input& input) {
+  layout();
+  gui_.beginFrame(&input);
+
+  for (const Pointer& p : input.pointers()) {
+    PointerState& st = state(p.id);
+    if (p.wentDown) handlePress(st, p);
+    if (p.held && !p.wentDown) handleMove(st, p);
+    if (p.wentUp) handleRelease(st, p);
+  }
+
+  const Pointer* mouse = input.pointer(Pointer::kMouseId);
+  GameObject* over = nullptr;
+  if (mouse && !gui_.covers(mouse->position)) over = pressTargetAt(mouse->referencePosition);
+  hovered_.reset(over);
+}
+
+void UiSystem::handlePress(PointerState& st, const Pointer& p) {
+  st = PointerState{};
+  if (gui_.covers(p.position)) return;
+  const PointerEventData e = eventOf(p);
+  const int hit = hitIndex(e.position);
+  if (hit < 0) return;
+  const int pressNode = findTarget(hit, Role::Press, e);
+  const int dragNode = findTarget(hit, Role::Drag, e);
+
+  if (pressNode >= 0) {
+    const Node& n = nodes_[static_cast<std::size_t>(pressNode)];
+    GameObject& target = *n.object;
+    st.press.reset(&target);
+    const bool allowed = n.interactable;
+    auto* sel = part<Selectable>(target);
+    st.clickable = allowed && (!sel || sel->isInteractable());
+    if (st.clickable) {
+      if (auto* s = dynamic_cast<Slider*>(sel)) {
+        Rect area = n.rect;
+        guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
+      }
+      if (PointerHandler* h = pointerHandler(target); h && h->acceptsPointer(e))
+        guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerDown(e); });
+      if (auto* t = part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::PointerDown, e); });
+    }
+  }
+  if (dragNode >= 0) {
+    const Node& n = nodes_[static_cast<std::size_t>(dragNode)];
+    GameObject& target = *n.object;
+    auto* s = part<Slider>(target);
+    if (s && (!n.interactable || !s->isInteractable())) return;  // a locked slider neither moves nor scrolls
+    st.drag.reset(&target);
+    // Sliders and on-screen controls follow the pointer from the press; the rest wait for a real move.
+    st.dragging = s || pointerHandler(target);
+  }
+}
+
+void UiSystem::handleMove(PointerState& st, const Pointer& p) {
+  GameObject* target = st.drag.get();
+  if (!target || !target->activeInHierarchy()) return;
+  const PointerEventData e = eventOf(p);
+  if (!st.dragging) {
+    const glm::vec2 d = e.position - e.pressPosition;
+    if (std::sqrt(d.x * d.x + d.y * d.y) < kDragThreshold) return;
+    st.dragging = true;
+    // A drag taken by a scroll view (or trigger) above the pressed control cancels its click.
+    if (st.press.get() != target) st.clickable = false;
+    if (auto* t = part<EventTrigger>(*target)) guarded(*t, [&] { t->raise(EventTriggerType::BeginDrag, e); });
+  }
+  if (e.delta != glm::vec2(0, 0)) dispatchDrag(*target, e);
+}
+
+void UiSystem::dispatchDrag(GameObject& target, const PointerEventData& e) {
+  if (auto* s = part<Slider>(target)) {
+    if (auto placed = UiLayout::placeNow(target)) {
+      Rect area = placed->worldRect();
+      guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
+    }
+  }
+  if (auto* sr = part<ScrollRect>(target)) guarded(*sr, [&] { sr->scrollBy(e.delta); });
+  if (PointerHandler* h = pointerHandler(target); h && h->acceptsPointer(e))
+    guarded(*dynamic_cast<Component*>(h), [&] { h->onDrag(e); });
+  if (auto* t = part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::Drag, e); });
+}
+
+void UiSystem::handleRelease(PointerState& st, const Pointer& p) {
+  const PointerEventData e = eventOf(p);
+  GameObject* pressed = st.press.get();
+  if (pressed && pressed->activeInHierarchy()) {
+    if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
+      guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerUp(e); });
+    if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerUp, e); });
+    // A click needs the release over the same control, which must still be willing.
+    if (st.clickable && pressTargetAt(e.position) == pressed) {
+      auto* sel = part<Selectable>(*pressed);
+      if ((!sel || sel->isInteractable()) && groupsAllow(*pressed)) {
+        if (sel && sel->clicks()) guarded(*sel, [&] { sel->click(); });
+        if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
+          guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerClick(e); });
+        if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerClick, e); });
+      }
+    }
+  }
+  if (GameObject* d = st.drag.get(); d && st.dragging && d->activeInHierarchy())
+    if (auto* t = part<EventTrigger>(*d)) guarded(*t, [&] { t->raise(EventTriggerType::EndDrag, e); });
+  st = PointerState{};
+}
+
+bool UiSystem::pressedBy(const GameObject& o) const {
+  for (const auto& st : pointers_)
+    if (st.clickable && st.press.get() == &o) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- automation
+
+std::optional<std::string> UiSystem::click(GameObject& o) {
+  Selectable* sel = o.getComponent<Button>();
+  if (!sel) sel = o.getComponent<Toggle>();
+  if (!sel) return o.path() + " has no Button";
+  if (!o.activeInHierarchy()) return o.path() + " is inactive";
+  if (!sel->enabled()) return o.path() + ": its " + sel->type().name() + " is disabled";
+  if (!sel->interactable) return o.path() + " is not interactable";
+  if (!sel->isInteractable()) return o.path() + " is not interactable (a CanvasGroup above it forbids interaction)";
+  sel->click();
+  return std::nullopt;
+}
+
+std::optional<std::string> UiSystem::setSlider(GameObject& o, float value) {
+  auto* s = o.getComponent<Slider>();
+  if (!s) return o.path() + " has no Slider";
+  if (!o.activeInHierarchy()) return o.path() + " is inactive";
+  if (!s->enabled()) return o.path() + ": its Slider is disabled";
+  if (!s->isInteractable()) return o.path() + " is not interactable";
+  if (!std::isfinite(value)) return "a slider value must be a finite number";
+  s->setValue(value);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- drawing
+
+Color UiSystem::tintOf(const Graphic& g) const {
+  auto it =
+      std::lower_bound(tints_.begin(), tints_.end(), &g, [](const Tint& t, const Graphic* p) { return t.graphic < p; });
+  for (; it != tints_.end() && it->graphic == &g; ++it) {
+    const Tint& t = *it;
+    const Selectable& s = *t.selectable;
+    // The canvas groups above were taken into account by the layout.
+    if (!t.interactable || !s.interactable || !s.isActiveAndEnabled()) return s.disabledColor;
+    if (pressedBy(s.gameObject())) return s.pressedColor;
+    if (hovered_.get() == &s.gameObject()) return s.highlightedColor;
+    return s.normalColor;
+  }
+  return Color{1, 1, 1, 1};
+}
+
+const std::vector<UiDrawItem>& UiSystem::drawList() {
+  layout();
+  items_.clear();
+  std::sort(tints_.begin(), tints_.end(), [](const Tint& a, const Tint& b) {
+    return a.graphic != b.graphic ? a.graphic < b.graphic : a.order < b.order;
+  });
+  const ReferenceFrame frame = input_ ? input_->input().frame() : ReferenceFrame();
+  for (const Node& n : nodes_) {
+    const Rect rect = frame.toWindowRect(n.rect);
+    const Rect clip = frame.toWindowRect(n.clip.intersect(Rect{-1e6f, -1e6f, 2e6f, 2e6f}));
+    if (!(n.roles & kGraphic)) continue;
+    for (const auto& c : n.object->components()) {
+      if (!(rolesOf(*c) & kGraphic) || !c->alive()) continue;
+      auto* g = static_cast<const Graphic*>(c.get());
+      if (!g->enabled() || isHidden(g)) continue;
+      UiDrawItem item;
+      item.rect = rect;
+      item.clip = clip;
+      item.color = multiply(g->color, tintOf(*g));
+      item.color.a *= n.alpha;
+      if (!(item.color.a > 0)) continue;
+      if (!g->isText()) {
+        auto* img = static_cast<const Image*>(g);
+        item.kind = UiDrawKind::Image;
+        item.sprite = img->sprite;
+        item.fillAmount = img->clampedFill();
+        item.fillMethod = img->fillMethod;
+      } else {
+        auto* txt = static_cast<const Text*>(g);
+        item.kind = UiDrawKind::Text;
+        item.text = txt->text;
+        item.fontSize = static_cast<float>(std::max(1, txt->fontSize)) * frame.scale();
+        item.alignment = txt->alignment;
+        item.fontStyle = txt->fontStyle;
+        item.richText = txt->richText;
+      }
+      items_.push_back(item);
+    }
+  }
+  // Immediate-mode commands come last, over every canvas.
+  const glm::vec2 size = frame.windowSize();
+  const Rect whole{0, 0, size.x, size.y};
+  for (const auto& c : gui_.commands()) {
+    const Rect r{c.fraction.x * size.x, c.fraction.y * size.y, c.fraction.width * size.x, c.fraction.height * size.y};
+    if (c.isButton) {
+      UiDrawItem bg;
+      bg.rect = r;
+      bg.clip = whole;
+      bg.color = c.hot ? Color{0.35f, 0.35f, 0.35f, 0.95f} : Color{0.2f, 0.2f, 0.2f, 0.9f};
+      items_.push_back(bg);
+    }
+    UiDrawItem label;
+    label.kind = UiDrawKind::Text;
+    label.rect = r;
+    label.clip = whole;
+    label.text = c.text;
+    label.fontSize = 28 * frame.scale();
+    label.alignment = c.isButton ? TextAnchor::MiddleCenter : TextAnchor::UpperLeft;
+    items_.push_back(label);
+  }
+  return items_;
+}
+
+}  // namespace prowl

@@ -1,0 +1,153 @@
+// The widget service: lays out every canvas, turns pointer presses (mouse button 0 and touches) into
+// presses, clicks and drags on the top-most widget, serves automation's click and slider requests,
+// owns the immediate-mode GUI and gives the window its draw list.
+//
+// Hit testing: the top-most raycast target under the pointer decides (images, controls, on-screen
+// controls and event triggers; labels only when raycastTarget is set); inactive objects, clipped-out
+// parts and canvas groups with blocksRaycasts off are passed over. The press goes to the nearest
+// control at or above that object; a control that is not interactable takes the press and does
+// nothing, so what lies beneath it is not pressed either. Draw order: canvases by sorting order,
+// then the hierarchy depth first, later siblings on top.
+//
+// Pointers run during the input step (a PointerStage), so controls pressed in a frame have fed keys
+// and axes before behaviours update in it.
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerStage.h"
+#include "engine/input/Rect.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/UiDrawItem.h"
+#include "engine/ui/UiLayout.h"
+
+namespace prowl {
+
+class Canvas;
+class Component;
+class GameObject;
+class Graphic;
+class InputSystem;
+class PointerHandler;
+class Selectable;
+class TypeInfo;
+
+class UiSystem : public EngineSystem, public PointerStage {
+ public:
+  static constexpr int kOrder = 400;
+  static constexpr float kDragThreshold = 10;  // reference units a press moves before it becomes a drag
+
+  int order() const override { return kOrder; }
+  void attach(Engine& engine) override;
+  void shutdown(Engine& engine) override;
+  void processPointers(Engine& engine, Input& input) override;
+
+  void addCanvas(Canvas& canvas);
+  void removeCanvas(Canvas& canvas);
+  // A control was switched off: a press on it will not click when it is released.
+  void forgetPresses(GameObject& object);
+
+  // Places every widget now.
+  void layout();
+  // The top-most raycast target at a reference-frame point (after the last layout), or null.
+  GameObject* hitTest(glm::vec2 referencePoint) const;
+  // The object that a press at this point would go to, or null.
+  GameObject* pressTargetAt(glm::vec2 referencePoint) const;
+
+  // Automation: a click on a button or toggle, or a slider set as if dragged (its value list runs).
+  // Each returns why it was refused, or nothing when done.
+  std::optional<std::string> click(GameObject& object);
+  std::optional<std::string> setSlider(GameObject& object, float value);
+
+  ImmediateGui& gui() { return gui_; }
+
+  // What a component is to the widget step, found once per component type.
+  enum : std::uint32_t {
+    kGroup = 1u << 0,
+    kSlider = 1u << 1,
+    kToggle = 1u << 2,
+    kSelectable = 1u << 3,
+    kScroll = 1u << 4,
+    kMask = 1u << 5,
+    kTrigger = 1u << 6,
+    kHandler = 1u << 7,
+    kGraphic = 1u << 8,
+    kRect = 1u << 9,
+  };
+  // Lays out and lists what the window draws this frame, for its current size.
+  const std::vector<UiDrawItem>& drawList();
+
+ private:
+  struct Node {
+    GameObject* object;
+    std::weak_ptr<void> life;  // pointer handlers may destroy objects while the nodes are in use
+    int parent;
+    Rect rect;  // reference frame
+    Rect clip;
+    float alpha;
+    bool interactable;
+    bool blocks;
+    std::uint32_t roles;  // of its enabled components
+  };
+  struct Tint {
+    Graphic* graphic;
+    Selectable* selectable;
+    bool interactable;  // the canvas groups above the control allow it
+    int order;          // the first control tinting a graphic wins
+  };
+  struct PointerState {
+    Ref<GameObject> press;
+    Ref<GameObject> drag;
+    bool dragging = false;
+    bool clickable = false;
+  };
+  enum class Role { Press, Drag };
+
+  // Lays out an object under its parent's placement (a canvas when there is none) and its subtree.
+  void visit(GameObject& object, const UiPlacement* parentPlacement, int parent, Rect clip, float alpha,
+             bool interactable, bool blocks);
+  std::uint32_t rolesOf(const Component& c) const;
+  template <class T>
+  T* part(const GameObject& o) const;
+  PointerHandler* pointerHandler(const GameObject& o) const;
+  bool isRaycastTarget(const GameObject& object) const;
+  bool isHidden(const Graphic* g) const;
+  int hitIndex(glm::vec2 p) const;
+  int findTarget(int node, Role role, const PointerEventData& e) const;
+  PointerState& state(int pointerId);
+  PointerEventData eventOf(const Pointer& p) const;
+
+  void handlePress(PointerState& st, const Pointer& p);
+  void handleMove(PointerState& st, const Pointer& p);
+  void handleRelease(PointerState& st, const Pointer& p);
+  void dispatchDrag(GameObject& target, const PointerEventData& e);
+  template <class F>
+  void guarded(Component& c, F&& f);
+  Color tintOf(const Graphic& g) const;
+  bool pressedBy(const GameObject& o) const;
+
+  Engine* engine_ = nullptr;
+  InputSystem* input_ = nullptr;
+  mutable std::vector<std::pair<const TypeInfo*, std::uint32_t>> roleCache_;
+  std::vector<Ref<Canvas>> canvases_;
+  std::vector<Canvas*> sorted_;
+  std::vector<Node> nodes_;
+  std::vector<Tint> tints_;
+  std::vector<const Graphic*> hidden_;
+  PointerState pointers_[Input::kMaxTouches + 1];  // the mouse, then one per touch
+  Ref<GameObject> hovered_;
+  ImmediateGui gui_;
+  std::vector<UiDrawItem> items_;
+};
+
+}  // namespace prowl

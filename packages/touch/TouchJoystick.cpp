@@ -1,0 +1,56 @@
+// The on-screen stick.
+#include "packages/touch/TouchJoystick.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/ui/UiLayout.h"
+
+namespace prowl {
+
+void TouchJoystick::describe(TypeBuilder<TouchJoystick>& t) {
+  t.name("TouchJoystick");
+  t.base<TouchControl>();
+  t.field("acceptsMouse", &TouchJoystick::acceptsMouse, true);
+  t.field("horizontalAxis", &TouchJoystick::horizontalAxis, std::string("Horizontal"));
+  t.field("verticalAxis", &TouchJoystick::verticalAxis, std::string("Vertical"));
+  t.field("radius", &TouchJoystick::radius, 0.0f);
+  t.field("deadZone", &TouchJoystick::deadZone, 0.1f);
+  t.field("knob", &TouchJoystick::knob, Ref<RectTransform>());
+  t.property("value", [](const TouchJoystick& j) { return j.value(); });
+}
+
+void TouchJoystick::follow(glm::vec2 position) {
+  auto placed = UiLayout::placeNow(gameObject());
+  if (!placed) {
+    reportOnce("needs to be under a Canvas");
+    return;
+  }
+  const Rect r = placed->worldRect();
+  const float reach = radius > 0 ? radius : std::min(r.width, r.height) * 0.5f;
+  if (!(reach > 0)) return;
+  glm::vec2 v = (position - r.center()) / reach;
+  const float len = std::sqrt(v.x * v.x + v.y * v.y);
+  if (len > 1) v /= len;
+  if (len < std::clamp(deadZone, 0.0f, 0.99f)) v = {0, 0};
+  value_ = v;
+  if (RectTransform* k = knob.get()) k->anchoredPosition = v * reach;
+  feed();
+}
+
+void TouchJoystick::released() {
+  value_ = {0, 0};
+  if (RectTransform* k = knob.get()) k->anchoredPosition = {0, 0};
+  feed();
+}
+
+void TouchJoystick::feed() {
+  Input* in = input();
+  if (!in || holder() < 0) return;
+  if (!in->setVirtualAxis(holder(), horizontalAxis, value_.x)) reportOnce("unknown axis \"" + horizontalAxis + "\"");
+  if (!in->setVirtualAxis(holder(), verticalAxis, value_.y)) reportOnce("unknown axis \"" + verticalAxis + "\"");
+}
+
+}  // namespace prowl

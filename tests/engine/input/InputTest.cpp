@@ -1,0 +1,356 @@
+// The input state model: frame edges, taps, sources, axes, gamepad, pointers.
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+
+namespace prowl {
+namespace {
+
+constexpr float kDt = 0.1f;
+
+struct Edges {
+  bool held, down, up;
+  bool operator==(const Edges&) const = default;
+};
+
+Edges keyEdges(const Input& in, Key k) { return {in.getKey(k), in.getKeyDown(k), in.getKeyUp(k)}; }
+Edges jumpEdges(const Input& in) { return {in.getButton("Jump"), in.getButtonDown("Jump"), in.getButtonUp("Jump")}; }
+
+TEST(InputFrameTest, WentDownAndWentUpHoldForExactlyOneFrame) {
+  Input in;
+  in.keyEvent(Key::F, true);
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::F), (Edges{true, true, false}));
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::F), (Edges{true, false, false}));
+  in.keyEvent(Key::F, false);
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::F), (Edges{false, false, true}));
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::F), (Edges{false, false, false}));
+}
+
+TEST(InputFrameTest, RepeatedDownEventsFromOneSourceAreOnePress) {
+  Input in;
+  in.keyEvent(Key::H, true);
+  in.beginFrame(kDt);
+  in.keyEvent(Key::H, true);  // key repeat
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::H), (Edges{true, false, false}));
+}
+
+TEST(InputFrameTest, TapWithinOneFrameIsSeenAsPressThenRelease) {
+  Input in;
+  in.keyEvent(Key::Space, true);
+  in.keyEvent(Key::Space, false);
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::Space), (Edges{true, true, false}));
+  EXPECT_EQ(jumpEdges(in), (Edges{true, true, false})) << "the Jump button follows its key, taps included";
+  EXPECT_TRUE(in.anyKeyDown());
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::Space), (Edges{false, false, true}));
+  EXPECT_EQ(jumpEdges(in), (Edges{false, false, true}));
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::Space), (Edges{false, false, false}));
+  EXPECT_EQ(jumpEdges(in), (Edges{false, false, false}));
+}
+
+TEST(InputFrameTest, ReleaseAndPressAgainWithinAFrameCountsAsANewPress) {
+  Input in;
+  in.keyEvent(Key::F, true);
+  in.beginFrame(kDt);
+  in.keyEvent(Key::F, false);
+  in.keyEvent(Key::F, true);
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::F), (Edges{true, true, true}));
+}
+
+TEST(InputFrameTest, TwoTapsInARowAreTwoPresses) {
+  Input in;
+  int downs = 0;
+  for (int frame = 0; frame < 4; ++frame) {
+    if (frame == 0 || frame == 1) in.injectKey(Key::P, KeyAction::Tap);
+    in.beginFrame(kDt);
+    downs += in.getKeyDown(Key::P);
+  }
+  EXPECT_EQ(downs, 2);
+}
+
+TEST(InputSourceTest, AKeyStaysHeldUntilEverySourceLetsGo) {
+  Input in;
+  int holder = in.acquireHolder();
+  ASSERT_GE(holder, 0);
+  in.keyEvent(Key::LeftShift, true);
+  in.injectKey(Key::LeftShift, KeyAction::Down);
+  in.setVirtualKey(holder, Key::LeftShift, true);
+  in.beginFrame(kDt);
+  in.keyEvent(Key::LeftShift, false);
+  in.injectKey(Key::LeftShift, KeyAction::Up);
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::LeftShift), (Edges{true, false, false})) << "the on-screen button still holds it";
+  in.releaseHolder(holder);
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::LeftShift), (Edges{false, false, true}));
+}
+
+TEST(InputSourceTest, TwoOnScreenControlsOnOneKeyDoNotReleaseEachOther) {
+  Input in;
+  int a = in.acquireHolder(), b = in.acquireHolder();
+  ASSERT_NE(a, b);
+  in.setVirtualButton(a, "Jump", true);
+  in.setVirtualButton(b, "Jump", true);
+  in.beginFrame(kDt);
+  in.setVirtualButton(a, "Jump", false);
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getButton("Jump"));
+  EXPECT_FALSE(in.getButtonUp("Jump"));
+}
+
+TEST(InputSourceTest, FocusLossReleasesDeviceKeysButNotAutomation) {
+  Input in;
+  in.keyEvent(Key::W, true);
+  in.injectKey(Key::F, KeyAction::Down);
+  in.beginFrame(kDt);
+  in.focusLost();
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::W));
+  EXPECT_TRUE(in.getKeyUp(Key::W));
+  EXPECT_TRUE(in.getKey(Key::F));
+}
+
+TEST(InputAutomationTest, NamesAndActionsAreCheckedAndReportedClearly) {
+  Input in;
+  EXPECT_FALSE(in.injectKey("LeftShift", "down"));
+  EXPECT_FALSE(in.injectKey("escape", "tap")) << "key names ignore case";
+  EXPECT_FALSE(in.injectButton("Jump", "tap"));
+  EXPECT_FALSE(in.injectAxis("Horizontal", -0.5f));
+
+  auto badKey = in.injectKey("Shift", "down");
+  ASSERT_TRUE(badKey);
+  EXPECT_NE(badKey->find("unknown key \"Shift\""), std::string::npos) << *badKey;
+  auto badAction = in.injectKey("F", "press");
+  ASSERT_TRUE(badAction);
+  EXPECT_NE(badAction->find("\"down\", \"up\" or \"tap\""), std::string::npos) << *badAction;
+  EXPECT_TRUE(in.injectButton("Fire", "down"));
+  EXPECT_TRUE(in.injectAxis("Sideways", 1));
+  EXPECT_TRUE(in.injectAxis("Horizontal", 2)) << "a move axis is -1..1";
+  EXPECT_TRUE(in.injectAxis("Mouse X", std::nanf("")));
+
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getKey(Key::LeftShift));
+  EXPECT_TRUE(in.getKeyDown(Key::Escape));
+  EXPECT_TRUE(in.getButtonDown("Jump"));
+  EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), -0.5f);
+  EXPECT_FALSE(in.getKey(Key::F)) << "a refused request changes nothing";
+}
+
+TEST(InputAutomationTest, InjectedAxisHoldsUntilChangedAndCombinesWithKeys) {
+  Input in;
+  in.injectAxis("Vertical", 0.4f);
+  in.injectAxis("Mouse X", 2.5f);
+  for (int i = 0; i < 3; ++i) {
+    in.beginFrame(kDt);
+    EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0.4f);
+    EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2.5f) << "a delta axis repeats a held value each frame";
+  }
+  // Keys ramp up past the injected value; the larger magnitude wins.
+  in.keyEvent(Key::W, true);
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0.4f);
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0.6f);
+  in.injectAxis("Mouse X", 0);
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0);
+}
+
+TEST(InputAutomationTest, ClearInjectedLetsGoOfEverythingAutomationHeld) {
+  Input in;
+  in.injectKey(Key::F, KeyAction::Down);
+  in.injectButton("Jump", "down");
+  in.injectAxis("Horizontal", 1);
+  in.beginFrame(kDt);
+  in.clearInjected();
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::F));
+  EXPECT_FALSE(in.getButton("Jump"));
+  EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0);
+}
+
+// Smoothed axis at 3 units/s with 0.1 s frames: each row is one frame's keys and expected value.
+TEST(InputAxisTest, HorizontalMovesTowardTheKeysAndSnapsWhenReversed) {
+  struct Row {
+    bool right, left;
+    float expected;
+  };
+  const Row rows[] = {
+      {true, false, 0.3f},  {true, false, 0.6f},  {true, false, 0.9f},  {true, false, 1.0f},
+      {true, false, 1.0f},  {false, false, 0.7f}, {false, false, 0.4f}, {false, true, -0.3f},  // reversal: from 0
+      {false, true, -0.6f}, {true, true, -0.3f},  // both held cancel out and fall back
+      {false, false, 0.0f}, {false, false, 0.0f}, {true, false, 0.3f},
+  };
+  Input in;
+  bool right = false, left = false;
+  int frame = 0;
+  for (const Row& r : rows) {
+    if (r.right != right) in.keyEvent(Key::RightArrow, r.right);
+    if (r.left != left) in.keyEvent(Key::A, r.left);
+    right = r.right;
+    left = r.left;
+    in.beginFrame(kDt);
+    EXPECT_NEAR(in.getAxis("Horizontal"), r.expected, 1e-5f) << "frame " << frame;
+    EXPECT_FLOAT_EQ(in.getAxisRaw("Horizontal"), (r.right ? 1.0f : 0.0f) - (r.left ? 1.0f : 0.0f)) << "frame " << frame;
+    ++frame;
+  }
+}
+
+TEST(InputAxisTest, SmoothingUsesTheFrameTimeItIsGiven) {
+  Input in;
+  in.keyEvent(Key::W, true);
+  in.beginFrame(0.25f);
+  EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0.75f);
+  in.beginFrame(0);
+  EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0.75f) << "a frame without time moves nothing";
+}
+
+TEST(InputAxisTest, MouseMotionAndTheLookStickFeedTheMouseAxes) {
+  Input in;
+  in.mouseMoveEvent({110, 50}, {10, 0});
+  in.mouseMoveEvent({110, 46}, {0, -4});  // y grows downward: moving up is positive "Mouse Y"
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 1.0f);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 0.4f);
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0) << "motion counts for the frame it happened in";
+
+  in.gamepadAxisEvent(GamepadAxis::RightX, 1);
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), in.settings().lookStickSensitivity);
+}
+
+TEST(InputGamepadTest, SticksHaveADeadZoneAndReachFullDeflection) {
+  Input in;
+  in.gamepadAxisEvent(GamepadAxis::LeftX, 0.1f);
+  in.gamepadAxisEvent(GamepadAxis::LeftY, -0.1f);
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0);
+  EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0);
+  in.gamepadAxisEvent(GamepadAxis::LeftX, 0);
+  in.gamepadAxisEvent(GamepadAxis::LeftY, -1);  // pushed away from the player: forward
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0);
+  EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1) << "an analog stick is not smoothed";
+}
+
+TEST(InputGamepadTest, ButtonsFeedTheGamesActions) {
+  struct Case {
+    GamepadButton button;
+    Key key;
+  };
+  const Case cases[] = {{GamepadButton::B, Key::F},
+                        {GamepadButton::X, Key::H},
+                        {GamepadButton::Y, Key::P},
+                        {GamepadButton::LeftShoulder, Key::LeftShift},
+                        {GamepadButton::Back, Key::Escape}};
+  for (const Case& c : cases) {
+    Input in;
+    in.gamepadButtonEvent(c.button, true);
+    in.beginFrame(kDt);
+    EXPECT_TRUE(in.getKeyDown(c.key)) << keyName(c.key);
+  }
+  Input in;
+  in.gamepadButtonEvent(GamepadButton::A, true);
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getButtonDown("Jump"));
+  EXPECT_FALSE(in.getKey(Key::Space)) << "A presses the button, not the key";
+  in.gamepadAxisEvent(GamepadAxis::LeftTrigger, 0.8f);
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getKey(Key::LeftShift));
+  in.gamepadDisconnected();
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getButton("Jump"));
+  EXPECT_FALSE(in.getKey(Key::LeftShift));
+}
+
+TEST(InputAxisTest, OnScreenJoystickValuesPersistAndDeltasDoNot) {
+  Input in;
+  int stick = in.acquireHolder(), pad = in.acquireHolder();
+  EXPECT_TRUE(in.setVirtualAxis(stick, "Horizontal", -0.7f));
+  EXPECT_TRUE(in.setVirtualAxis(pad, "Mouse X", 3));
+  EXPECT_TRUE(in.setVirtualAxis(pad, "Mouse X", 1));
+  EXPECT_FALSE(in.setVirtualAxis(pad, "Nope", 1));
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), -0.7f);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 4) << "reports within one frame add up";
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), -0.7f);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0);
+  in.releaseHolder(stick);
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0);
+}
+
+TEST(InputPointerTest, MouseAndTouchesMapIntoTheLetterboxedReferenceFrame) {
+  Input in;
+  in.setWindowSize({3840, 1080});  // twice as wide: bars of 960 px on both sides
+  in.mouseMoveEvent({1920, 540}, {0, 0});
+  in.touchEvent(77, TouchAction::Down, {960, 0});
+  in.beginFrame(kDt);
+  EXPECT_EQ(in.mouseReferencePosition(), glm::vec2(960, 540));
+  ASSERT_EQ(in.touchCount(), 1);
+  const Pointer& t = in.pointers()[1];
+  EXPECT_EQ(t.id, 0);
+  EXPECT_EQ(t.referencePosition, glm::vec2(0, 1080)) << "top-left of the frame; y grows upward";
+  EXPECT_TRUE(t.wentDown);
+  in.touchEvent(77, TouchAction::Move, {980, 10});
+  in.beginFrame(kDt);
+  EXPECT_EQ(in.pointers()[1].referenceDelta, glm::vec2(20, -10));
+  EXPECT_EQ(in.pointers()[1].pressReferencePosition, glm::vec2(0, 1080));
+}
+
+TEST(InputPointerTest, TouchTapIsListedForItsPressFrameAndItsReleaseFrame) {
+  Input in;
+  in.touchEvent(5, TouchAction::Down, {10, 10});
+  in.touchEvent(5, TouchAction::Up, {10, 10});
+  in.touchEvent(6, TouchAction::Move, {10, 10});  // never pressed: ignored
+  in.beginFrame(kDt);
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_TRUE(in.pointers()[1].wentDown);
+  EXPECT_TRUE(in.pointers()[1].held);
+  in.beginFrame(kDt);
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_TRUE(in.pointers()[1].wentUp);
+  EXPECT_FALSE(in.pointers()[1].held);
+  in.beginFrame(kDt);
+  EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(InputPointerTest, MouseButtonZeroIsThePointerPress) {
+  Input in;
+  in.mouseButtonEvent(0, true);
+  in.mouseButtonEvent(2, true);
+  in.mouseButtonEvent(7, true);  // beyond the three buttons: ignored
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getMouseButtonDown(0));
+  EXPECT_TRUE(in.getMouseButton(2));
+  EXPECT_FALSE(in.getMouseButton(7));
+  EXPECT_TRUE(in.pointers()[0].isMouse());
+  EXPECT_TRUE(in.pointers()[0].wentDown);
+}
+
+TEST(KeyNameTest, EveryKeyParsesBackFromItsNameAndAliasesWork) {
+  for (int k = 1; k < kKeyCount; ++k) {
+    auto parsed = keyFromName(keyName(static_cast<Key>(k)));
+    ASSERT_TRUE(parsed) << keyName(static_cast<Key>(k));
+    EXPECT_EQ(*parsed, static_cast<Key>(k));
+  }
+  EXPECT_EQ(keyFromName("leftshift"), Key::LeftShift);
+  EXPECT_EQ(keyFromName("7"), Key::Alpha7);
+  EXPECT_EQ(keyFromName("Enter"), Key::Return);
+  EXPECT_FALSE(keyFromName("None"));
+  EXPECT_FALSE(keyFromName(""));
+  EXPECT_FALSE(keyFromName("F13"));
+}
+
+}  // namespace
+}  // namespace prowl
