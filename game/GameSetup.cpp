@@ -7,12 +7,14 @@
 #include "packages/adsdk/AdsdkPackage.h"
 #include "packages/consent/ConsentPackage.h"
 #include "game/player/PlayerModule.h"
+#include "packages/touch/TouchPackage.h"
 #include "packages/tween/TweenPackage.h"
 #include "packages/vcam/VcamPackage.h"
 
 namespace prowl {
 
 void installGame(Engine& engine) {
+  installTouch(engine);
   installTween(engine);
   installVcam(engine);
   installAdsdk(engine);

@@ -63,13 +63,13 @@ void Engine::notifySceneUnloading(Scene& s) {
 void Engine::frame() { frame(config_.fixedDeltaTime); }
 
 void Engine::frame(float realDeltaTime) {
-  // 1. Input.
+  // 1. Input. The frame's real time is known already, so smoothed axes move by this frame's time.
   log_.setFrame(time_.frameCount + 1);
+  time_.unscaledDeltaTime = std::clamp(realDeltaTime, 0.0f, Time::kMaxDeltaTime);
   for (auto* s : ordered_) s->beginFrame(*this);
 
   // 2. Time.
   ++time_.frameCount;
-  time_.unscaledDeltaTime = std::clamp(realDeltaTime, 0.0f, Time::kMaxDeltaTime);
   time_.timeScale = std::max(0.0f, time_.timeScale);
   const float scaled = time_.unscaledDeltaTime * time_.timeScale;
   time_.deltaTime = scaled;

@@ -9,14 +9,12 @@
 
 namespace prowl {
 
-void InputSystem::attach(Engine& engine) { fallbackDt_ = engine.config().fixedDeltaTime; }
+void InputSystem::attach(Engine&) {}
 
 void InputSystem::beginFrame(Engine& engine) {
   if (backend_) backend_->poll(input_);
-  // Input is sampled before this frame's time is known, so axes move by the previous frame's real
-  // time (the first frame by the fixed step); frame times change slowly, so nobody notices.
-  const Time& t = engine.time();
-  const float dt = t.frameCount > 0 ? t.unscaledDeltaTime : fallbackDt_;
+  // The engine sets this frame's real time before input is sampled.
+  const float dt = engine.time().unscaledDeltaTime;
   input_.beginPointers(dt);
   for (PointerStage* s : stages_) {
     try {

@@ -40,7 +40,6 @@ class InputSystem : public EngineSystem {
   Input input_;
   std::unique_ptr<InputBackend> backend_;
   std::vector<PointerStage*> stages_;
-  float fallbackDt_ = 1.0f / 60.0f;
 };
 
 }  // namespace prowl

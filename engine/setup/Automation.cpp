@@ -307,8 +307,8 @@ void Automation::addModuleOps() {
     if (!sys) throw AutomationError("widgets are not installed");
     return *sys;
   };
-  addOp("click", [=](const Json& r) { return check(ui().click(object(r))); });
-  addOp("slider", [=](const Json& r) {
+  addOp("click", [=, this](const Json& r) { return check(ui().click(object(r))); });
+  addOp("slider", [=, this](const Json& r) {
     const Json& v = field(r, "value");
     if (!v.is_number()) throw AutomationError("value must be a number");
     return check(ui().setSlider(object(r), v.get<float>()));

@@ -16,3 +16,11 @@ EngineConfig testConfig(uint64_t seed = 1);
 void loadScene(Engine& engine, const std::string& json, const std::string& name = "Inline");
 
 }  // namespace prowl::test
+
+namespace prowl::test {
+
+// A digest of everything the world holds that can be observed: objects, their poses and activity,
+// and every described field of every component. Two runs that agree frame by frame agree here.
+std::string worldDigest(Engine& engine);
+
+}  // namespace prowl::test
