@@ -18,6 +18,16 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.op("play", &AudioSource::play);
   t.op("stop", &AudioSource::stop);
   t.op("playOneShot", [](AudioSource& s, std::string clip, float scale) { s.playOneShot(clip, scale); });
+  t.check([](AudioSource& s, const ReadContext& where) { checkClip(s.clip, where.at("clip")); });
+}
+
+void AudioSource::checkClip(const std::string& name, const ReadContext& where) {
+  if (name.empty() || !where.engine) return;
+  auto* audio = where.engine->system<AudioSystem>();
+  if (!audio) return;
+  if (!AudioClipLibrary::isValidName(name) || !audio->clips().exists(name))
+    where.fail("a sound of assets/sounds (" + name + " is not one)");
+  audio->clips().find(name);  // a recipe that cannot be built throws its own DataError
 }
 
 AudioSystem* AudioSource::audio() const { return engine().system<AudioSystem>(); }

@@ -16,6 +16,9 @@ class AudioSystem;
 class AudioSource : public Behaviour {
  public:
   static void describe(TypeBuilder<AudioSource>& t);
+  // Refuses, while a scene loads, a clip name that is not a sound of assets/sounds or whose recipe
+  // cannot be built; an empty name is fine.
+  static void checkClip(const std::string& name, const ReadContext& where);
 
   std::string clip;  // a clip name of assets/sounds; empty plays nothing
   bool loop = false;

@@ -43,6 +43,9 @@ void AudioScript::describe(TypeBuilder<AudioScript>& t) {
     t.field(e.clipField, e.clip, std::string());
     t.op(e.op, e.play);
   }
+  t.check([](AudioScript& hub, const ReadContext& where) {
+    for (const Effect& e : effects) AudioSource::checkClip(hub.*e.clip, where.at(e.clipField));
+  });
   t.op("EnableAudioSource", &AudioScript::EnableAudioSource);
   t.op("DisableAudioSource", &AudioScript::DisableAudioSource);
 }

@@ -60,5 +60,23 @@ TEST_F(AudioScriptTest, EmptyClipPlaysNothingAndTheLastHubWins) {
   EXPECT_EQ(recorder().count("roar"), 1u);
 }
 
+TEST_F(AudioScriptTest, UnknownClipNamesAreRefusedWhenTheSceneLoads) {
+  struct Case {
+    const char* component;
+    const char* place;
+  };
+  for (const Case& c : {Case{R"({"type":"AudioScript","hitSound":"no_such_sound"})", "/objects/0/components/0/hitSound"},
+                        Case{R"({"type":"AudioSource","clip":"../scenes/Start"})", "/objects/0/components/0/clip"}}) {
+    try {
+      test::loadScene(engine, std::string(R"({"objects":[{"name":"Audio","components":[)") + c.component + "]}]}");
+      ADD_FAILURE() << "accepted " << c.component;
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.place(), c.place);
+      EXPECT_NE(e.expected().find("a sound of assets/sounds"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(engine.world().find("/Audio"), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace prowl
