@@ -1,0 +1,178 @@
+// Model JSON parsing and validation; every refusal names the file, the JSON pointer and what was
+// expected there.
+#include "engine/model/ModelLoader.h"
+
+#include <cmath>
+#include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/core/DataError.h"
+#include "engine/math/Rotation.h"
+#include "engine/model/PrimitiveMesh.h"
+
+namespace prowl {
+
+namespace {
+
+using nlohmann::json;
+
+struct Reader {
+  const std::string& file;
+
+  [[noreturn]] void fail(const std::string& place, const std::string& expected) const {
+    throw DataError(file, place, expected);
+  }
+
+  void onlyKeys(const json& obj, const std::string& place, std::initializer_list<const char*> allowed) const {
+    for (const auto& [key, value] : obj.items()) {
+      bool known = false;
+      for (const char* a : allowed) known = known || key == a;
+      if (!known) {
+        std::string list;
+        for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+        fail(place + "/" + key, "one of the keys " + list + " (unknown key '" + key + "')");
+      }
+    }
+  }
+
+  float number(const json& v, const std::string& place) const {
+    if (!v.is_number()) fail(place, "a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) fail(place, "a finite number");
+    return static_cast<float>(d);
+  }
+
+  glm::vec3 vec3(const json& v, const std::string& place) const {
+    if (!v.is_array() || v.size() != 3) fail(place, "an array of 3 numbers");
+    return {number(v[0], place + "/0"), number(v[1], place + "/1"), number(v[2], place + "/2")};
+  }
+
+  Color color(const json& v, const std::string& place) const {
+    if (v.is_string()) {
+      const std::string s = v.get<std::string>();
+      const bool hexDigits = s.size() > 1 && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+      if (s.empty() || s[0] != '#' || !hexDigits || (s.size() != 7 && s.size() != 9)) {
+        fail(place, "a colour \"#rrggbb\" or \"#rrggbbaa\"");
+      }
+      auto channel = [&](int i) { return float(std::stoi(s.substr(1 + 2 * std::size_t(i), 2), nullptr, 16)) / 255.0f; };
+      return Color{channel(0), channel(1), channel(2), s.size() == 9 ? channel(3) : 1.0f};
+    }
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) {
+      fail(place, "a colour: [r, g, b], [r, g, b, a] with values in 0..1, or \"#rrggbb\"");
+    }
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      c[i] = number(v[i], place + "/" + std::to_string(i));
+      if (c[i] < 0 || c[i] > 1) fail(place + "/" + std::to_string(i), "a colour component in 0..1");
+    }
+    return Color{c[0], c[1], c[2], c[3]};
+  }
+
+  std::string text(const json& v, const std::string& place) const {
+    if (!v.is_string()) fail(place, "a string");
+    return v.get<std::string>();
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::string& name, const std::string& file) {
+  const Reader r{file};
+  if (!doc.is_object()) r.fail("", "an object with a \"parts\" array");
+  r.onlyKeys(doc, "", {"segments", "parts"});
+
+  int segments = 16;
+  if (doc.contains("segments")) {
+    const float s = r.number(doc["segments"], "/segments");
+    if (s != std::floor(s) || s < 3 || s > 64) r.fail("/segments", "a whole number from 3 to 64");
+    segments = int(s);
+  }
+  if (!doc.contains("parts")) r.fail("/parts", "an array of parts (the key is missing)");
+  const json& parts = doc["parts"];
+  if (!parts.is_array() || parts.empty()) r.fail("/parts", "a non-empty array of parts");
+
+  std::vector<ModelPart> out;
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string at = "/parts/" + std::to_string(i);
+    const json& p = parts[i];
+    if (!p.is_object()) r.fail(at, "a part object");
+    r.onlyKeys(
+        p, at,
+        {"name", "shape", "parent", "position", "rotation", "scale", "offset", "color", "coat", "shade", "role"});
+    ModelPart part;
+    if (!p.contains("name")) r.fail(at + "/name", "the part's name (the key is missing)");
+    part.name = r.text(p["name"], at + "/name");
+    if (part.name.empty()) r.fail(at + "/name", "a non-empty name");
+    if (!names.insert(part.name).second) r.fail(at + "/name", "a name not used by another part ('" + part.name + "')");
+
+    if (!p.contains("shape")) r.fail(at + "/shape", "a shape (the key is missing)");
+    const auto shape = PrimitiveMesh::shapeFromName(r.text(p["shape"], at + "/shape"));
+    if (!shape) r.fail(at + "/shape", "one of box, sphere, capsule, cylinder, cone, none");
+    part.shape = *shape;
+
+    if (p.contains("parent")) {
+      const std::string parent = r.text(p["parent"], at + "/parent");
+      for (std::size_t j = 0; j < out.size(); ++j) {
+        if (out[j].name == parent) part.parent = int(j);
+      }
+      if (part.parent < 0) r.fail(at + "/parent", "the name of a part listed before this one ('" + parent + "')");
+    }
+    if (p.contains("position")) part.position = r.vec3(p["position"], at + "/position");
+    if (p.contains("rotation")) part.rotation = rotation::fromEuler(r.vec3(p["rotation"], at + "/rotation"));
+    if (p.contains("scale")) {
+      part.scale = r.vec3(p["scale"], at + "/scale");
+      for (int k = 0; k < 3; ++k) {
+        if (!(part.scale[k] > 0)) r.fail(at + "/scale/" + std::to_string(k), "a size above 0");
+      }
+    }
+    if (p.contains("offset")) part.offset = r.vec3(p["offset"], at + "/offset");
+    if (p.contains("color")) {
+      part.color = r.color(p["color"], at + "/color");
+    } else if (part.shape != PrimitiveShape::None) {
+      r.fail(at + "/color", "the part's colour (the key is missing)");
+    }
+    if (p.contains("coat")) {
+      if (!p["coat"].is_boolean()) r.fail(at + "/coat", "true or false");
+      part.coat = p["coat"].get<bool>();
+    }
+    if (p.contains("shade")) {
+      part.shade = r.number(p["shade"], at + "/shade");
+      if (!(part.shade > 0)) r.fail(at + "/shade", "a factor above 0");
+    }
+    if (p.contains("role")) {
+      const auto role = partRoleFromName(r.text(p["role"], at + "/role"));
+      if (!role) r.fail(at + "/role", "one of body, neck, head, jaw, ear, tail, leg_fl, leg_fr, leg_bl, leg_br");
+      part.role = *role;
+    }
+    if (part.shape != PrimitiveShape::None) {
+      part.mesh.append(PrimitiveMesh::build(part.shape, part.scale, segments),
+                       glm::translate(glm::mat4(1.0f), part.offset));
+    }
+    out.push_back(std::move(part));
+  }
+  return std::make_shared<const Model>(name, std::move(out));
+}
+
+std::shared_ptr<const Model> ModelLoader::fromText(const std::string& text, const std::string& name,
+                                                   const std::string& file) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw DataError(file, "", std::string("well-formed JSON (") + e.what() + ")");
+  }
+  return fromJson(doc, name, file);
+}
+
+std::shared_ptr<const Model> ModelLoader::fromFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataError(path.string(), "", "a readable model file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return fromText(text.str(), path.stem().string(), path.string());
+}
+
+}  // namespace prowl

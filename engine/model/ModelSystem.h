@@ -1,0 +1,34 @@
+// Frame step 7 for models: after the animators have advanced, every visible model renderer reads
+// its animator and poses its model. Holds the model library they load from.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/model/ModelLibrary.h"
+
+namespace prowl {
+
+class ModelRenderer;
+
+class ModelSystem : public EngineSystem {
+ public:
+  static constexpr int kOrder = 220;  // after animation (200)
+
+  int order() const override { return kOrder; }
+  void attach(Engine& engine) override;
+  void advance(Engine& engine) override;
+
+  ModelLibrary& library() { return *library_; }
+  void add(ModelRenderer& r);
+  void remove(ModelRenderer& r);
+  // The registered renderers (enabled, on active objects), in creation order.
+  std::vector<ModelRenderer*> renderers() const;
+
+ private:
+  std::unique_ptr<ModelLibrary> library_ = std::make_unique<ModelLibrary>();
+  std::vector<ModelRenderer*> renderers_;  // null when removed during a pass
+  bool advancing_ = false;
+};
+
+}  // namespace prowl

@@ -1,0 +1,139 @@
+// Draws a frame into the window: sky, terrain, primitive models and particles lit by one sun with
+// fog, then widgets and text through the GUI draw lists, the frame-time overlay (F3) and
+// screenshots. Only this library talks to OpenGL and Dear ImGui.
+#pragma once
+
+#include <filesystem>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Color.h"
+#include "engine/input/Rect.h"
+#include "engine/model/Model.h"
+#include "engine/render/ImageFill.h"
+#include "engine/render/TerrainMesh.h"
+
+namespace prowl {
+
+class Window;
+
+struct RenderCamera {
+  glm::vec3 position{0, 0, 0};
+  glm::quat rotation{1, 0, 0, 0};  // looks along its +z, up its +y
+  float fieldOfView = 60;          // vertical, degrees
+  float nearClip = 0.1f;
+  float farClip = 1000;
+};
+
+struct RenderEnvironment {
+  glm::vec3 sunDirection{0.35f, -0.8f, 0.45f};  // the way the light travels
+  Color sunColor{1.0f, 0.95f, 0.85f, 1};
+  Color skyAmbient{0.42f, 0.47f, 0.55f, 1};     // light from above
+  Color groundAmbient{0.25f, 0.22f, 0.18f, 1};  // light bounced from below
+  Color skyTop{0.3f, 0.5f, 0.82f, 1};
+  Color skyHorizon{0.74f, 0.82f, 0.9f, 1};
+  Color fogColor{0.74f, 0.82f, 0.9f, 1};
+  float fogStart = 60;
+  float fogEnd = 320;
+};
+
+enum class BlendMode { Alpha, Additive };
+
+struct Billboard {
+  glm::vec3 position{0};
+  float size = 0.2f;  // metres across
+  Color color;
+  float rotation = 0;  // degrees in the view plane
+};
+
+enum class TextAlignX { Left, Center, Right };
+enum class TextAlignY { Top, Middle, Bottom };
+
+struct TextStyle {
+  float size = 32;  // pixels
+  Color color;
+  TextAlignX alignX = TextAlignX::Left;
+  TextAlignY alignY = TextAlignY::Top;
+  bool wrap = true;
+  bool richText = false;
+  bool bold = false;
+  bool italic = false;
+  float lineSpacing = 1;
+  float markupScale = 1;  // pixels per unit of a <size=N> tag
+};
+
+struct RendererOptions {
+  std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";       // optional
+  std::filesystem::path italicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";  // optional
+  int samples = 4;  // multisampling of the 3D scene; 0 for none
+};
+
+struct FrameStats {
+  float frameMs = 0;    // the last frame, begin to begin
+  float averageMs = 0;  // over the last second or so
+  int drawCalls = 0;
+  long triangles = 0;
+};
+
+class Renderer {
+ public:
+  // Needs the window's context current. Throws std::runtime_error when the font is missing or the
+  // GPU objects cannot be made.
+  explicit Renderer(Window& window, const RendererOptions& options = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Opens a frame: clears to the sky. 3D calls draw at once; billboards wait for endFrame, after
+  // the opaque geometry. 2D calls (window pixels, y down) draw over the 3D scene in call order.
+  void beginFrame(const RenderCamera& camera, const RenderEnvironment& environment);
+  bool inFrame() const;
+
+  int createTerrain(const TerrainMesh& mesh);  // an id for drawTerrain
+  void destroyTerrain(int id);
+  void drawTerrain(int id, const glm::mat4& world);
+
+  // partPose: each part's frame in model space (Model::restPose() when empty). Models outside the
+  // view are skipped.
+  void drawModel(const std::shared_ptr<const Model>& model, const glm::mat4& world,
+                 std::span<const glm::mat4> partPose = {}, const std::optional<Color>& coat = std::nullopt);
+  void drawBillboards(std::span<const Billboard> billboards, BlendMode blend = BlendMode::Alpha);
+
+  void fillRect(const Rect& rect, const Color& color, float rounding = 0);
+  void drawImage(const Rect& rect, const Color& color, const ImageFill& fill, ImageShape shape = ImageShape::Rect);
+  void drawText(const Rect& rect, std::string_view text, const TextStyle& style);
+  // Size of the laid-out text; wrapWidth <= 0 lays it out on unbroken lines.
+  glm::vec2 measureText(std::string_view text, const TextStyle& style, float wrapWidth);
+  void pushClip(const Rect& rect);  // 2D drawing is cut to the rectangle until popClip
+  void popClip();
+
+  // Draws the billboards, the widgets and the overlay, and shows the frame (call swapBuffers next).
+  void endFrame();
+
+  // Writes the last finished frame to a PNG file (folders made as needed). Returns an error text, or
+  // nothing on success.
+  std::optional<std::string> screenshot(const std::filesystem::path& path);
+
+  bool overlayVisible() const;
+  void setOverlayVisible(bool on);
+  void toggleOverlay() { setOverlayVisible(!overlayVisible()); }
+  FrameStats stats() const;
+  glm::vec2 viewSize() const;  // window pixels of this frame
+
+  // Projects a world point to window pixels (y down); nothing when it is behind the camera.
+  std::optional<glm::vec2> worldToScreen(glm::vec3 world) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace prowl

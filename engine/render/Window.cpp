@@ -1,0 +1,379 @@
+// SDL2 window, OpenGL context and event translation into engine keys, pointers and gamepads.
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace prowl {
+
+namespace {
+
+// Keys by the symbol on the key, so a layout's letters land where they are printed.
+Key keyFromSdl(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_UP:
+      return Key::UpArrow;
+    case SDLK_DOWN:
+      return Key::DownArrow;
+    case SDLK_LEFT:
+      return Key::LeftArrow;
+    case SDLK_RIGHT:
+      return Key::RightArrow;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_INSERT:
+      return Key::Insert;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
+    case SDLK_MINUS:
+      return Key::Minus;
+    case SDLK_EQUALS:
+      return Key::Equals;
+    case SDLK_COMMA:
+      return Key::Comma;
+    case SDLK_PERIOD:
+      return Key::Period;
+    case SDLK_SLASH:
+      return Key::Slash;
+    case SDLK_SEMICOLON:
+      return Key::Semicolon;
+    case SDLK_QUOTE:
+      return Key::Quote;
+    case SDLK_LEFTBRACKET:
+      return Key::LeftBracket;
+    case SDLK_RIGHTBRACKET:
+      return Key::RightBracket;
+    case SDLK_BACKSLASH:
+      return Key::Backslash;
+    case SDLK_BACKQUOTE:
+      return Key::BackQuote;
+    default:
+      return Key::None;
+  }
+}
+
+std::optional<GamepadButton> buttonFromSdl(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return GamepadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START:
+      return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return GamepadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return GamepadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return GamepadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return GamepadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return GamepadButton::DpadRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<GamepadAxis> axisFromSdl(Uint8 a) {
+  switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      return GamepadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      return GamepadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      return GamepadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      return GamepadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      return GamepadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      return GamepadAxis::RightTrigger;
+    default:
+      return std::nullopt;
+  }
+}
+
+int mouseButtonFromSdl(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_GameController* pad = nullptr;
+  SDL_JoystickID padId = -1;
+  std::function<void(const void*)> rawHook;
+  bool started = false;
+
+  ~Impl() {
+    if (pad) SDL_GameControllerClose(pad);
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (started) SDL_QuitSubSystem(kSubsystems);
+  }
+};
+
+Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+  // Touches arrive as touch events only: SDL's synthetic mouse copies would press buttons twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays the process's business
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    throw WindowError(std::string("cannot start the window system: ") + SDL_GetError());
+  }
+  impl_->started = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, options.size.x), std::max(1, options.size.y), flags);
+  if (!impl_->window) throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+  impl_->context = SDL_GL_CreateContext(impl_->window);
+  if (!impl_->context) throw WindowError(std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  if (epoxy_gl_version() < 33) throw WindowError("OpenGL 3.3 or newer is needed, got " + glVersion());
+  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive, else plain
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+}
+
+Window::~Window() = default;
+
+bool Window::pumpEvents(WindowListener& listener) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (impl_->rawHook) impl_->rawHook(&e);
+    switch (e.type) {
+      case SDL_QUIT:
+        closeRequested_ = true;
+        listener.onQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) listener.onResize(size());
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) listener.onFocusLost();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          closeRequested_ = true;
+          listener.onQuit();
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const Key key = keyFromSdl(e.key.keysym.sym);
+        if (key == Key::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
+        if (key != Key::None) listener.onKey(key, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const int b = mouseButtonFromSdl(e.button.button);
+        if (b >= 0) listener.onMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, {float(e.button.x), float(e.button.y)});
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        listener.onMouseMove({float(e.motion.x), float(e.motion.y)}, {float(e.motion.xrel), float(e.motion.yrel)});
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        listener.onMouseWheel({float(e.wheel.x) * flip, float(e.wheel.y) * flip});
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const glm::vec2 s = size();
+        const TouchAction action = e.type == SDL_FINGERDOWN ? TouchAction::Down
+                                   : e.type == SDL_FINGERUP ? TouchAction::Up
+                                                            : TouchAction::Move;
+        listener.onTouch(static_cast<std::int64_t>(e.tfinger.fingerId), action, {e.tfinger.x * s.x, e.tfinger.y * s.y});
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!impl_->pad && SDL_IsGameController(e.cdevice.which)) {
+          impl_->pad = SDL_GameControllerOpen(e.cdevice.which);
+          if (impl_->pad) impl_->padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(impl_->pad));
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (impl_->pad && e.cdevice.which == impl_->padId) {
+          SDL_GameControllerClose(impl_->pad);
+          impl_->pad = nullptr;
+          impl_->padId = -1;
+          listener.onGamepadRemoved();
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.which != impl_->padId) break;
+        if (auto b = buttonFromSdl(e.cbutton.button)) listener.onGamepadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.which != impl_->padId) break;
+        if (auto a = axisFromSdl(e.caxis.axis)) {
+          const bool trigger = *a == GamepadAxis::LeftTrigger || *a == GamepadAxis::RightTrigger;
+          const float v = std::clamp(float(e.caxis.value) / 32767.0f, trigger ? 0.0f : -1.0f, 1.0f);
+          listener.onGamepadAxis(*a, v);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return !closeRequested_;
+}
+
+void Window::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+
+glm::ivec2 Window::size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 Window::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return {w, h};
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+
+std::string Window::glVersion() const {
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return v ? v : "unknown";
+}
+
+std::string Window::glRenderer() const {
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return v ? v : "unknown";
+}
+
+void Window::postMouseButton(glm::vec2 position, int button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(impl_->window);
+  e.button.which = 0;
+  e.button.button = Uint8(button == 1 ? SDL_BUTTON_RIGHT : button == 2 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT);
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = int(std::lround(position.x));
+  e.button.y = int(std::lround(position.y));
+  SDL_PushEvent(&e);
+}
+
+void Window::postMouseMove(glm::vec2 position) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(impl_->window);
+  e.motion.x = int(std::lround(position.x));
+  e.motion.y = int(std::lround(position.y));
+  SDL_PushEvent(&e);
+}
+
+void Window::postKey(Key key, bool down) {
+  // The reverse of keyFromSdl, searched: a handful of keys, only for synthetic presses.
+  SDL_Keycode code = SDLK_UNKNOWN;
+  for (int c = 0; c < 0x80 && code == SDLK_UNKNOWN; ++c) {
+    if (keyFromSdl(c) == key) code = c;
+  }
+  for (SDL_Keycode c = SDLK_CAPSLOCK; c <= SDLK_KP_PERIOD && code == SDLK_UNKNOWN; ++c) {
+    if (keyFromSdl(c) == key) code = c;
+  }
+  for (SDL_Keycode c = SDLK_LCTRL; c <= SDLK_RGUI && code == SDLK_UNKNOWN; ++c) {
+    if (keyFromSdl(c) == key) code = c;
+  }
+  if (code == SDLK_UNKNOWN) return;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = SDL_GetWindowID(impl_->window);
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = code;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+  SDL_PushEvent(&e);
+}
+
+void* Window::nativeWindow() const { return impl_->window; }
+void* Window::nativeContext() const { return impl_->context; }
+void Window::setRawEventHook(std::function<void(const void*)> hook) { impl_->rawHook = std::move(hook); }
+
+}  // namespace prowl

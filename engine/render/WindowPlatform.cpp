@@ -1,0 +1,373 @@
+// The window platform: event backend, world and widget drawing, screenshots and pacing.
+#include "engine/render/WindowPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <glm/gtc/matrix_transform.hpp>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/Camera.h"
+#include "engine/fx/Light.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/model/ModelRenderer.h"
+#include "engine/model/ModelSystem.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/render/ImageFillShape.h"
+#include "engine/setup/Automation.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
+
+namespace prowl {
+
+namespace {
+
+// Wheel notches scroll this many reference units.
+constexpr float kWheelStep = 60;
+
+// Window events into engine input; the platform's own keys are seen here too.
+class WindowBackend : public InputBackend, public WindowListener {
+ public:
+  WindowBackend(WindowPlatform& platform, Engine& engine) : platform_(platform), engine_(engine) {}
+
+  void poll(Input& input) override {
+    input_ = &input;
+    input.setWindowSize(glm::vec2(platform_.window().size()));
+    platform_.window().pumpEvents(*this);
+    input_ = nullptr;
+  }
+
+  void onQuit() override { platform_.onWindowClosed(); }
+  void onResize(glm::ivec2 size) override { input_->setWindowSize(glm::vec2(size)); }
+  void onFocusLost() override { input_->focusLost(); }
+  void onKey(Key key, bool down) override {
+    if (down) platform_.onWindowKey(static_cast<int>(key));
+    input_->keyEvent(key, down);
+  }
+  void onMouseButton(int button, bool down, glm::vec2 position) override {
+    input_->mouseMoveEvent(position, {0, 0});
+    input_->mouseButtonEvent(button, down);
+  }
+  void onMouseMove(glm::vec2 position, glm::vec2 delta) override { input_->mouseMoveEvent(position, delta); }
+  void onMouseWheel(glm::vec2 steps) override {
+    // Input has no wheel; the wheel scrolls the scroll view under the mouse.
+    auto* ui = engine_.system<UiSystem>();
+    if (!ui) return;
+    const glm::vec2 at = input_->frame().toReference(input_->mousePosition());
+    for (GameObject* o = ui->hitTest(at); o;
+         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+      if (auto* s = o->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
+        s->scrollBy(-steps * kWheelStep);
+        return;
+      }
+    }
+  }
+  void onTouch(std::int64_t finger, TouchAction action, glm::vec2 position) override {
+    input_->touchEvent(finger, action, position);
+  }
+  void onGamepadButton(GamepadButton button, bool down) override { input_->gamepadButtonEvent(button, down); }
+  void onGamepadAxis(GamepadAxis axis, float value) override { input_->gamepadAxisEvent(axis, value); }
+  void onGamepadRemoved() override { input_->gamepadDisconnected(); }
+
+ private:
+  WindowPlatform& platform_;
+  Engine& engine_;
+  Input* input_ = nullptr;
+};
+
+TextAlignX alignX(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft:
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::LowerLeft:
+      return TextAlignX::Left;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight:
+      return TextAlignX::Right;
+    default:
+      return TextAlignX::Center;
+  }
+}
+
+TextAlignY alignY(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft:
+    case TextAnchor::UpperCenter:
+    case TextAnchor::UpperRight:
+      return TextAlignY::Top;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight:
+      return TextAlignY::Bottom;
+    default:
+      return TextAlignY::Middle;
+  }
+}
+
+ImageFill fillOf(const UiDrawItem& item) {
+  ImageFill f;
+  f.amount = item.fillAmount;
+  switch (item.fillMethod) {
+    case FillMethod::Horizontal:
+      f.method = ImageFillMethod::Horizontal;
+      break;
+    case FillMethod::Vertical:
+      f.method = ImageFillMethod::Vertical;
+      break;
+    case FillMethod::Radial360:
+      f.method = ImageFillMethod::Radial360;
+      f.origin = 2;  // twelve o'clock
+      f.clockwise = true;
+      break;
+  }
+  if (f.amount >= 1) f.method = ImageFillMethod::Whole;
+  return f;
+}
+
+Color scaled(const Color& c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; }
+Color mixed(const Color& a, const Color& b, float t) {
+  return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+// GPU terrains by collider, rebuilt when the collider's grid is replaced.
+struct WindowPlatform::Scenery {
+  struct Terrain {
+    std::shared_ptr<const Heightfield> grid;  // held, so a replaced grid never shares an address
+    int id = 0;
+    long seen = 0;
+  };
+  std::unordered_map<const TerrainCollider*, Terrain> terrains;
+  std::vector<Billboard> billboards;
+};
+
+WindowPlatform::WindowPlatform(const WindowPlatformOptions& options)
+    : options_(options),
+      window_(std::make_unique<Window>(options.window)),
+      renderer_(std::make_unique<Renderer>(*window_, options.renderer)),
+      scenery_(std::make_unique<Scenery>()) {}
+
+WindowPlatform::~WindowPlatform() {
+  if (renderer_) {
+    for (auto& [key, t] : scenery_->terrains) renderer_->destroyTerrain(t.id);
+  }
+  renderer_.reset();
+  window_.reset();
+}
+
+void WindowPlatform::attach(Engine& engine) {
+  engine_ = &engine;
+  if (auto* input = engine.system<InputSystem>()) {
+    input->setBackend(std::make_unique<WindowBackend>(*this, engine));
+    input->input().setWindowSize(glm::vec2(window_->size()));
+  } else {
+    engine.log().error("The window has no input to feed: the input module is not installed");
+  }
+  if (options_.screenshotFolder.empty()) options_.screenshotFolder = engine.dataDir() / "screenshots";
+}
+
+void WindowPlatform::shutdown(Engine& engine) {
+  // The backend points at this platform; nothing may poll it once the platform is gone.
+  if (auto* input = engine.system<InputSystem>(); input && dynamic_cast<WindowBackend*>(input->backend()))
+    input->setBackend(nullptr);
+}
+
+void WindowPlatform::sceneUnloading(Engine&, Scene&) {
+  // Terrains of the old scene go on the next draw, when their colliders are not seen again.
+}
+
+void WindowPlatform::onWindowKey(int key) {
+  switch (static_cast<Key>(key)) {
+    case Key::F3:
+      renderer_->toggleOverlay();
+      break;
+    case Key::F12:
+      screenshotRequested_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowPlatform::draw(Engine& engine) {
+  Camera* camera = Camera::main(engine.world());
+  RenderCamera view;
+  RenderEnvironment env;
+  if (camera) {
+    view.position = camera->transform().position();
+    view.rotation = camera->transform().rotation();
+    view.fieldOfView = camera->fieldOfView;
+    view.nearClip = camera->nearClipPlane;
+    view.farClip = camera->farClipPlane;
+    // The camera's background colour tints the sky: it is the zenith, the horizon is paler.
+    env.skyTop = camera->backgroundColor;
+    env.skyHorizon = mixed(camera->backgroundColor, Color{0.95f, 0.95f, 0.93f, 1}, 0.45f);
+    env.fogColor = env.skyHorizon;
+    env.fogEnd = std::max(camera->farClipPlane * 0.6f, 40.0f);
+    env.fogStart = env.fogEnd * 0.25f;
+  } else {
+    // Without a camera only the widgets show, over a plain dark background.
+    env.skyTop = env.skyHorizon = env.fogColor = Color{0.08f, 0.08f, 0.09f, 1};
+  }
+  for (Light* light : engine.world().findObjectsOfType<Light>()) {
+    if (!light->isActiveAndEnabled()) continue;
+    env.sunDirection = light->transform().forward();
+    env.sunColor = scaled(light->color, light->intensity);
+    break;
+  }
+  renderer_->beginFrame(view, env);
+  // A fault while gathering what to draw costs that part of one frame, never the frame itself.
+  try {
+    if (camera) drawWorld(engine);
+  } catch (const std::exception& e) {
+    engine.log().error(std::string("Drawing the world failed: ") + e.what());
+  }
+  try {
+    drawWidgets(engine);
+  } catch (const std::exception& e) {
+    engine.log().error(std::string("Drawing the widgets failed: ") + e.what());
+  }
+  renderer_->endFrame();
+  saveRequestedScreenshot(engine);
+  window_->swapBuffers();
+}
+
+void WindowPlatform::drawWorld(Engine& engine) {
+  World& world = engine.world();
+  const long frame = engine.time().frameCount;
+
+  for (TerrainCollider* t : world.findObjectsOfType<TerrainCollider>()) {
+    if (!t->isActiveAndEnabled()) continue;
+    auto grid = t->heightfield();
+    auto& entry = scenery_->terrains[t];
+    if (entry.grid != grid) {
+      if (entry.id) renderer_->destroyTerrain(entry.id);
+      entry.grid = grid;
+      entry.id = renderer_->createTerrain(TerrainMesh::build(grid->resolution(), grid->size(), grid->heights()));
+    }
+    entry.seen = frame;
+    // Terrains are not rotated: the grid starts at the object's position.
+    renderer_->drawTerrain(entry.id, glm::translate(glm::mat4(1.0f), t->transform().position()));
+  }
+  for (auto it = scenery_->terrains.begin(); it != scenery_->terrains.end();) {
+    if (it->second.seen != frame) {
+      renderer_->destroyTerrain(it->second.id);
+      it = scenery_->terrains.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  if (auto* models = engine.system<ModelSystem>()) {
+    for (ModelRenderer* r : models->renderers()) {
+      if (!r->shouldDraw()) continue;
+      auto model = r->modelData();
+      if (!model) continue;
+      renderer_->drawModel(model, r->transform().localToWorldMatrix(), r->partMatrices(), r->color);
+    }
+  }
+
+  auto& billboards = scenery_->billboards;
+  billboards.clear();
+  for (ParticleSystem* p : world.findObjectsOfType<ParticleSystem>()) {
+    for (const Particle& q : p->particles()) {
+      // Particles grow in over their first tenth and fade out over their last third.
+      const float life = q.lifetime > 0 ? std::clamp(q.age / q.lifetime, 0.0f, 1.0f) : 1.0f;
+      const float grow = std::min(1.0f, life * 10 + 0.3f);
+      const float fade = std::clamp((1 - life) * 3, 0.0f, 1.0f);
+      Color c = q.color;
+      c.a *= fade;
+      if (c.a <= 0.002f) continue;
+      billboards.push_back({q.position, q.size * grow, c, 0});
+    }
+  }
+  renderer_->drawBillboards(billboards);
+}
+
+void WindowPlatform::drawWidgets(Engine& engine) {
+  auto* ui = engine.system<UiSystem>();
+  if (!ui) return;
+  const glm::vec2 size = renderer_->viewSize();
+  const Rect whole{0, 0, size.x, size.y};
+  auto* input = engine.system<InputSystem>();
+  const float markupScale = input ? input->input().frame().scale() : 1.0f;
+  for (const UiDrawItem& item : ui->drawList()) {
+    const bool clipped = !(item.clip.x <= 0 && item.clip.y <= 0 && item.clip.x + item.clip.width >= whole.width &&
+                           item.clip.y + item.clip.height >= whole.height);
+    if (clipped) renderer_->pushClip(item.clip);
+    if (item.kind == UiDrawKind::Image) {
+      renderer_->drawImage(item.rect, item.color, fillOf(item), ImageFillShape::shapeForSprite(item.sprite));
+    } else {
+      TextStyle style;
+      style.size = item.fontSize;
+      style.color = item.color;
+      style.alignX = alignX(item.alignment);
+      style.alignY = alignY(item.alignment);
+      style.bold = item.fontStyle == FontStyle::Bold || item.fontStyle == FontStyle::BoldAndItalic;
+      style.italic = item.fontStyle == FontStyle::Italic;
+      style.richText = item.richText;
+      style.markupScale = markupScale;
+      renderer_->drawText(item.rect, item.text, style);
+    }
+    if (clipped) renderer_->popClip();
+  }
+}
+
+void WindowPlatform::saveRequestedScreenshot(Engine& engine) {
+  if (!screenshotRequested_) return;
+  screenshotRequested_ = false;
+  const std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  const auto path = options_.screenshotFolder /
+                    ("prowl-" + std::string(stamp) + "-" + std::to_string(engine.time().frameCount) + ".png");
+  if (auto error = renderer_->screenshot(path))
+    engine.log().error("Screenshot not saved: " + *error);
+  else
+    engine.log().info("Screenshot saved to " + path.string());
+}
+
+std::optional<std::string> WindowPlatform::screenshot(const std::filesystem::path& path) {
+  if (path.empty() || path.extension() != ".png") return "a screenshot path ends in .png";
+  return renderer_->screenshot(path);
+}
+
+bool WindowPlatform::runFrame(Engine& engine) {
+  if (closed_ || engine.quitRequested()) return false;
+  const auto now = std::chrono::steady_clock::now();
+  float dt = haveLastFrame_ ? std::chrono::duration<float>(now - lastFrame_).count() : engine.config().fixedDeltaTime;
+  if (options_.maxFps > 0) {
+    // vsync normally holds frames back; without it (or under a virtual display) pace them here.
+    const float minimum = 1.0f / float(options_.maxFps);
+    if (haveLastFrame_ && dt < minimum) {
+      std::this_thread::sleep_for(std::chrono::duration<float>(minimum - dt));
+      dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - lastFrame_).count();
+    }
+  }
+  lastFrame_ = std::chrono::steady_clock::now();
+  haveLastFrame_ = true;
+  engine.frame(dt);
+  if (closed_) engine.requestQuit();
+  return !closed_ && !engine.quitRequested();
+}
+
+void WindowPlatform::attachAutomation(Automation& automation, Engine& engine) {
+  automation.addOp("screenshot", [this](const Automation::Json& r) {
+    const auto& p = Automation::field(r, "path");
+    if (!p.is_string()) throw AutomationError("path must be a text");
+    if (auto error = screenshot(p.get<std::string>())) throw AutomationError(*error);
+    return Automation::Json{{"path", std::filesystem::absolute(p.get<std::string>()).string()}};
+  });
+  automation.setStepper([this, &engine](int frames) {
+    for (int i = 0; i < frames && runFrame(engine); ++i) {
+    }
+  });
+}
+
+}  // namespace prowl

@@ -1,0 +1,82 @@
+// The engine in a window: pumps the window's events into the engine's input at the start of each
+// frame, and in the draw step draws the world from the main camera (terrain heightfields, models,
+// particles) and the widgets over it. F3 shows frame times, F12 saves a screenshot into the data
+// folder, F11 toggles fullscreen; Escape and every other key stay the game's.
+//
+//   Engine engine(config); installEngineModules(engine);
+//   auto& window = engine.addSystem<WindowPlatform>(WindowPlatformOptions{});  // throws WindowError
+//   while (window.runFrame(engine)) {}
+//
+// Sprite names of images are drawn as simple shapes (see ImageFillShape::shapeForSprite).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace prowl {
+
+class Automation;
+class Engine;
+
+struct WindowPlatformOptions {
+  WindowOptions window;
+  RendererOptions renderer;
+  int maxFps = 120;  // frames are paced to this when vsync does not hold them back; 0 for no limit
+  std::filesystem::path screenshotFolder;  // F12; default <data folder>/screenshots
+};
+
+class WindowPlatform : public EngineSystem {
+ public:
+  static constexpr int kOrder = 1000;  // draws after every other system's draw step
+
+  // Opens the window; throws WindowError without a display or OpenGL 3.3.
+  explicit WindowPlatform(const WindowPlatformOptions& options = {});
+  ~WindowPlatform() override;
+
+  int order() const override { return kOrder; }
+  void attach(Engine& engine) override;
+  void draw(Engine& engine) override;
+  void sceneUnloading(Engine& engine, Scene& scene) override;
+  void shutdown(Engine& engine) override;
+
+  // One engine frame with the real time since the previous one. False once the window was closed
+  // or the engine asked to quit.
+  bool runFrame(Engine& engine);
+  // Adds the window's requests to automation: "screenshot" {path}, and `step` runs window frames.
+  void attachAutomation(Automation& automation, Engine& engine);
+
+  // Writes the last drawn frame to a PNG file; the error text, or nothing on success.
+  std::optional<std::string> screenshot(const std::filesystem::path& path);
+  Window& window() { return *window_; }
+  Renderer& renderer() { return *renderer_; }
+  bool closed() const { return closed_; }
+
+  // Called by the event backend.
+  void onWindowKey(int key);
+  void onWindowClosed() { closed_ = true; }
+
+ private:
+  struct Scenery;
+  void drawWorld(Engine& engine);
+  void drawWidgets(Engine& engine);
+  void saveRequestedScreenshot(Engine& engine);
+
+  WindowPlatformOptions options_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Scenery> scenery_;
+  Engine* engine_ = nullptr;
+  bool closed_ = false;
+  bool screenshotRequested_ = false;
+  bool haveLastFrame_ = false;
+  std::chrono::steady_clock::time_point lastFrame_{};
+};
+
+}  // namespace prowl

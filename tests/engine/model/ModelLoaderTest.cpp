@@ -1,0 +1,159 @@
+// Model files: the hierarchy and rest pose they describe, colour overrides, and refusal of bad data.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/DataError.h"
+#include "engine/model/ModelLibrary.h"
+#include "engine/model/ModelLoader.h"
+
+namespace prowl {
+namespace {
+
+const char* kLeg = R"({
+  "segments": 8,
+  "parts": [
+    { "name": "body", "shape": "box", "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [0.5, 0.5, 2],
+      "color": "#ff8000", "coat": true, "role": "body" },
+    { "name": "hip", "shape": "none", "parent": "body", "position": [0, 0, -0.8] },
+    { "name": "leg", "shape": "capsule", "parent": "hip", "scale": [0.2, 1, 0.2], "offset": [0, -0.5, 0],
+      "color": [0.1, 0.2, 0.3, 0.5], "coat": true, "shade": 0.5, "role": "leg_bl" }
+  ]
+})";
+
+TEST(ModelLoader, BuildsTheHierarchyAtRest) {
+  const auto m = ModelLoader::fromText(kLeg, "leg", "leg.json");
+  ASSERT_EQ(m->parts().size(), 3u);
+  EXPECT_EQ(m->findPart("leg"), 2);
+  EXPECT_EQ(m->parts()[2].parent, 1);
+  EXPECT_EQ(m->findRole(PartRole::LegBackLeft), 2);
+  EXPECT_EQ(m->findRole(PartRole::Tail), -1);
+  EXPECT_TRUE(m->parts()[1].mesh.empty());
+
+  // The body is turned a quarter to the right, so the hip 0.8 m behind it ends up at -x. The body's
+  // scale does not reach its children.
+  const auto pose = m->restPose();
+  const glm::vec3 hip = glm::vec3(pose[1] * glm::vec4(0, 0, 0, 1));
+  EXPECT_NEAR(hip.x, -0.8f, 1e-5f);
+  EXPECT_NEAR(hip.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(hip.z, 0.0f, 1e-5f);
+  // The leg hangs from the hip by its offset: from y 1 down to 0.
+  EXPECT_NEAR(m->boundsMin().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(m->boundsMax().y, 1.25f, 1e-4f);
+  EXPECT_NEAR(m->boundsMin().x, -1.0f, 1e-4f);  // the turned body spans x -1..1
+  EXPECT_NEAR(m->boundsMax().x, 1.0f, 1e-4f);
+}
+
+TEST(ModelLoader, ColoursAndCoatOverride) {
+  const auto m = ModelLoader::fromText(kLeg, "leg", "leg.json");
+  const Color body = m->partColor(0, std::nullopt);
+  EXPECT_FLOAT_EQ(body.r, 1.0f);
+  EXPECT_NEAR(body.g, 128 / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(body.b, 0.0f);
+  EXPECT_EQ(m->partColor(2, std::nullopt), (Color{0.1f, 0.2f, 0.3f, 0.5f}));
+  // The override replaces coat colours; the part's shade darkens it there.
+  EXPECT_EQ(m->partColor(0, Color{0.2f, 0.4f, 0.6f, 1}), (Color{0.2f, 0.4f, 0.6f, 1}));
+  EXPECT_EQ(m->partColor(2, Color{0.2f, 0.4f, 0.6f, 1}), (Color{0.1f, 0.2f, 0.3f, 1}));
+}
+
+struct BadCase {
+  const char* name;
+  const char* json;
+  const char* place;
+  const char* expected;  // a fragment of what the message says was expected
+};
+
+class BadModels : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadModels, AreRefusedWithThePlace) {
+  const auto& c = GetParam();
+  try {
+    ModelLoader::fromText(c.json, "bad", "bad.json");
+    FAIL() << "accepted " << c.json;
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.file(), "bad.json");
+    EXPECT_EQ(e.place(), c.place) << e.what();
+    EXPECT_NE(e.expected().find(c.expected), std::string::npos) << e.what();
+  }
+}
+
+#define PART(extra) R"({"parts": [{"name": "a", "shape": "box", "color": [1, 1, 1])" extra "}]}"
+INSTANTIATE_TEST_SUITE_P(
+    All, BadModels,
+    ::testing::Values(
+        BadCase{"malformed", "{\"parts\": [", "", "well-formed JSON"},
+        BadCase{"noParts", "{}", "/parts", "array of parts"},
+        BadCase{"emptyParts", "{\"parts\": []}", "/parts", "non-empty"},
+        BadCase{"unknownTop", R"({"parts": [], "scale": 2})", "/scale", "unknown key 'scale'"},
+        BadCase{"unknownKey", PART(R"(, "colour": [1, 0, 0])"), "/parts/0/colour", "unknown key"},
+        BadCase{"badShape", R"({"parts": [{"name": "a", "shape": "pyramid", "color": [1, 1, 1]}]})", "/parts/0/shape",
+                "box, sphere"},
+        BadCase{"noName", R"({"parts": [{"shape": "box", "color": [1, 1, 1]}]})", "/parts/0/name", "name"},
+        BadCase{"noColor", R"({"parts": [{"name": "a", "shape": "box"}]})", "/parts/0/color", "colour"},
+        BadCase{"zeroScale", PART(R"(, "scale": [1, 0, 1])"), "/parts/0/scale/1", "above 0"},
+        BadCase{"shortVector", PART(R"(, "position": [1, 0])"), "/parts/0/position", "3 numbers"},
+        BadCase{"textInVector", PART(R"(, "rotation": [0, "a", 0])"), "/parts/0/rotation/1", "number"},
+        BadCase{"colorRange", R"({"parts": [{"name": "a", "shape": "box", "color": [1, 2, 1]}]})", "/parts/0/color/1",
+                "0..1"},
+        BadCase{"colorHex", R"({"parts": [{"name": "a", "shape": "box", "color": "#12345"}]})", "/parts/0/color",
+                "#rrggbb"},
+        BadCase{"badRole", PART(R"(, "role": "wing")"), "/parts/0/role", "leg_fl"},
+        BadCase{"badShade", PART(R"(, "shade": 0)"), "/parts/0/shade", "above 0"},
+        BadCase{"laterParent", R"({"parts": [{"name": "a", "shape": "none", "parent": "b"},
+                                                           {"name": "b", "shape": "none"}]})",
+                "/parts/0/parent", "listed before"},
+        BadCase{"duplicate", R"({"parts": [{"name": "a", "shape": "none"}, {"name": "a", "shape": "none"}]})",
+                "/parts/1/name", "not used by another"},
+        BadCase{"segments", R"({"segments": 2.5, "parts": [{"name": "a", "shape": "none"}]})", "/segments",
+                "whole number"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#undef PART
+
+TEST(ModelLibrary, LoadsByNameAndRefusesPathsAndMissingFiles) {
+  ModelLibrary library;
+  const auto cat = library.get("cat");
+  EXPECT_EQ(cat->name(), "cat");
+  EXPECT_EQ(library.get("cat"), cat);  // loaded once
+
+  std::string error;
+  EXPECT_EQ(library.find("../models/cat", &error), nullptr);
+  EXPECT_NE(error.find("not a path"), std::string::npos) << error;
+  EXPECT_EQ(library.find("no_such_model", &error), nullptr);
+  EXPECT_NE(error.find("no_such_model.json"), std::string::npos) << error;
+}
+
+// The shipped models: every file loads; animals stand on the ground facing +z with the parts that the
+// procedural pose moves.
+TEST(ModelAssets, AnimalsAreRiggedAndStandOnTheGround) {
+  ModelLibrary library;
+  const auto names = library.available();
+  for (const char* wanted : {"cat", "deer", "boar", "rock", "tree", "bush"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+  }
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const auto m = library.get(name);
+    // Animals stand on their feet; scenery may sink a little so it sits into slopes.
+    const bool animal = m->findRole(PartRole::Body) >= 0;
+    EXPECT_LE(m->boundsMin().y, 0.03f) << "touches the ground";
+    EXPECT_GE(m->boundsMin().y, animal ? -0.03f : -0.3f) << "not buried";
+  }
+  for (const char* name : {"cat", "deer", "boar"}) {
+    SCOPED_TRACE(name);
+    const auto m = library.get(name);
+    for (auto role : {PartRole::Body, PartRole::Head, PartRole::Tail, PartRole::LegFrontLeft, PartRole::LegFrontRight,
+                      PartRole::LegBackLeft, PartRole::LegBackRight}) {
+      EXPECT_GE(m->findRole(role), 0) << partRoleName(role);
+    }
+    const auto pose = m->restPose();
+    const auto at = [&](PartRole r) { return glm::vec3(pose[std::size_t(m->findRole(r))][3]); };
+    EXPECT_GT(at(PartRole::Head).z, at(PartRole::Body).z);
+    EXPECT_LT(at(PartRole::Tail).z, at(PartRole::Body).z);
+    EXPECT_LT(at(PartRole::LegFrontLeft).x, 0.0f);  // left is -x
+    EXPECT_GT(at(PartRole::LegFrontRight).x, 0.0f);
+    EXPECT_TRUE(m->parts()[std::size_t(m->findRole(PartRole::Body))].coat);
+  }
+}
+
+}  // namespace
+}  // namespace prowl

@@ -1,0 +1,208 @@
+// Opens a real window (skipped without a display; the scripts run it under xvfb-run), draws terrain,
+// models, particles, widgets and text, saves a screenshot and checks its pixels.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/math/Rotation.h"
+#include "engine/model/ModelLibrary.h"
+#include "engine/physics/Heightfield.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace prowl {
+namespace {
+
+std::filesystem::path outputFolder() {
+  const char* build = std::getenv("PROWL_BUILD_DIR");
+  return std::filesystem::path(build ? build : std::filesystem::temp_directory_path().string()) / "render";
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  glm::ivec3 at(int x, int y) const {
+    const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  static Image load(const std::filesystem::path& path) {
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &img.width, &img.height, &channels, 4);
+    if (data) {
+      img.rgba.assign(data, data + std::size_t(img.width) * std::size_t(img.height) * 4);
+      stbi_image_free(data);
+    }
+    return img;
+  }
+};
+
+class RenderDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    try {
+      WindowOptions options;
+      options.title = "Prowl render demo";
+      options.size = {960, 540};
+      options.vsync = false;
+      window_ = std::make_unique<Window>(options);
+      RendererOptions ro;
+      ro.samples = 0;
+      renderer_ = std::make_unique<Renderer>(*window_, ro);
+    } catch (const WindowError& e) {
+      skipReason_ = e.what();
+    }
+  }
+  static void TearDownTestSuite() {
+    renderer_.reset();
+    window_.reset();
+  }
+  void SetUp() override {
+    if (!window_) GTEST_SKIP() << "no window: " << skipReason_;
+  }
+
+  static std::unique_ptr<Window> window_;
+  static std::unique_ptr<Renderer> renderer_;
+  static std::string skipReason_;
+};
+
+std::unique_ptr<Window> RenderDemo::window_;
+std::unique_ptr<Renderer> RenderDemo::renderer_;
+std::string RenderDemo::skipReason_;
+
+struct NoEvents : WindowListener {};
+
+TEST_F(RenderDemo, DrawsTheWorldAndWidgetsIntoAScreenshot) {
+  Renderer& r = *renderer_;
+  const Heightfield field = Heightfield::hills(65, {120, 14, 120}, 0.6f, 0.035f, 7);
+  const int terrain = r.createTerrain(TerrainMesh::build(field.resolution(), field.size(), field.heights()));
+  const glm::mat4 terrainWorld = glm::translate(glm::mat4(1.0f), {-60, 0, -30});
+  const auto groundAt = [&](float x, float z) { return field.heightAt(x + 60, z + 30); };
+
+  ModelLibrary library;
+  const auto cat = library.get("cat");
+  const auto tree = library.get("tree");
+  const auto rock = library.get("rock");
+  const auto bush = library.get("bush");
+  const auto deer = library.get("deer");
+  const auto boar = library.get("boar");
+
+  RenderCamera camera;
+  const glm::vec3 target{0, groundAt(0, 6) + 0.8f, 6};
+  camera.position = {-3.5f, target.y + 2.2f, 0.5f};
+  camera.rotation = rotation::lookRotation(target - camera.position);
+  RenderEnvironment env;
+
+  const Rect panel{24, 24, 220, 90};
+  const Color panelColor{0.85f, 0.15f, 0.1f, 1};
+  const Rect title{0, 380, 960, 80};
+  NoEvents events;
+  for (int frame = 0; frame < 3; ++frame) {
+    window_->pumpEvents(events);
+    r.beginFrame(camera, env);
+    r.drawTerrain(terrain, terrainWorld);
+    const auto place = [&](const std::shared_ptr<const Model>& m, float x, float z, float yaw, float scale = 1,
+                           std::optional<Color> coat = std::nullopt) {
+      const glm::mat4 world = glm::translate(glm::mat4(1.0f), {x, groundAt(x, z), z}) *
+                              glm::mat4_cast(rotation::fromEuler({0, yaw, 0})) *
+                              glm::scale(glm::mat4(1.0f), glm::vec3(scale));
+      r.drawModel(m, world, {}, coat);
+    };
+    place(cat, 0, 6, 60, 1.2f);
+    place(cat, 2.6f, 9, -30, 1.0f, Color{0.95f, 0.95f, 0.92f, 1});  // a white roster colour
+    place(deer, -4, 14, 120);
+    place(boar, 4, 13, 200);
+    for (int i = 0; i < 14; ++i) {
+      const float x = -30 + float(i * 37 % 60), z = 18 + float(i * 23 % 40);
+      place(i % 3 == 0 ? rock : i % 3 == 1 ? tree : bush, x, z, float(i * 47), i % 3 == 1 ? 1.4f : 1.0f);
+    }
+    std::vector<Billboard> dust;
+    for (int i = 0; i < 24; ++i) {
+      dust.push_back(
+          {{-1.5f + 0.12f * float(i), groundAt(0, 6) + 0.3f + 0.05f * float(i % 5), 5.0f + 0.1f * float(i % 7)},
+           0.35f,
+           Color{0.8f, 0.7f, 0.5f, 0.5f}});
+    }
+    r.drawBillboards(dust);
+    r.fillRect(panel, panelColor, 0);
+    r.drawImage({260, 24, 90, 90}, {0.1f, 0.1f, 0.1f, 0.6f}, {});
+    r.drawImage({260, 24, 90, 90}, {1.0f, 0.85f, 0.2f, 1}, {ImageFillMethod::Radial360, 0.7f, 2, true});
+    r.drawImage({370, 60, 260, 24}, {0.1f, 0.1f, 0.1f, 0.6f}, {});
+    r.drawImage({370, 60, 260, 24}, {0.2f, 0.8f, 0.3f, 1}, {ImageFillMethod::Horizontal, 0.45f, 0, true});
+    TextStyle style;
+    style.size = 64;
+    style.color = {1, 1, 1, 1};
+    style.alignX = TextAlignX::Center;
+    style.alignY = TextAlignY::Middle;
+    style.bold = true;
+    r.drawText(title, "PROWL", style);
+    TextStyle small;
+    small.size = 22;
+    small.richText = true;
+    r.drawText({32, 36, 200, 70}, "Hunt <color=#ffd040>every</color> animal of the <b>open area</b>", small);
+    r.endFrame();
+    window_->swapBuffers();
+  }
+  r.destroyTerrain(terrain);
+
+  const auto path = outputFolder() / "demo.png";
+  std::filesystem::remove(path);
+  const auto error = r.screenshot(path);
+  ASSERT_FALSE(error.has_value()) << *error;
+  const Image img = Image::load(path);
+  ASSERT_EQ(img.width, window_->drawableSize().x);
+  ASSERT_EQ(img.height, window_->drawableSize().y);
+  const float sx = float(img.width) / float(window_->size().x), sy = float(img.height) / float(window_->size().y);
+
+  // The panel shows its exact colour between the lines of text drawn on it.
+  const glm::ivec3 panelPixel = img.at(int((panel.x + 6) * sx), int((panel.y + 4) * sy));
+  EXPECT_NEAR(panelPixel.r, 217, 2);
+  EXPECT_NEAR(panelPixel.g, 38, 2);
+  EXPECT_NEAR(panelPixel.b, 26, 2);
+  // Sky in the top corner opposite the widgets: blue above the horizon.
+  const glm::ivec3 sky = img.at(img.width - 10, 10);
+  EXPECT_GT(sky.b, sky.r + 20);
+  // Ground at the bottom: lit grass, greener than it is blue and nowhere near the sky colour.
+  const glm::ivec3 ground = img.at(img.width / 2, img.height - 8);
+  EXPECT_GT(ground.g, ground.b + 20);
+  // The title is white on a coloured scene.
+  int white = 0;
+  for (int y = int(title.y * sy); y < int((title.y + title.height) * sy); ++y) {
+    for (int x = int(380 * sx); x < int(580 * sx); ++x) {
+      const auto p = img.at(x, y);
+      if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
+    }
+  }
+  EXPECT_GT(white, 500);
+  std::cout << "screenshot: " << path << "\n";
+}
+
+TEST_F(RenderDemo, RefusesScreenshotsItCannotWrite) {
+  renderer_->beginFrame({}, {});
+  renderer_->endFrame();
+  const auto error = renderer_->screenshot("/proc/prowl-no-such/shot.png");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("/proc/prowl-no-such"), std::string::npos) << *error;
+}
+
+TEST_F(RenderDemo, RefusesAMissingFont) {
+  RendererOptions options;
+  options.font = "/nonexistent/Prowl.ttf";
+  try {
+    Renderer second(*window_, options);
+    FAIL() << "a renderer without its font";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/Prowl.ttf"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("fonts-dejavu-core"), std::string::npos) << e.what();
+  }
+  // The first renderer is untouched.
+  renderer_->beginFrame({}, {});
+  renderer_->endFrame();
+  EXPECT_FALSE(renderer_->screenshot(outputFolder() / "after-font.png").has_value());
+}
+
+}  // namespace
+}  // namespace prowl
