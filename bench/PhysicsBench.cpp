@@ -1,0 +1,164 @@
+// Physics costs the game pays every frame: the attack ray and one character move, on a
+// hilly terrain among 500 props.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Heightfield.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
+
+namespace prowl {
+namespace {
+
+constexpr float kTerrainSize = 256.0f;
+
+struct BenchScene {
+  PhysicsWorld world;
+  std::shared_ptr<const Heightfield> terrain;
+  std::vector<glm::vec3> spots;  // points 0.5 m above the ground, spread over the props' area
+
+  BenchScene() {
+    terrain = std::make_shared<Heightfield>(
+        Heightfield::hills(257, glm::vec3(kTerrainSize, 12.0f, kTerrainSize), 0.6f, 0.02f, 11));
+    ColliderDesc ground;
+    ground.shape = ShapeDesc::terrain(terrain);
+    world.addCollider(ground);
+
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return float(seed >> 8) / float(1u << 24);
+    };
+    // 500 rocks, crates, trees and animal-sized triggers within 100 m around the middle.
+    for (int i = 0; i < 500; ++i) {
+      const float x = 78.0f + 100.0f * next(), z = 78.0f + 100.0f * next();
+      ColliderDesc d;
+      switch (i % 4) {
+        case 0:
+          d.shape = ShapeDesc::box(glm::vec3(0.5f + next(), 0.5f + next(), 0.5f + next()));
+          break;
+        case 1:
+          d.shape = ShapeDesc::sphere(0.3f + next());
+          break;
+        case 2:
+          d.shape = ShapeDesc::capsule(0.3f, 4.0f + 2.0f * next());
+          break;
+        default:
+          d.shape = ShapeDesc::box(glm::vec3(3.0f));
+          d.isTrigger = true;
+          break;
+      }
+      d.pose.position = glm::vec3(x, terrain->heightAt(x, z), z);
+      d.pose.rotation = glm::angleAxis(6.28f * next(), glm::vec3(0, 1, 0));
+      world.addCollider(d);
+    }
+    // A running game has stepped many times; the broadphase settles its trees meanwhile.
+    for (int i = 0; i < 200; ++i) world.stepFixed();
+    for (int i = 0; i < 256; ++i) {
+      const float x = 78.0f + 100.0f * next(), z = 78.0f + 100.0f * next();
+      spots.emplace_back(x, terrain->heightAt(x, z) + 0.5f, z);
+    }
+  }
+};
+
+BenchScene& scene() {
+  static BenchScene s;
+  return s;
+}
+
+void BM_RayCast(benchmark::State& state) {
+  BenchScene& s = scene();
+  std::size_t i = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    const glm::vec3 o = s.spots[i++ & 255];
+    const float a = float(i) * 0.7f;
+    const auto hit = s.world.raycast(o, glm::vec3(std::sin(a), -0.05f, std::cos(a)), 4.0f);
+    hits += hit ? 1 : 0;
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hitRate"] = benchmark::Counter(double(hits) / double(state.iterations()));
+}
+BENCHMARK(BM_RayCast);
+
+void BM_CharacterMove(benchmark::State& state) {
+  BenchScene& s = scene();
+  CharacterDesc d;
+  d.center = glm::vec3(0.0f, 1.0f, 0.0f);
+  d.pose.position = s.spots[0];
+  const ColliderHandle c = s.world.addCharacter(d);
+  const float dt = 1.0f / 60.0f;
+  float vy = 0.0f;
+  std::size_t frame = 0, lap = 0;
+  for (auto _ : state) {
+    // Run along a bend at running speed, as the player does, restarting every second at the
+    // next of 256 places so every run sees the same mix of open ground and props.
+    if (++frame == 60) {
+      frame = 0;
+      s.world.setPose(c, Pose{s.spots[++lap & 255]});
+    }
+    if (s.world.characterGrounded(c) && vy < 0.0f) vy = -2.0f;
+    vy -= 15.0f * dt;
+    const float a = float(lap) + float(frame) * 0.02f;
+    const auto& m = s.world.moveCharacter(c, glm::vec3(5.0f * std::sin(a), vy, 5.0f * std::cos(a)) * dt, dt);
+    benchmark::DoNotOptimize(m.position);
+  }
+  s.world.removeCollider(c);
+}
+BENCHMARK(BM_CharacterMove);
+
+// One physics fixed step in an engine: syncing 500 still props (a version check each), the world
+// step, and the trigger pass with 20 animal triggers that move every step.
+void BM_FixedStepWithComponents(benchmark::State& state) {
+  EngineConfig config;
+  config.headless = true;
+  Engine engine(config);
+  installPhysics(engine);
+  World& world = engine.world();
+  GameObject& land = world.createObject("Land");
+  land.transform().setPosition({-128.0f, 0.0f, -128.0f});
+  land.addComponent<TerrainCollider>()->setHills(129, 0.6f, 0.02f, 11);
+  std::uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1u << 24);
+  };
+  for (int i = 0; i < 500; ++i) {
+    GameObject& rock = world.createObject("Rock");
+    rock.transform().setPosition({100.0f * next() - 50.0f, 0.0f, 100.0f * next() - 50.0f});
+    rock.addComponent<BoxCollider>()->setSize(glm::vec3(0.5f + next()));
+  }
+  std::vector<Transform*> animals;
+  for (int i = 0; i < 20; ++i) {
+    GameObject& deer = world.createObject("Deer");
+    deer.transform().setPosition({4.0f * float(i) - 40.0f, 0.5f, 0.0f});
+    auto* sense = deer.addComponent<SphereCollider>();
+    sense->setRadius(3.0f);
+    sense->setIsTrigger(true);
+    animals.push_back(&deer.transform());
+  }
+  PhysicsWorld& physics = *engine.system<PhysicsWorld>();
+  physics.fixedStep(engine);
+  float t = 0.0f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t += 0.02f;
+    for (std::size_t i = 0; i < animals.size(); ++i)
+      animals[i]->setPosition({4.0f * float(i) - 40.0f + 3.0f * std::sin(t), 0.5f, 3.0f * std::cos(t)});
+    state.ResumeTiming();
+    physics.fixedStep(engine);
+  }
+}
+BENCHMARK(BM_FixedStepWithComponents);
+
+}  // namespace
+}  // namespace prowl

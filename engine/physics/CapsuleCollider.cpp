@@ -1,0 +1,38 @@
+// Capsule collider component.
+#include "engine/physics/CapsuleCollider.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace prowl {
+
+void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
+  t.name("CapsuleCollider");
+  t.base<Collider>();
+  t.field("radius", &CapsuleCollider::radius_, NonNegative<float>(0.5f));
+  t.field("height", &CapsuleCollider::height_, NonNegative<float>(2.0f));
+  t.field("center", &CapsuleCollider::center_, glm::vec3(0.0f));
+}
+
+void CapsuleCollider::setRadius(float radius) {
+  if (!(radius >= 0)) throw std::invalid_argument("CapsuleCollider radius must not be negative");
+  radius_ = radius;
+  shapeChanged();
+}
+
+void CapsuleCollider::setHeight(float height) {
+  if (!(height >= 0)) throw std::invalid_argument("CapsuleCollider height must not be negative");
+  height_ = height;
+  shapeChanged();
+}
+
+void CapsuleCollider::setCenter(glm::vec3 center) {
+  center_ = center;
+  shapeChanged();
+}
+
+void CapsuleCollider::collectTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+  appendRoundMesh(center_, radius_, std::max(0.0f, 0.5f * height_ - radius_), vertices, indices);
+}
+
+}  // namespace prowl

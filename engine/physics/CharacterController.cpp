@@ -1,0 +1,166 @@
+// Character controller component over the physics world's character capsule.
+#include "engine/physics/CharacterController.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/ControllerColliderHit.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace prowl {
+
+namespace {
+
+bool sameCharacter(const CharacterDesc& a, const CharacterDesc& b) {
+  return a.radius == b.radius && a.height == b.height && a.center == b.center && a.slopeLimit == b.slopeLimit &&
+         a.stepOffset == b.stepOffset && a.skinWidth == b.skinWidth;
+}
+
+void requireNonNegative(float v, const char* what) {
+  if (!(v >= 0)) throw std::invalid_argument(std::string("CharacterController ") + what + " must not be negative");
+}
+
+}  // namespace
+
+void CharacterController::describe(TypeBuilder<CharacterController>& t) {
+  t.name("CharacterController");
+  t.base<Collider>();
+  t.field("height", &CharacterController::height_, NonNegative<float>(2.0f));
+  t.field("radius", &CharacterController::radius_, NonNegative<float>(0.5f));
+  t.field("center", &CharacterController::center_, glm::vec3(0.0f));
+  t.field("slopeLimit", &CharacterController::slopeLimit_, 45.0f);
+  t.field("stepOffset", &CharacterController::stepOffset_, NonNegative<float>(0.3f));
+  t.field("skinWidth", &CharacterController::skinWidth_, NonNegative<float>(0.08f));
+  t.property("velocity", &CharacterController::velocity);
+  t.property("isGrounded", &CharacterController::isGrounded);
+  t.op("move", [](CharacterController& self, glm::vec3 d) { return int(self.move(d)); });
+}
+
+CharacterDesc CharacterController::desc() const {
+  CharacterDesc d;
+  d.radius = radius_;
+  d.height = height_;
+  d.center = center_;
+  d.slopeLimit = std::clamp(slopeLimit_, 0.0f, 180.0f);
+  d.stepOffset = stepOffset_;
+  d.skinWidth = skinWidth_;
+  return d;
+}
+
+ColliderHandle CharacterController::create(PhysicsWorld& world) {
+  applied_ = desc();
+  applied_.pose = worldPose();
+  applied_.layer = std::uint32_t(gameObject().layer());
+  applied_.group = group();
+  applied_.owner = this;
+  return world.addCharacter(applied_);
+}
+
+void CharacterController::syncShape() {
+  const CharacterDesc shape = desc();
+  if (sameCharacter(shape, applied_)) return;
+  CharacterDesc d = applied_;
+  d.radius = shape.radius;
+  d.height = shape.height;
+  d.center = shape.center;
+  d.slopeLimit = shape.slopeLimit;
+  d.stepOffset = shape.stepOffset;
+  d.skinWidth = shape.skinWidth;
+  d.pose = physics()->pose(handle());
+  d.layer = physics()->layer(handle());
+  d.group = group_;
+  d.enabled = physics()->enabled(handle());
+  try {
+    physics()->setCharacter(handle(), d);
+  } catch (const std::exception& e) {
+    engine().log().error("CharacterController on " + gameObject().path() + ": " + e.what());
+  }
+  applied_ = d;
+}
+
+void CharacterController::onDisable() {
+  Collider::onDisable();
+  velocity_ = glm::vec3(0.0f);
+  grounded_ = false;
+  flags_ = 0;
+}
+
+std::uint8_t CharacterController::move(glm::vec3 displacement) {
+  PhysicsWorld* world = physics();
+  if (!world || !handle() || !world->contains(handle()) || !isActiveAndEnabled()) {
+    // A switched-off controller moves nothing, as the game expects while a navigation agent
+    // has taken over the object.
+    return 0;
+  }
+  // Take up teleports and shape edits made since the last move.
+  const Pose pose = worldPose();
+  if (world->pose(handle()).position != pose.position || world->pose(handle()).scale != pose.scale)
+    world->setPose(handle(), pose);
+  syncShape();
+  const CharacterMove& m = world->moveCharacter(handle(), displacement, engine().time().deltaTime);
+  transform().setPosition(m.position);
+  markPoseSynced();
+  velocity_ = m.velocity;
+  grounded_ = m.isGrounded;
+  flags_ = m.flags;
+  if (m.hits.empty()) return flags_;
+  // Copied out first, since a hook may move this controller again; a nested move gets its own list.
+  std::vector<ControllerColliderHit> nested;
+  std::vector<ControllerColliderHit>& hits = delivering_ ? nested : hits_;
+  hits.clear();
+  for (const ControllerHit& h : m.hits)
+    if (h.collider)
+      hits.push_back(ControllerColliderHit{this, h.collider, h.point, h.normal, h.moveDirection, h.moveLength});
+  const bool outer = !delivering_;
+  delivering_ = true;
+  // Each behaviour hears every hit in order.
+  world->notify(gameObject(), "onControllerColliderHit", [&hits](Behaviour& b) {
+    for (const ControllerColliderHit& hit : hits)
+      if (hit.collider->alive()) b.onControllerColliderHit(hit);
+  });
+  if (outer) delivering_ = false;
+  return flags_;
+}
+
+void CharacterController::setHeight(float height) {
+  requireNonNegative(height, "height");
+  height_ = height;
+  shapeChanged();
+}
+
+void CharacterController::setRadius(float radius) {
+  requireNonNegative(radius, "radius");
+  radius_ = radius;
+  shapeChanged();
+}
+
+void CharacterController::setCenter(glm::vec3 center) {
+  center_ = center;
+  shapeChanged();
+}
+
+void CharacterController::setSlopeLimit(float degrees) {
+  slopeLimit_ = std::clamp(degrees, 0.0f, 180.0f);
+  shapeChanged();
+}
+
+void CharacterController::setStepOffset(float offset) {
+  requireNonNegative(offset, "step offset");
+  stepOffset_ = offset;
+  shapeChanged();
+}
+
+void CharacterController::setSkinWidth(float width) {
+  requireNonNegative(width, "skin width");
+  skinWidth_ = width;
+  shapeChanged();
+}
+
+void CharacterController::collectTriangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+  appendRoundMesh(center_, radius_, std::max(0.0f, 0.5f * height_ - radius_), vertices, indices);
+}
+
+}  // namespace prowl
