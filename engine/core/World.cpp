@@ -49,6 +49,46 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 GameObject& World::createTemplate(std::string name, Transform* parent) { return newObject(std::move(name), parent, true); }
 
 void World::goLive(GameObject& root, Scene& scene) {
+  markLive(root, scene);
+  activateLive(root);
+}
+
+void World::goLive(const std::vector<GameObject*>& roots, Scene& scene) {
+  // Every object is live and active before the first awake runs, so a lookup in awake finds
+  // objects wherever they stand in the file.
+  std::vector<GameObject*> order;
+  for (GameObject* r : roots) {
+    markLive(*r, scene);
+    std::vector<std::pair<GameObject*, bool>> stack{{r, true}};
+    while (!stack.empty()) {
+      auto [o, parentActive] = stack.back();
+      stack.pop_back();
+      o->activeInHierarchy_ = parentActive && o->activeSelf_;
+      order.push_back(o);
+      const auto& kids = o->transform_->children_;
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->gameObject(), o->activeInHierarchy_});
+    }
+  }
+  for (GameObject* o : order) {
+    if (!o->alive() || !o->activeInHierarchy_) continue;  // a hook may have switched it off meanwhile
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->alive()) continue;
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        guarded(*c, "awake", [&] { c->awake(); });
+      }
+      if (c->isEnabled() && o->activeInHierarchy_) enableComponent(*c);
+    }
+  }
+}
+
+void World::activateLive(GameObject& root) {
+  Transform* parent = root.transform_->parent_;
+  propagateActive(root, parent ? parent->gameObject().activeInHierarchy_ : true);
+}
+
+void World::markLive(GameObject& root, Scene& scene) {
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -63,9 +103,7 @@ void World::goLive(GameObject& root, Scene& scene) {
     for (auto it = o->transform_->children_.rbegin(); it != o->transform_->children_.rend(); ++it)
       stack.push_back(&(*it)->gameObject());
   }
-  Transform* parent = root.transform_->parent_;
-  if (!parent) scene.roots.push_back(&root);
-  propagateActive(root, parent ? parent->gameObject().activeInHierarchy_ : true);
+  if (!root.transform_->parent_) scene.roots.push_back(&root);
 }
 
 void World::componentAdded(GameObject& o, Component& c) {
@@ -99,11 +137,10 @@ void World::propagateActive(GameObject& o, bool parentActive) {
   const bool now = parentActive && o.activeSelf_ && !o.template_;
   if (now != o.activeInHierarchy_) {
     o.activeInHierarchy_ = now;
-    // Components may add components or change the hierarchy in their hooks; walk a snapshot.
-    std::vector<Component*> comps;
-    comps.reserve(o.components_.size());
-    for (auto& c : o.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
+    // Hooks may add components (appended, so the index walk reaches them) but never remove them
+    // before the end of the frame; walking by index keeps a steady frame free of allocations.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+      Component* c = o.components_[i].get();
       if (!c->alive()) continue;
       if (now) {
         if (!c->awoken_) {
@@ -117,9 +154,9 @@ void World::propagateActive(GameObject& o, bool parentActive) {
       }
     }
   }
-  std::vector<Transform*> kids = o.transform_->children_;
-  for (Transform* k : kids)
-    if (k->alive()) propagateActive(k->gameObject(), o.activeInHierarchy_);
+  const auto& kids = o.transform_->children_;
+  for (std::size_t i = 0; i < kids.size(); ++i)
+    if (kids[i]->alive()) propagateActive(kids[i]->gameObject(), o.activeInHierarchy_);
 }
 
 void World::activeChanged(GameObject& o) {

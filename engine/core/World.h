@@ -34,6 +34,7 @@ class World {
   GameObject& createTemplate(std::string name, Transform* parent = nullptr);
   // Turns a template hierarchy into live objects of `scene` and delivers awake/enable.
   void goLive(GameObject& root, Scene& scene);
+  void goLive(const std::vector<GameObject*>& roots, Scene& scene);
 
   // Deep copy with field values; references inside the copy point into the copy.
   GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
@@ -88,6 +89,8 @@ class World {
 
  private:
   GameObject& newObject(std::string name, Transform* parent, bool asTemplate);
+  void markLive(GameObject& root, Scene& scene);
+  void activateLive(GameObject& root);
   void propagateActive(GameObject& o, bool parentActive);
   void enableComponent(Component& c);
   void disableComponent(Component& c);

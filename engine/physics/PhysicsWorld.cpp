@@ -874,7 +874,9 @@ struct PhysicsWorld::Impl {
       for (Record* o : moveOthers)
         btCollisionWorld::objectQuerySingle(shape, a, b, o->object.get(), o->shape.get(),
                                             o->object->getWorldTransform(), q, 0.0f);
-      if (q.hasHit() && q.m_closestHitFraction <= best) {
+      // hasHit() only compares the fraction, which starts at the terrain's best; only a collision
+      // object set by the callback means one of these colliders was met (and its normal is valid).
+      if (q.m_hitCollisionObject && q.m_closestHitFraction <= best) {
         best = q.m_closestHitFraction;
         s.hit = true;
         s.normal = glm::normalize(toGlm(q.m_hitNormalWorld));

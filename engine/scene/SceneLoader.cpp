@@ -208,7 +208,7 @@ void SceneLoader::build(const Json& doc, const std::string& file, Scene& scene) 
   auto objects = doc.find("objects");
   if (objects == doc.end()) c.at("objects").fail("a list of objects");
   auto roots = stageAll(*objects, c.at("objects"));
-  for (GameObject* r : roots) engine_.world().goLive(*r, scene);
+  engine_.world().goLive(roots, scene);
 }
 
 void SceneLoader::buildObjects(const Json& doc, const std::string& file) { build(doc, file, engine_.world().activeScene()); }

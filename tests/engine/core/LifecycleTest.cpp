@@ -77,6 +77,20 @@ TEST_F(LifecycleTest, ActivatingADeactivatedHierarchyAwakesOnceAndEnablesEachTim
   EXPECT_EQ(take(), (Events{"a:start", "b:start", "a:update", "b:update", "a:late", "b:late"}));
 }
 
+class Seeker : public Behaviour {
+ public:
+  static void describe(TypeBuilder<Seeker>& t) { t.name("Seeker"); }
+  GameObject* found = nullptr;
+  void awake() override { found = world().findWithTag("MainCamera"); }
+};
+
+TEST_F(LifecycleTest, AwakeFindsObjectsListedLaterInTheSceneFile) {
+  engine.types().add<Seeker>();
+  test::loadScene(engine, R"({"objects":[{"name":"Player","components":[{"type":"Seeker"}]},
+                                          {"name":"Cam","tag":"MainCamera"}]})");
+  EXPECT_EQ(engine.world().find("/Player")->getComponent<Seeker>()->found, engine.world().find("/Cam"));
+}
+
 TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
   GameObject& o = engine.world().createObject("O");
   o.addComponent<Recorder>()->label = "o";

@@ -130,7 +130,9 @@ TEST(ModelAssets, AnimalsAreRiggedAndStandOnTheGround) {
   for (const char* wanted : {"cat", "deer", "boar", "rock", "tree", "bush"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
   }
-  for (const auto& name : names) {
+  for (const auto& name : names) EXPECT_NO_THROW(library.get(name)) << name;  // every shipped model loads
+  // Building pieces ("block") are unit shapes centred like their colliders; the rest stand on the ground.
+  for (const char* name : {"cat", "deer", "boar", "rock", "tree", "bush"}) {
     SCOPED_TRACE(name);
     const auto m = library.get(name);
     // Animals stand on their feet; scenery may sink a little so it sits into slopes.

@@ -1,0 +1,17 @@
+// The player animal's component types.
+#include "game/player/PlayerModule.h"
+
+#include "engine/core/Engine.h"
+#include "game/player/CheetahController.h"
+#include "game/player/LookSensitivity.h"
+#include "game/presentation/AudioScript.h"
+
+namespace prowl {
+
+void installPlayer(Engine& engine) {
+  engine.types().add<CheetahController>();
+  engine.types().add<LookSensitivity>();
+  engine.types().add<AudioScript>();
+}
+
+}  // namespace prowl
