@@ -10,7 +10,8 @@ namespace prowl {
 
 Autopilot::Json Autopilot::ask(const Json& request) {
   Json answer = automation_.handle(request);
-  if (answer.value("ok", false) == false) say("(" + request.value("op", std::string("?")) + " refused: " + answer.value("error", std::string()) + ")");
+  if (answer.value("ok", false) == false)
+    say("(" + request.value("op", std::string("?")) + " refused: " + answer.value("error", std::string()) + ")");
   return answer;
 }
 
@@ -28,7 +29,9 @@ bool Autopilot::objectActive(const std::string& path) {
   return o.value("ok", false) && o.value("activeInHierarchy", false);
 }
 void Autopilot::hold(const std::string& axis, float value) { ask({{"op", "axis"}, {"name", axis}, {"value", value}}); }
-void Autopilot::key(const std::string& k, const std::string& action) { ask({{"op", "key"}, {"key", k}, {"action", action}}); }
+void Autopilot::key(const std::string& k, const std::string& action) {
+  ask({{"op", "key"}, {"key", k}, {"action", action}});
+}
 
 bool Autopilot::stepUntil(const std::string& what, int maxFrames, const std::function<bool()>& done) {
   for (int i = 0; i < maxFrames; ++i) {

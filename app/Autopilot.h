@@ -1,10 +1,9 @@
 // The demo autopilot: plays through the automation requests and prints what happens.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace prowl {
 

@@ -1,10 +1,9 @@
 // Command-line parsing.
 #include "Options.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
-
-#include <CLI/CLI.hpp>
 
 namespace prowl {
 

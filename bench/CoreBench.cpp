@@ -39,8 +39,8 @@ void runFrames(benchmark::State& state, Setup setup) {
   for (auto _ : state) engine.frame();
   const uint64_t allocs = bench::allocationCount() - before;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
-  state.counters["ns_per_item"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BehaviourUpdate(benchmark::State& state) {

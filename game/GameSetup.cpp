@@ -3,10 +3,10 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsModule.h"
+#include "game/player/PlayerModule.h"
 #include "packages/adsdk/AdsdkAutomation.h"
 #include "packages/adsdk/AdsdkPackage.h"
 #include "packages/consent/ConsentPackage.h"
-#include "game/player/PlayerModule.h"
 #include "packages/touch/TouchPackage.h"
 #include "packages/tween/TweenPackage.h"
 #include "packages/vcam/VcamPackage.h"

@@ -1,10 +1,11 @@
 // The frame, in the order every behaviour relies on.
 #include "engine/core/Engine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <unistd.h>
 
 #include "engine/core/Behaviour.h"
 #include "engine/scene/SceneManager.h"

@@ -27,7 +27,7 @@ struct EngineConfig {
   std::filesystem::path assetsDir;      // default: <source>/assets
   std::filesystem::path dataDir;        // default: a fresh temporary folder for tests
   uint64_t seed = 1;
-  std::string platform = "desktop";     // or "android"
+  std::string platform = "desktop";  // or "android"
 };
 
 class Engine {

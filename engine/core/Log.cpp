@@ -28,9 +28,8 @@ std::vector<LogLine> Log::since(std::size_t index) const {
 bool Log::contains(std::string_view fragment) const { return count(fragment) > 0; }
 
 std::size_t Log::count(std::string_view fragment) const {
-  return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
-    return l.text.find(fragment) != std::string::npos;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; }));
 }
 
 }  // namespace prowl

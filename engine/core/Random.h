@@ -2,9 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
-
 #include <glm/vec3.hpp>
+#include <random>
 
 namespace prowl {
 

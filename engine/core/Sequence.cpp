@@ -25,7 +25,7 @@ class FramePool {
       free_[c] = n->next;
       return n;
     }
-    return ::operator new(c * kClass);
+    return ::operator new(c* kClass);
   }
 
   void give(void* p, std::size_t size) {

@@ -19,12 +19,18 @@ SequenceScheduler::~SequenceScheduler() = default;
 
 std::vector<Sequence::promise_type*>& SequenceScheduler::listFor(WaitKind kind) {
   switch (kind) {
-    case WaitKind::Scaled: return scaled_;
-    case WaitKind::Realtime: return realtime_;
-    case WaitKind::NextFrame: return nextFrame_;
-    case WaitKind::EndOfFrame: return endOfFrame_;
-    case WaitKind::FixedStep: return fixedStep_;
-    default: return until_;
+    case WaitKind::Scaled:
+      return scaled_;
+    case WaitKind::Realtime:
+      return realtime_;
+    case WaitKind::NextFrame:
+      return nextFrame_;
+    case WaitKind::EndOfFrame:
+      return endOfFrame_;
+    case WaitKind::FixedStep:
+      return fixedStep_;
+    default:
+      return until_;
   }
 }
 
@@ -100,8 +106,7 @@ void SequenceScheduler::resume(Sequence::Handle h) {
   ++top->activeCount;
   h.resume();
   --top->activeCount;
-  if (top->activeCount == 0 && (top->finished || top->stopRequested))
-    Sequence::Handle::from_promise(*top).destroy();
+  if (top->activeCount == 0 && (top->finished || top->stopRequested)) Sequence::Handle::from_promise(*top).destroy();
 }
 
 void SequenceScheduler::resumeFrameWaits() {

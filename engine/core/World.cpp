@@ -46,7 +46,9 @@ GameObject& World::createObject(std::string name, Transform* parent) {
   return o;
 }
 
-GameObject& World::createTemplate(std::string name, Transform* parent) { return newObject(std::move(name), parent, true); }
+GameObject& World::createTemplate(std::string name, Transform* parent) {
+  return newObject(std::move(name), parent, true);
+}
 
 void World::goLive(GameObject& root, Scene& scene) {
   markLive(root, scene);
@@ -66,7 +68,8 @@ void World::goLive(const std::vector<GameObject*>& roots, Scene& scene) {
       o->activeInHierarchy_ = parentActive && o->activeSelf_;
       order.push_back(o);
       const auto& kids = o->transform_->children_;
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->gameObject(), o->activeInHierarchy_});
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        stack.push_back({&(*it)->gameObject(), o->activeInHierarchy_});
     }
   }
   for (GameObject* o : order) {
@@ -449,7 +452,7 @@ GameObject& World::copyTemplate(const GameObject& original, Transform* parent) {
   std::vector<std::pair<const GameObject*, GameObject*>> pairs;
   // Structure first, so references anywhere inside the copy can be remapped.
   std::function<GameObject&(const GameObject&, Transform*)> build = [&](const GameObject& src,
-                                                                       Transform* into) -> GameObject& {
+                                                                        Transform* into) -> GameObject& {
     GameObject& dst = newObject(src.name(), into, true);
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;

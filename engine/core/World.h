@@ -1,13 +1,12 @@
 // Every object of the running game: creation, activation, lookup, instantiation and destruction.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/core/Scene.h"
 
@@ -38,7 +37,8 @@ class World {
 
   // Deep copy with field values; references inside the copy point into the copy.
   GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
-  GameObject& instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation, Transform* parent = nullptr);
+  GameObject& instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                          Transform* parent = nullptr);
 
   // The same copy as a template, not yet live (for loaders that set more before it runs).
   GameObject& copyTemplate(const GameObject& original, Transform* parent = nullptr);

@@ -43,7 +43,9 @@ class Event {
     listeners_.push_back({++lastId_, std::move(l)});
     return lastId_;
   }
-  void removeListener(ListenerId id) { std::erase_if(listeners_, [id](const auto& e) { return e.first == id; }); }
+  void removeListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const auto& e) { return e.first == id; });
+  }
   void removeAllListeners() { listeners_.clear(); }
   std::size_t listenerCount() const { return listeners_.size(); }
 
@@ -54,7 +56,8 @@ class Event {
     invokeBindings(bound, raised, log);
     auto snapshot = listeners_;
     for (auto& [id, fn] : snapshot) {
-      const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& e) { return e.first == id; });
+      const bool stillThere =
+          std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& e) { return e.first == id; });
       if (!stillThere) continue;
       try {
         fn(args...);

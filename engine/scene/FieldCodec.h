@@ -1,14 +1,13 @@
 // How each field type is read from data, written for automation and copied into instances.
 #pragma once
 
-#include <string>
-#include <type_traits>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
@@ -34,10 +33,14 @@ struct Prefab {
 };
 
 template <class T>
-concept HasRecordDescription = requires { T::describe; };
+concept HasRecordDescription = requires {
+  T::describe;
+};
 
 template <class T>
-concept IsEnumWithTraits = std::is_enum_v<T> && requires { EnumTraits<T>::values; };
+concept IsEnumWithTraits = std::is_enum_v<T> && requires {
+  EnumTraits<T>::values;
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -124,19 +127,25 @@ void readFloats(const Json& j, float* out, const ReadContext& c, const char* wha
 template <>
 struct FieldCodec<glm::vec2> {
   static Json write(glm::vec2 v) { return Json::array({v.x, v.y}); }
-  static void read(const Json& j, glm::vec2& v, const ReadContext& c) { detail::readFloats<2>(j, &v.x, c, "a list of 2 numbers"); }
+  static void read(const Json& j, glm::vec2& v, const ReadContext& c) {
+    detail::readFloats<2>(j, &v.x, c, "a list of 2 numbers");
+  }
   static void copy(glm::vec2 s, glm::vec2& d, const CopyContext&) { d = s; }
 };
 template <>
 struct FieldCodec<glm::vec3> {
   static Json write(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
-  static void read(const Json& j, glm::vec3& v, const ReadContext& c) { detail::readFloats<3>(j, &v.x, c, "a list of 3 numbers"); }
+  static void read(const Json& j, glm::vec3& v, const ReadContext& c) {
+    detail::readFloats<3>(j, &v.x, c, "a list of 3 numbers");
+  }
   static void copy(glm::vec3 s, glm::vec3& d, const CopyContext&) { d = s; }
 };
 template <>
 struct FieldCodec<glm::vec4> {
   static Json write(glm::vec4 v) { return Json::array({v.x, v.y, v.z, v.w}); }
-  static void read(const Json& j, glm::vec4& v, const ReadContext& c) { detail::readFloats<4>(j, &v.x, c, "a list of 4 numbers"); }
+  static void read(const Json& j, glm::vec4& v, const ReadContext& c) {
+    detail::readFloats<4>(j, &v.x, c, "a list of 4 numbers");
+  }
   static void copy(glm::vec4 s, glm::vec4& d, const CopyContext&) { d = s; }
 };
 
@@ -173,7 +182,7 @@ struct FieldCodec<AnimationCurve> {
 };
 
 template <class E>
-  requires IsEnumWithTraits<E>
+requires IsEnumWithTraits<E>
 struct FieldCodec<E> {
   static Json write(E v) {
     for (const auto& [value, name] : EnumTraits<E>::values)
@@ -277,8 +286,7 @@ template <class T>
 class RecordBuilder;
 
 template <class T>
-  requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>)
-struct FieldCodec<T> {
+requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) struct FieldCodec<T> {
   static Json write(const T& v);
   static void read(const Json& j, T& v, const ReadContext& c);
   static void copy(const T& s, T& d, const CopyContext& cc);

@@ -51,14 +51,16 @@ Json SceneLoader::readJson(const std::filesystem::path& file) {
 
 namespace {
 
-const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "prefab"};
+const char* kObjectKeys[] = {"name",     "tag",   "layer",      "active",   "position",
+                             "rotation", "scale", "components", "children", "prefab"};
 
 void checkKeys(const Json& j, const ReadContext& c) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
     for (const char* k : kObjectKeys) known = known || it.key() == k;
     if (!known)
-      c.at(it.key()).fail("an object key (name, tag, layer, active, position, rotation, scale, components, children, prefab)");
+      c.at(it.key()).fail(
+          "an object key (name, tag, layer, active, position, rotation, scale, components, children, prefab)");
   }
 }
 
@@ -141,7 +143,8 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
   }
   if (auto kids = j.find("children"); kids != j.end()) {
     if (!kids->is_array()) c.at("children").fail("a list of objects");
-    for (std::size_t i = 0; i < kids->size(); ++i) stageObject((*kids)[i], c.at("children").at(i), &o->transform(), pending);
+    for (std::size_t i = 0; i < kids->size(); ++i)
+      stageObject((*kids)[i], c.at("children").at(i), &o->transform(), pending);
   }
   return *o;
 }
@@ -189,7 +192,8 @@ std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadCo
   try {
     if (!objects.is_array()) c.fail("a list of objects");
     std::vector<GameObject*> roots;
-    for (std::size_t i = 0; i < objects.size(); ++i) roots.push_back(&stageObject(objects[i], c.at(i), nullptr, pending));
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      roots.push_back(&stageObject(objects[i], c.at(i), nullptr, pending));
     applyFields(pending, roots);
     return roots;
   } catch (...) {
@@ -211,7 +215,9 @@ void SceneLoader::build(const Json& doc, const std::string& file, Scene& scene) 
   engine_.world().goLive(roots, scene);
 }
 
-void SceneLoader::buildObjects(const Json& doc, const std::string& file) { build(doc, file, engine_.world().activeScene()); }
+void SceneLoader::buildObjects(const Json& doc, const std::string& file) {
+  build(doc, file, engine_.world().activeScene());
+}
 
 GameObject& SceneLoader::prefab(std::string_view name) {
   if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return *it->second;

@@ -28,7 +28,8 @@ std::optional<int> SceneManager::buildIndexOf(std::string_view name) const {
 }
 
 bool SceneManager::exists(std::string_view name) const {
-  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) return false;
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
+    return false;
   return std::filesystem::exists(engine_.assetPath("scenes/" + std::string(name) + ".json"));
 }
 

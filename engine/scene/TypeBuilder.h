@@ -169,7 +169,7 @@ class TypeBuilder {
   }
   // A lambda taking (T&, args...).
   template <class F>
-    requires requires { &F::operator(); }
+  requires requires { &F::operator(); }
   void op(std::string name, F fn) {
     info_.operations_.push_back(detail::CallableArgs<F>::template make<T>(std::move(name), std::move(fn)));
   }
@@ -211,16 +211,15 @@ const RecordInfo<T>& RecordInfo<T>::get() {
 }
 
 template <class T>
-  requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>)
-Json FieldCodec<T>::write(const T& v) {
+requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) Json FieldCodec<T>::write(const T& v) {
   Json out = Json::object();
   for (const auto& f : RecordInfo<T>::get().fields) out[f.name] = f.get(v);
   return out;
 }
 
 template <class T>
-  requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>)
-void FieldCodec<T>::read(const Json& j, T& v, const ReadContext& c) {
+requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) void FieldCodec<T>::read(const Json& j, T& v,
+                                                                                               const ReadContext& c) {
   if (!j.is_object()) c.fail("a record");
   const auto& fields = RecordInfo<T>::get().fields;
   for (const auto& f : fields) f.reset(v);
@@ -234,8 +233,8 @@ void FieldCodec<T>::read(const Json& j, T& v, const ReadContext& c) {
 }
 
 template <class T>
-  requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>)
-void FieldCodec<T>::copy(const T& s, T& d, const CopyContext& cc) {
+requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) void FieldCodec<T>::copy(const T& s, T& d,
+                                                                                               const CopyContext& cc) {
   for (const auto& f : RecordInfo<T>::get().fields) f.copy(s, d, cc);
 }
 

@@ -6,15 +6,15 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
-#include "engine/input/InputSystem.h"
-#include "engine/store/StoreSystem.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeInfo.h"
+#include "engine/store/StoreSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace prowl {
 
@@ -223,7 +223,8 @@ void Automation::addCoreOps() {
     if (s.is_number_integer()) {
       const int i = s.get<int>();
       const auto& order = engine_.scenes().buildOrder();
-      if (i < 0 || i >= static_cast<int>(order.size())) throw AutomationError("no scene at build index " + std::to_string(i));
+      if (i < 0 || i >= static_cast<int>(order.size()))
+        throw AutomationError("no scene at build index " + std::to_string(i));
       name = order[static_cast<std::size_t>(i)];
     } else if (s.is_string()) {
       name = s.get<std::string>();
@@ -250,9 +251,8 @@ void Automation::addCoreOps() {
   for (const char* later : {"key", "axis", "button", "click", "slider", "text", "prefs", "setpref", "anim", "sounds",
                             "ads", "adfinish", "adclose", "screenshot"})
     if (!hasOp(later))
-      addOp(later, [](const Json& r) -> Json {
-        throw AutomationError(r["op"].get<std::string>() + " is not available yet");
-      });
+      addOp(later,
+            [](const Json& r) -> Json { throw AutomationError(r["op"].get<std::string>() + " is not available yet"); });
 }
 
 void Automation::addModuleOps() {

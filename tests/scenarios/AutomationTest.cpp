@@ -1,8 +1,8 @@
 // The automation protocol against the real executable, and its command line.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/ProwlProcess.h"
 
@@ -32,9 +32,9 @@ TEST(AutomationTest, RoundTripAndMalformedRequestsNeverStopTheGame) {
   EXPECT_NEAR(run["unscaledTime"].get<double>(), 33.0 / 60.0, 1e-6);
 
   EXPECT_EQ(json::parse(p.requestLine("this is not json"))["ok"], false);
-  for (const json& bad : {json{{"op", "fly"}}, json{{"frames", 2}}, json{{"op", "object"}},
-                          json{{"op", "object"}, {"object", "/Nope"}}, json{{"op", "step"}, {"frames", -1}},
-                          json{{"op", "load"}, {"scene", "../../etc/passwd"}}}) {
+  for (const json& bad :
+       {json{{"op", "fly"}}, json{{"frames", 2}}, json{{"op", "object"}}, json{{"op", "object"}, {"object", "/Nope"}},
+        json{{"op", "step"}, {"frames", -1}}, json{{"op", "load"}, {"scene", "../../etc/passwd"}}}) {
     json a = p.request(bad);
     EXPECT_EQ(a["ok"], false) << bad.dump();
     EXPECT_TRUE(a["error"].is_string());
@@ -63,7 +63,8 @@ TEST(CommandLineTest, UsageErrorsAndBadDataExitWithStatusTwo) {
   std::string err;
   EXPECT_EQ(test::runProwl({"--no-such-option"}, &err), 2);
   EXPECT_NE(err.find("--headless"), std::string::npos) << "usage is printed";
-  EXPECT_EQ(test::runProwl({"--headless", "--frames", "2", "--data-dir", freshDir("cl"), "--scene", "NoSuchScene"}, &err), 2);
+  EXPECT_EQ(
+      test::runProwl({"--headless", "--frames", "2", "--data-dir", freshDir("cl"), "--scene", "NoSuchScene"}, &err), 2);
   EXPECT_NE(err.find("NoSuchScene"), std::string::npos) << err;
   EXPECT_EQ(test::runProwl({"--version"}), 0);
   EXPECT_EQ(test::runProwl({"--headless", "--frames", "5", "--data-dir", freshDir("ok")}), 0);

@@ -1,13 +1,14 @@
 // Runs the real prowl executable with pipes.
 #include "tests/support/ProwlProcess.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -19,7 +20,8 @@ std::string ProwlProcess::executable() {
 }
 
 namespace {
-int spawn(const std::vector<std::string>& args, int stdinFd, int stdoutFd, int stderrFd, const std::vector<int>& closeFds) {
+int spawn(const std::vector<std::string>& args, int stdinFd, int stdoutFd, int stderrFd,
+          const std::vector<int>& closeFds) {
   std::vector<std::string> full{ProwlProcess::executable()};
   full.insert(full.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -1,10 +1,9 @@
 // Runs the real prowl executable with pipes, for automation round trips.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace prowl::test {
 

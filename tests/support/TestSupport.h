@@ -1,9 +1,8 @@
 // Shared fixtures for tests: an engine with every module installed, inline scenes, stepping.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/Engine.h"
 

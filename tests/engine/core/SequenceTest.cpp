@@ -57,7 +57,7 @@ class SequenceTest : public ::testing::Test {
 };
 
 TEST_F(SequenceTest, ScaledWaitResumesAtTheFirstFrameWithEnoughTime) {
-  engine.frame();  // frame 1: start
+  engine.frame();                // frame 1: start
   w.start(w.scaled(0.1f, "a"));  // 0.1 s at 1/60 s a frame: 6 frames later
   engine.frames(10);
   EXPECT_EQ(frameOf("a"), 7);

@@ -113,8 +113,9 @@ TEST_F(ModelScene, ColourOverridesComeFromData) {
 TEST_F(ModelScene, BadModelNamesInASceneAreRefusedAtLoad) {
   for (const char* name : {"unicorn", "../models/cat"}) {
     try {
-      test::loadScene(engine, std::string(R"({"objects": [{"name": "M", "components": [{"type": "ModelRenderer", "model": ")") +
-                                  name + R"("}]}]})");
+      test::loadScene(engine,
+                      std::string(R"({"objects": [{"name": "M", "components": [{"type": "ModelRenderer", "model": ")") +
+                          name + R"("}]}]})");
       ADD_FAILURE() << name << " accepted";
     } catch (const DataError& e) {
       EXPECT_EQ(e.place(), "/objects/0/components/0/model");

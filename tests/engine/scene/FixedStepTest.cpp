@@ -43,12 +43,12 @@ TEST_P(FixedStepTest, StepsMatchAccumulatedScaledTime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FixedStepTest,
-                         ::testing::Values(StepCase{1.0f / 60, 1, 60, 50},  // after the start frame's remainder
-                                           StepCase{0.02f, 1, 10, 10}, StepCase{0.05f, 1, 4, 10},
-                                           StepCase{0.01f, 1, 10, 5}, StepCase{0.02f, 0, 10, 0},
-                                           StepCase{0.02f, 0.5f, 10, 5},
-                                           StepCase{1.0f, 1, 1, 17}));  // frames capped at 1/3 s; 0.0133 s left over from the first
+INSTANTIATE_TEST_SUITE_P(
+    Table, FixedStepTest,
+    ::testing::Values(StepCase{1.0f / 60, 1, 60, 50},  // after the start frame's remainder
+                      StepCase{0.02f, 1, 10, 10}, StepCase{0.05f, 1, 4, 10}, StepCase{0.01f, 1, 10, 5},
+                      StepCase{0.02f, 0, 10, 0}, StepCase{0.02f, 0.5f, 10, 5},
+                      StepCase{1.0f, 1, 1, 17}));  // frames capped at 1/3 s; 0.0133 s left over from the first
 
 TEST(TimeTest, DeltaIsCappedAndScaled) {
   Engine engine(test::testConfig());

@@ -1,8 +1,8 @@
 // Scene files: references, templates, bindings, instantiation, and refused data.
-#include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <fstream>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -201,12 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WrongComponentRef",
                 R"({"objects":[{"name":"Partial","components":[{"type":"Holder","peer":"#/Partial:Transform"}]}]})",
                 "/objects/0/components/0/peer", "matching type"},
-        BadCase{"BadBindingOp",
-                R"({"objects":[{"name":"Partial","components":[{"type":"Holder","onPoke":[{"target":"#/Partial:Holder","op":"Fly"}]}]}]})",
-                "/objects/0/components/0/onPoke/0/op", "an operation of the target"},
-        BadCase{"MissingArg",
-                R"({"objects":[{"name":"Partial","components":[{"type":"Holder","onPoke":[{"target":"#/Partial:Holder","op":"Add"}]}]}]})",
-                "/objects/0/components/0/onPoke/0/arg", "an argument"},
+        BadCase{
+            "BadBindingOp",
+            R"({"objects":[{"name":"Partial","components":[{"type":"Holder","onPoke":[{"target":"#/Partial:Holder","op":"Fly"}]}]}]})",
+            "/objects/0/components/0/onPoke/0/op", "an operation of the target"},
+        BadCase{
+            "MissingArg",
+            R"({"objects":[{"name":"Partial","components":[{"type":"Holder","onPoke":[{"target":"#/Partial:Holder","op":"Add"}]}]}]})",
+            "/objects/0/components/0/onPoke/0/arg", "an argument"},
         BadCase{"UnknownKey", R"({"objects":[{"name":"Partial","colour":1}]})", "/objects/0/colour", "an object key"},
         BadCase{"NoName", R"({"objects":[{"name":"Partial"},{"tag":"x"}]})", "/objects/1/name", "an object name"},
         BadCase{"BadLayer", R"({"objects":[{"name":"Partial","layer":40}]})", "/objects/0/layer", "a layer"},

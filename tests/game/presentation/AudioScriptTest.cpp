@@ -65,8 +65,9 @@ TEST_F(AudioScriptTest, UnknownClipNamesAreRefusedWhenTheSceneLoads) {
     const char* component;
     const char* place;
   };
-  for (const Case& c : {Case{R"({"type":"AudioScript","hitSound":"no_such_sound"})", "/objects/0/components/0/hitSound"},
-                        Case{R"({"type":"AudioSource","clip":"../scenes/Start"})", "/objects/0/components/0/clip"}}) {
+  for (const Case& c :
+       {Case{R"({"type":"AudioScript","hitSound":"no_such_sound"})", "/objects/0/components/0/hitSound"},
+        Case{R"({"type":"AudioSource","clip":"../scenes/Start"})", "/objects/0/components/0/clip"}}) {
     try {
       test::loadScene(engine, std::string(R"({"objects":[{"name":"Audio","components":[)") + c.component + "]}]}");
       ADD_FAILURE() << "accepted " << c.component;
