@@ -11,7 +11,12 @@ namespace prowl {
 
 uint32_t takeSequenceSerial();
 
-Behaviour::~Behaviour() { stopAllSequences(); }
+Behaviour::~Behaviour() {
+  stopAllSequences();
+  // A sequence that destroyed its own owner is still running; it ends when it next yields and
+  // must not reach back into this behaviour then.
+  while (sequences_) unlinkSequence(*sequences_);
+}
 
 void Behaviour::setEnabled(bool enabled) {
   if (enabled == enabled_) return;

@@ -71,7 +71,8 @@ void Engine::frame(float realDeltaTime) {
 
   // 2. Time.
   ++time_.frameCount;
-  time_.timeScale = std::max(0.0f, time_.timeScale);
+  // Bounded so one frame never asks for an unbounded number of fixed steps (NaN counts as 0).
+  time_.timeScale = std::isfinite(time_.timeScale) ? std::clamp(time_.timeScale, 0.0f, Time::kMaxTimeScale) : 0.0f;
   const float scaled = time_.unscaledDeltaTime * time_.timeScale;
   time_.deltaTime = scaled;
   time_.time += scaled;

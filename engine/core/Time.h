@@ -5,6 +5,7 @@ namespace prowl {
 
 struct Time {
   static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
+  static constexpr float kMaxTimeScale = 100.0f;
 
   float deltaTime = 0;          // scaled; the fixed step while fixed updates run
   float unscaledDeltaTime = 0;  // real frame time, capped at kMaxDeltaTime

@@ -377,13 +377,32 @@ void World::dontDestroyOnLoad(GameObject& object) {
 }
 
 Scene& World::beginScene(std::string name, int buildIndex) {
-  std::vector<GameObject*> roots = active_->roots;
-  for (GameObject* r : roots) destroyNow(*r);
+  // onDestroy hooks may make new objects in the scene going away (debris); they go with it.
+  for (int pass = 0; !active_->roots.empty(); ++pass) {
+    if (pass == 16) {
+      engine_.log().error("Objects kept being created while scene '" + active_->name + "' unloaded; they are kept");
+      break;
+    }
+    std::vector<GameObject*> roots = active_->roots;
+    for (GameObject* r : roots)  // a hook may already have destroyed a later one
+      if (std::find(active_->roots.begin(), active_->roots.end(), r) != active_->roots.end()) destroyNow(*r);
+  }
   flushDestroyed();
+  std::vector<GameObject*> leftovers = std::move(active_->roots);
   activeHolder_ = std::make_unique<Scene>();
   active_ = activeHolder_.get();
   active_->name = std::move(name);
   active_->buildIndex = buildIndex;
+  for (GameObject* r : leftovers) {
+    std::vector<GameObject*> stack{r};
+    while (!stack.empty()) {
+      GameObject* x = stack.back();
+      stack.pop_back();
+      x->scene_ = active_;
+      for (auto* k : x->transform_->children_) stack.push_back(&k->gameObject());
+    }
+    active_->roots.push_back(r);
+  }
   return *active_;
 }
 

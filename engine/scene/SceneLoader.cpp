@@ -111,6 +111,8 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
     if (!pf->is_string()) c.at("prefab").fail("a template name");
     if (j.contains("components") || j.contains("children"))
       c.fail("no components or children on a template instance (change the template instead)");
+    if (loading_.count(pf->get<std::string>()))
+      c.at("prefab").fail("a template that does not contain itself (" + pf->get<std::string>() + " does)");
     GameObject& tmpl = prefab(pf->get<std::string>());
     o = &world.copyTemplate(tmpl, parent);
     if (!parent) pending.staged.push_back(o);
@@ -187,13 +189,13 @@ void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& 
   }
 }
 
-std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadContext& c) {
+std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadContext& c, bool indexed) {
   Pending pending;
   try {
     if (!objects.is_array()) c.fail("a list of objects");
     std::vector<GameObject*> roots;
     for (std::size_t i = 0; i < objects.size(); ++i)
-      roots.push_back(&stageObject(objects[i], c.at(i), nullptr, pending));
+      roots.push_back(&stageObject(objects[i], indexed ? c.at(i) : c, nullptr, pending));
     applyFields(pending, roots);
     return roots;
   } catch (...) {
@@ -231,15 +233,17 @@ GameObject& SceneLoader::prefab(std::string_view name) {
   c.file = file;
   c.types = &engine_.types();
   if (!doc.is_object() || !doc.contains("object")) c.fail("a template { \"object\": {...} }");
-  // Guard against a template that contains itself.
-  prefabs_[std::string(name)] = Ref<GameObject>();
+  if (loading_.count(name))
+    throw DataError(file, "", "a template that does not contain itself (" + std::string(name) + " does)");
+  loading_.insert(std::string(name));
   std::vector<GameObject*> roots;
   try {
-    roots = stageAll(Json::array({doc["object"]}), c.at("object"));
+    roots = stageAll(Json::array({doc["object"]}), c.at("object"), false);
   } catch (...) {
-    prefabs_.erase(std::string(name));
+    loading_.erase(std::string(name));
     throw;
   }
+  loading_.erase(std::string(name));
   prefabs_[std::string(name)] = Ref<GameObject>(roots.front());
   return *roots.front();
 }

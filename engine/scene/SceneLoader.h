@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -42,10 +43,12 @@ class SceneLoader {
   struct Pending;
   GameObject& stageObject(const Json& j, const ReadContext& c, Transform* parent, Pending& pending);
   void applyFields(Pending& pending, const std::vector<GameObject*>& roots);
-  std::vector<GameObject*> stageAll(const Json& objects, const ReadContext& c);
+  // `indexed`: the places of the objects are c/0, c/1...; otherwise the one object stands at c.
+  std::vector<GameObject*> stageAll(const Json& objects, const ReadContext& c, bool indexed = true);
 
   Engine& engine_;
   std::map<std::string, Ref<GameObject>, std::less<>> prefabs_;
+  std::set<std::string, std::less<>> loading_;  // templates being built, to refuse one inside itself
 };
 
 }  // namespace prowl

@@ -78,8 +78,14 @@ void SceneManager::switchTo(const std::string& name, const Json& doc) {
 void SceneManager::endOfFrame() {
   if (!pending_) return;
   if (pending_->async && !pending_->doc) {
-    // First frame: the data is read and checked; the switch follows next frame.
-    pending_->doc = readScene(engine_, pending_->name);
+    // First frame: the data is read and checked; the switch follows next frame. A scene that
+    // cannot be read fails this request once rather than every frame from now on.
+    try {
+      pending_->doc = readScene(engine_, pending_->name);
+    } catch (...) {
+      pending_.reset();
+      throw;
+    }
     pending_->async->progress = 0.9f;
     return;
   }

@@ -36,7 +36,9 @@ std::string Automation::handleLine(std::string_view line) {
   } catch (const Json::parse_error&) {
     return Json{{"ok", false}, {"error", "not JSON: one request object per line"}}.dump();
   }
-  return handle(req).dump();
+  // Answers carry text the game made (names, log lines, widget text), which may be cut inside a
+  // character; a strict dump would throw and end the session.
+  return handle(req).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Json Automation::handle(const Json& req) {
@@ -248,8 +250,9 @@ void Automation::addCoreOps() {
     engine_.requestQuit();
     return Json::object();
   });
+  addOp("screenshot", [](const Json&) -> Json { throw AutomationError("screenshot needs the window (run without --headless)"); });
   for (const char* later : {"key", "axis", "button", "click", "slider", "text", "prefs", "setpref", "anim", "sounds",
-                            "ads", "adfinish", "adclose", "screenshot"})
+                            "ads", "adfinish", "adclose"})
     if (!hasOp(later))
       addOp(later,
             [](const Json& r) -> Json { throw AutomationError(r["op"].get<std::string>() + " is not available yet"); });

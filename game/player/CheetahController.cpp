@@ -398,6 +398,9 @@ Sequence CheetahController::targetFOV() {
 
 Sequence CheetahController::normalFOV() {
   float t = std::fabs(vcam->fieldOfView - currentFOV) / IncreaseFOV + FOVtime;
+  // With no widening and the lens moved by another writer the clock starts at infinity and would
+  // never run down: go straight to the normal view instead of writing it forever.
+  if (std::isinf(t)) t = -1.0f;
   while (t >= 0.0f) {
     vcam->fieldOfView = currentFOV + sampleCurve(t) * IncreaseFOV;
     t -= engine().time().deltaTime;

@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Engine.h"
+#include "engine/setup/Automation.h"
+#include "engine/setup/EngineSetup.h"
 #include "tests/support/ProwlProcess.h"
+#include "tests/support/TestSupport.h"
 
 namespace prowl {
 namespace {
@@ -57,6 +61,39 @@ TEST(AutomationTest, RoundTripAndMalformedRequestsNeverStopTheGame) {
   EXPECT_EQ(prefs["values"]["Sound"]["type"], "float");
   EXPECT_EQ(p.request({{"op", "quit"}})["ok"], true);
   EXPECT_EQ(p.wait(), 0);
+}
+
+// In-process: every field of every core request given the wrong type is answered, never thrown.
+TEST(AutomationInProcessTest, WrongFieldTypesAreAnsweredAndAnswersAreAlwaysJson) {
+  Engine engine(test::testConfig());
+  installEngineModules(engine);
+  test::loadScene(engine, R"({"objects":[{"name":"A"}]})");
+  Automation automation(engine);
+  const std::vector<json> wrong = {nullptr, true, 1.5, -7, 99999999999, "x", json::array(), json::object()};
+  const std::vector<std::string> keys = {"frames", "seconds", "object", "component", "method", "args",
+                                         "field",  "value",   "tag",    "name",      "scene",  "since",
+                                         "key",    "int",     "float",  "action"};
+  for (const char* op : {"step", "run",  "call",   "get",   "set",    "object", "find",  "scene",   "load", "log",
+                         "key",  "axis", "button", "click", "slider", "text",   "prefs", "setpref", "anim", "sounds"})
+    for (const std::string& key : keys)
+      for (const json& v : wrong) {
+        json req = {{"op", op}, {"object", "/A"}, {"component", "Transform"}, {"field", "position"}};
+        req[key] = v;
+        if (req.contains("frames") && req["frames"].is_number_integer() && req["frames"].get<long>() > 100)
+          continue;  // large counts are valid requests that only take time
+        const std::string line = automation.handleLine(req.dump());
+        json answer;
+        ASSERT_NO_THROW(answer = json::parse(line)) << req.dump();
+        ASSERT_TRUE(answer.contains("ok")) << req.dump();
+        if (answer["ok"] == false) {
+          EXPECT_TRUE(answer["error"].is_string()) << req.dump();
+        }
+      }
+  // Text the game made may be cut inside a character; the answer is still one line of JSON.
+  automation.addOp("cut", [](const json&) { return json{{"text", std::string("caf\xc3")}}; });
+  json cut;
+  ASSERT_NO_THROW(cut = json::parse(automation.handleLine(R"({"op":"cut"})")));
+  EXPECT_EQ(cut["ok"], true);
 }
 
 TEST(CommandLineTest, UsageErrorsAndBadDataExitWithStatusTwo) {

@@ -121,5 +121,24 @@ TEST_F(LifecycleTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
   EXPECT_EQ(take(), (Events{"o:start", "o:update", "o:late"}));
 }
 
+// Leaving debris behind when destroyed is common; during a scene switch the debris must not
+// outlive the scene it was made in, nor be left pointing at it.
+class Debris : public Behaviour {
+ public:
+  static void describe(TypeBuilder<Debris>& t) { t.name("Debris"); }
+  void onDestroy() override { world().createObject("Shard").addComponent<Recorder>()->label = "shard"; }
+};
+
+TEST_F(LifecycleTest, ObjectsMadeWhileASceneUnloadsGoWithIt) {
+  engine.types().add<Debris>();
+  test::loadScene(engine, R"({"objects":[{"name":"Rock","components":[{"type":"Debris"}]}]})", "One");
+  test::loadScene(engine, R"({"objects":[{"name":"Fresh"}]})", "Two");
+  take();
+  engine.frames(2);
+  EXPECT_EQ(engine.world().objectCount(), engine.world().allObjects(true).size());
+  for (GameObject* o : engine.world().allObjects(true)) EXPECT_EQ(o->scene(), &engine.world().activeScene());
+  EXPECT_TRUE(take().empty());  // no orphan keeps running
+}
+
 }  // namespace
 }  // namespace prowl

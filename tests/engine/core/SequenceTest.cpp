@@ -42,6 +42,29 @@ class Waiter : public Behaviour {
     co_await child();
     mark("parent");
   }
+  SequenceHandle self;
+  Sequence stopsItself() {
+    co_await nextFrame();
+    stop(self);
+    co_await nextFrame();
+    mark("after-stop");
+  }
+  Sequence everyEndOfFrame() {
+    for (;;) {
+      co_await endOfFrame();
+      mark("eof");
+    }
+  }
+  bool ready = false;
+  Sequence waitsForReady() {
+    co_await until([this] { return ready; });
+    mark("ready");
+  }
+  Sequence destroysItsObjectAtOnce() {
+    co_await nextFrame();
+    world().destroyImmediate(gameObject());
+    co_await nextFrame();  // never resumes: the owner is gone
+  }
 };
 
 class SequenceTest : public ::testing::Test {
@@ -133,6 +156,46 @@ TEST_F(SequenceTest, DelayedCallByName) {
   EXPECT_EQ(frameOf("invoked"), 7);
   w.invoke("NoSuchOp", 0.1f);
   EXPECT_TRUE(engine.log().contains("NoSuchOp"));
+}
+
+TEST_F(SequenceTest, StoppingFromInsideAndWithNestedChildren) {
+  engine.frame();
+  w.self = w.start(w.stopsItself());
+  SequenceHandle nest = w.start(w.parent());
+  w.start(w.everyEndOfFrame());
+  engine.frame();                               // frame 2
+  w.stop(nest);                                 // its child is the one waiting
+  EXPECT_EQ(engine.sequences().pending(), 1u);  // only the end-of-frame loop
+  EXPECT_EQ(w.runningSequences(), 1u);
+  engine.frames(5);
+  EXPECT_EQ(frameOf("after-stop"), -1);
+  EXPECT_EQ(frameOf("child"), -1);
+  long eofs = 0;
+  for (auto& [m, f] : w.marks) eofs += m == "eof";
+  EXPECT_EQ(eofs, 6);  // once at the end of each of the six frames since it started
+  w.stopAllSequences();
+  EXPECT_EQ(engine.sequences().pending(), 0u);
+}
+
+TEST_F(SequenceTest, UntilResumesTheFrameAfterItsConditionHolds) {
+  engine.frame();
+  w.start(w.waitsForReady());
+  engine.frames(3);
+  EXPECT_EQ(frameOf("ready"), -1);
+  w.ready = true;
+  engine.frame();
+  EXPECT_EQ(frameOf("ready"), 5);
+}
+
+// The owner goes while its sequence runs; the sequence must end without touching it again
+// (this one shows under valgrind or a sanitizer).
+TEST_F(SequenceTest, SequenceThatDestroysItsOwnObjectAtOnceEndsCleanly) {
+  engine.frame();
+  Ref<GameObject> ref(&obj);
+  w.start(w.destroysItsObjectAtOnce());
+  engine.frames(3);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(engine.sequences().pending(), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Fixed steps per frame from accumulated scaled time.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
@@ -49,6 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{0.02f, 1, 10, 10}, StepCase{0.05f, 1, 4, 10}, StepCase{0.01f, 1, 10, 5},
                       StepCase{0.02f, 0, 10, 0}, StepCase{0.02f, 0.5f, 10, 5},
                       StepCase{1.0f, 1, 1, 17}));  // frames capped at 1/3 s; 0.0133 s left over from the first
+
+TEST(TimeTest, TimeScaleIsBoundedSoAFrameNeverRunsUnboundedFixedSteps) {
+  Engine engine(test::testConfig());
+  auto* counter = engine.world().createObject("C").addComponent<Counter>();
+  engine.frame(0.02f);
+  counter->fixed = 0;
+  engine.time().timeScale = 1e9f;
+  engine.frame(0.02f);
+  EXPECT_FLOAT_EQ(engine.time().timeScale, Time::kMaxTimeScale);
+  EXPECT_EQ(counter->fixed, 100);
+  engine.time().timeScale = std::nanf("");
+  engine.frame(0.02f);
+  EXPECT_EQ(engine.time().timeScale, 0.0f);
+}
 
 TEST(TimeTest, DeltaIsCappedAndScaled) {
   Engine engine(test::testConfig());

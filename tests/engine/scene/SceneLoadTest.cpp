@@ -97,7 +97,9 @@ TEST_F(SceneLoadTest, DefaultsThenSceneValuesAndReferences) {
 TEST_F(SceneLoadTest, InstantiateCopiesValuesAndRemapsInnerReferences) {
   test::loadScene(engine, R"({"objects":[
     {"name":"Outside"},
-    {"name":"T","components":[{"type":"Holder","count":9,"target":"#/T/Kid","peer":"#/T/Kid:Holder"}],
+    {"name":"T","components":[{"type":"Holder","count":9,"target":"#/T/Kid","peer":"#/T/Kid:Holder",
+       "spots":[{"label":"s","where":"#/T/Kid","members":["#/T","#/Outside"]}],
+       "onPoke":[{"target":"#/T/Kid:Holder","op":"Add","arg":1}]}],
      "children":[{"name":"Kid","components":[{"type":"Holder","target":"#/Outside"}]}]}]})");
   GameObject& original = *engine.world().find("/T");
   GameObject& copy = engine.world().instantiate(original);
@@ -107,6 +109,13 @@ TEST_F(SceneLoadTest, InstantiateCopiesValuesAndRemapsInnerReferences) {
   EXPECT_EQ(h.count, 9);
   EXPECT_EQ(h.target.get(), copyKid);
   EXPECT_EQ(h.peer.get(), copyKid->getComponent<Holder>());
+  // Inside lists, records and bindings too.
+  ASSERT_EQ(h.spots.size(), 1u);
+  EXPECT_EQ(h.spots[0].where.get(), &copyKid->transform());
+  EXPECT_EQ(h.spots[0].members[0].get(), &copy);
+  EXPECT_EQ(h.spots[0].members[1].get(), engine.world().find("/Outside"));
+  ASSERT_EQ(h.onPoke.bound.size(), 1u);
+  EXPECT_EQ(h.onPoke.bound[0].target.get(), copyKid->getComponent<Holder>());
   // A reference leaving the copied hierarchy still points at the original target.
   EXPECT_EQ(copyKid->getComponent<Holder>()->target.get(), engine.world().find("/Outside"));
   // State fields are not copied: they start from their defaults.
@@ -157,6 +166,68 @@ TEST(SceneSwitchTest, AsyncLoadReportsProgressThenSwitchesAtTheEndOfAFrame) {
   engine.frame();
   EXPECT_EQ(engine.scenes().activeName(), "First");
   std::filesystem::remove_all(config.assetsDir);
+}
+
+// An assets folder of its own, for files the engine reads by name.
+class AssetsTest : public ::testing::Test {
+ protected:
+  AssetsTest() {
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+  }
+  ~AssetsTest() override { std::filesystem::remove_all(dir); }
+  void write(const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; }
+  EngineConfig config() {
+    EngineConfig c = test::testConfig();
+    c.assetsDir = dir;
+    return c;
+  }
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("prowl-assets-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(AssetsTest, TemplatesThatContainThemselvesAreRefused) {
+  write("prefabs/Loop.json", R"({"object":{"name":"L","children":[{"prefab":"Loop"}]}})");
+  write("prefabs/Ping.json", R"({"object":{"name":"P","children":[{"prefab":"Pong"}]}})");
+  write("prefabs/Pong.json", R"({"object":{"name":"Q","children":[{"prefab":"Ping"}]}})");
+  write("prefabs/Self.json", R"({"object":{"name":"S","components":[{"type":"Holder","thing":"prefab:Self"}]}})");
+  Engine engine(config());
+  engine.types().add<Holder>();
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* place;
+  };
+  for (const Case& c : {Case{"Loop", "prefabs/Loop.json", "/object/children/0/prefab"},
+                        Case{"Ping", "prefabs/Pong.json", "/object/children/0/prefab"},
+                        Case{"Self", "prefabs/Self.json", "/object/components/0/thing"}}) {
+    try {
+      engine.scenes().loader().prefab(c.name);
+      ADD_FAILURE() << c.name << " accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.file(), c.file) << e.what();
+      EXPECT_EQ(e.place(), c.place) << e.what();
+      EXPECT_NE(std::string(e.expected()).find("does not contain itself"), std::string::npos) << e.what();
+    }
+  }
+  // Refused templates leave nothing behind, and a good one still loads.
+  EXPECT_EQ(engine.world().objectCount(), 0u);
+  write("prefabs/Fine.json", R"({"object":{"name":"F","children":[{"prefab":"Leaf"}]}})");
+  write("prefabs/Leaf.json", R"({"object":{"name":"Leaf"}})");
+  EXPECT_EQ(engine.scenes().loader().prefab("Fine").transform().childCount(), 1u);
+}
+
+TEST_F(AssetsTest, AsyncLoadOfAMissingSceneFailsOnceAndTheGameGoesOn) {
+  write("scenes/Here.json", R"({"objects":[{"name":"Stay"}]})");
+  Engine engine(config());
+  engine.scenes().loadNow("Here");
+  auto op = engine.scenes().loadAsync("Gone");
+  EXPECT_THROW(engine.frame(), DataError);
+  EXPECT_NO_THROW(engine.frames(3));
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(engine.scenes().activeName(), "Here");
+  EXPECT_NE(engine.world().find("/Stay"), nullptr);
 }
 
 struct BadCase {

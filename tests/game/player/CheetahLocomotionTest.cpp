@@ -287,6 +287,28 @@ TEST_F(CheetahLocomotionTest, ZeroWideningLeavesTheViewAtItsNormalValue) {
   EXPECT_EQ(player->runningSequences(), 0u);
 }
 
+TEST_F(CheetahLocomotionTest, ZeroWideningEndsTheNarrowingEvenFromAViewSetElsewhere) {
+  // Another writer left the lens away from its normal value: the narrowing's clock would start at
+  // infinity and never run down, one endless sequence per sprint.
+  load({{"IncreaseFOV", 0}, {"FOVtime", 1}});
+  settle();
+  axis("Vertical", 1);
+  for (int sprint = 0; sprint < 3; ++sprint) {
+    hold("LeftShift", true);
+    engine.frames(3);
+    vcam().fieldOfView = 55;
+    hold("LeftShift", false);
+    engine.frames(3);
+    EXPECT_FLOAT_EQ(vcam().fieldOfView, 40.0f);
+    EXPECT_EQ(player->runningSequences(), 0u) << "sprint " << sprint;
+  }
+  vcam().fieldOfView = 55;
+  player->NormalFOV();
+  engine.frame();
+  EXPECT_FLOAT_EQ(vcam().fieldOfView, 40.0f);
+  EXPECT_EQ(player->runningSequences(), 0u);
+}
+
 TEST_F(CheetahLocomotionTest, MissingSceneReferencesSwitchTheControllerOffWithOneMessage) {
   load({{"EnergyBar", nullptr}, {"Runningsound", nullptr}});
   engine.frames(3);
