@@ -76,7 +76,9 @@ Sequence::promise_type::~promise_type() {
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
-  if (p.continuation) return p.continuation;
+  // A stopped nest does not go on in the parent; the outermost frame is destroyed once it yields.
+  if (p.continuation && !p.top->stopRequested) return p.continuation;
+  if (p.continuation) return std::noop_coroutine();
   p.finished = true;
   return std::noop_coroutine();
 }
@@ -96,6 +98,7 @@ Sequence::~Sequence() {
 std::coroutine_handle<> Sequence::await_suspend(Handle parent) {
   auto& child = handle_.promise();
   auto& pp = parent.promise();
+  if (pp.top->stopRequested) return std::noop_coroutine();
   child.owner = pp.owner;
   child.scheduler = pp.scheduler;
   child.top = pp.top;

@@ -141,6 +141,30 @@ TEST_F(SequenceTest, DeactivationStopsSequencesAndDisablingDoesNot) {
   EXPECT_EQ(engine.sequences().pending(), 0u);
 }
 
+class Quitter : public Behaviour {
+ public:
+  static void describe(TypeBuilder<Quitter>& t) { t.name("Quitter"); }
+  bool afterChild = false;
+  Sequence child() {
+    co_await nextFrame();
+    gameObject().setActive(false);  // stops the whole nest while the child runs
+  }
+  Sequence parent() {
+    co_await child();
+    afterChild = true;
+  }
+};
+
+TEST_F(SequenceTest, ANestStoppedFromInsideItsChildDoesNotGoOnInTheParent) {
+  engine.frame();
+  auto* q = engine.world().createObject("Q").addComponent<Quitter>();
+  q->start(q->parent());
+  engine.frames(3);
+  EXPECT_FALSE(q->afterChild);
+  EXPECT_EQ(q->runningSequences(), 0u);
+  EXPECT_EQ(engine.sequences().pending(), 0u);
+}
+
 TEST_F(SequenceTest, StartOnInactiveObjectLogsAndDoesNothing) {
   obj.setActive(false);
   w.start(w.scaled(0, "never"));
