@@ -70,7 +70,11 @@ void Animator::ensureLoaded() {
   if (tried_ && loaded_ == controller) return;
   tried_ = true;
   loaded_ = controller;
-  machine_.reset();
+  // A clip-event receiver may swap the controller while the old machine is still inside update().
+  if (updating_)
+    retired_ = std::move(machine_);
+  else
+    machine_.reset();
   if (controller.empty()) return;
   auto* sys = engine().system<AnimationSystem>();
   if (!sys) return;  // onEnable says so
@@ -86,7 +90,10 @@ void Animator::advance(float dt) {
   ensureLoaded();
   if (!machine_) return;
   machine_->speed = speed;
+  updating_ = true;
   machine_->update(dt);
+  updating_ = false;
+  retired_.reset();
 }
 
 void Animator::dispatch(const std::string& op) {

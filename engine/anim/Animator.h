@@ -81,6 +81,8 @@ class Animator : public Behaviour {
   void unregister();
 
   std::unique_ptr<AnimatorStateMachine> machine_;
+  std::unique_ptr<AnimatorStateMachine> retired_;  // replaced during its own update; freed after it
+  bool updating_ = false;
   std::string loaded_;  // the controller name last tried
   bool tried_ = false;
   bool disabledOnce_ = false;

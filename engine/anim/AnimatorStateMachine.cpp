@@ -14,6 +14,13 @@ using Kind = AnimatorConditionKind;
 constexpr double kEmptyStateLength = 1.0;
 // Bounds the loops walked in one update when a tiny clip meets a long step.
 constexpr long kMaxLoopsPerUpdate = 1000;
+// Shorter clips are timed as this long: a zero or denormal length would make normalised time and
+// the loop count infinite.
+constexpr double kMinClipLength = 1e-4;
+
+double timedLength(const AnimatorController::State& s) {
+  return s.clip.empty() ? kEmptyStateLength : std::max(static_cast<double>(s.length), kMinClipLength);
+}
 }  // namespace
 
 AnimatorStateMachine::AnimatorStateMachine(std::shared_ptr<const AnimatorController> controller)
@@ -148,8 +155,7 @@ float AnimatorStateMachine::blendWeight() const {
 }
 
 double AnimatorStateMachine::normalized(const Playing& p, double time) const {
-  const auto& s = controller_->states()[p.state];
-  return time / (s.clip.empty() ? kEmptyStateLength : s.length);
+  return time / timedLength(controller_->states()[p.state]);
 }
 
 float AnimatorStateMachine::normalizedTime() const { return static_cast<float>(normalized(current_, current_.time)); }
@@ -169,12 +175,13 @@ void AnimatorStateMachine::advance(Playing& p, double dt) {
 
   // An event fires when the clip's time passes it: once per loop, or once in all for a clip that
   // does not loop. A state's first advance includes its start, so an event at 0 fires on entry.
-  const double len = s.length;
-  long firstLoop = std::max(0L, static_cast<long>(std::floor(prev / len)));
-  long lastLoop = static_cast<long>(std::floor(now / len));
-  if (!s.loop) lastLoop = 0;
-  lastLoop = std::min(lastLoop, firstLoop + kMaxLoopsPerUpdate);
-  for (long k = firstLoop; k <= lastLoop; ++k) {
+  const double len = timedLength(s);
+  // Loop numbers stay doubles until bounded: a long state on a short clip overflows a long.
+  const double firstLoop = std::max(0.0, std::floor(prev / len));
+  const double lastLoop = s.loop ? std::floor(now / len) : 0.0;
+  const long loops = static_cast<long>(std::min(lastLoop - firstLoop, static_cast<double>(kMaxLoopsPerUpdate)));
+  for (long n = 0; n <= loops; ++n) {
+    const double k = firstLoop + static_cast<double>(n);
     for (const auto& e : s.events) {
       double at = k * len + e.time;
       bool after = fresh ? at >= prev : at > prev;

@@ -9,7 +9,8 @@ namespace prowl {
 
 namespace {
 constexpr float kGravity = 9.81f;
-}
+constexpr float kMaxCyclesPerStep = 1000;
+}  // namespace
 
 void ParticleEmitter::play() {
   if (playing_) return;
@@ -55,6 +56,11 @@ void ParticleEmitter::simulate(float dt, const glm::vec3& origin, const glm::qua
     if (delayLeft_ > 0) return;
   }
   const float duration = std::max(settings.duration, 1e-3f);
+  if (settings.loop && left > duration * kMaxCyclesPerStep) {
+    // A step of very many cycles (a prewarm) only needs its last lifetime's worth: anything
+    // emitted earlier is dead by its end. Bounded, so the float countdown below always moves.
+    left = std::min(std::max(settings.startLifetime, duration), duration * kMaxCyclesPerStep);
+  }
   while (left > 0) {
     if (!cycleStarted_) {
       cycleStarted_ = true;
@@ -62,7 +68,9 @@ void ParticleEmitter::simulate(float dt, const glm::vec3& origin, const glm::qua
     }
     float inCycle = std::min(left, duration - cycleTime_);
     if (settings.emissionRate > 0) {
-      emitCarry_ += inCycle * settings.emissionRate;
+      // Never owe more than the cap can hold: a huge rate would overflow the count.
+      const float most = static_cast<float>(std::clamp(settings.maxParticles, 1, 1 << 24));
+      emitCarry_ = std::min(emitCarry_ + inCycle * settings.emissionRate, most);
       int n = static_cast<int>(emitCarry_);
       emitCarry_ -= static_cast<float>(n);
       emit(n, origin, rotation);

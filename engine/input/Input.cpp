@@ -240,8 +240,15 @@ void Input::gamepadDisconnected() {
 }
 
 void Input::focusLost() {
+  // Presses still waiting in this frame's events count too: a key pressed just before the switch
+  // would otherwise stay held for good.
+  std::vector<bool> release(static_cast<std::size_t>(kKeyCount), false);
   for (int k = 1; k < kKeyCount; ++k)
-    if (keys_[static_cast<std::size_t>(k)].holders & kDeviceBit) keyEvents_.push_back({k, kDeviceBit, false});
+    release[static_cast<std::size_t>(k)] = keys_[static_cast<std::size_t>(k)].holders & kDeviceBit;
+  for (const Event& e : keyEvents_)
+    if (e.bit == kDeviceBit) release[static_cast<std::size_t>(e.control)] = e.down;
+  for (int k = 1; k < kKeyCount; ++k)
+    if (release[static_cast<std::size_t>(k)]) keyEvents_.push_back({k, kDeviceBit, false});
   for (int b = 0; b < kMouseButtonCount; ++b) mouseEvents_.push_back({b, kDeviceBit, false});
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace prowl {
@@ -41,6 +43,12 @@ const char* partRoleName(PartRole role) {
 }
 
 Model::Model(std::string name, std::vector<ModelPart> parts) : name_(std::move(name)), parts_(std::move(parts)) {
+  // Poses are built in one pass in list order: a parent must already be placed.
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    if (parts_[i].parent >= static_cast<int>(i) || parts_[i].parent < -1)
+      throw std::invalid_argument("model '" + name_ + "': part '" + parts_[i].name + "' has parent " +
+                                  std::to_string(parts_[i].parent) + ", not an earlier part");
+  }
   const auto pose = restPose();
   bool first = true;
   for (std::size_t i = 0; i < parts_.size(); ++i) {

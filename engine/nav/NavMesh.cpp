@@ -80,7 +80,8 @@ bool tileLayoutFits(const unsigned char* data, int size) {
   need += dtAlign4(4 * static_cast<std::int64_t>(h.detailTriCount));
   need += dtAlign4(sizeof(dtBVNode) * static_cast<std::int64_t>(h.bvNodeCount));
   need += dtAlign4(sizeof(dtOffMeshConnection) * static_cast<std::int64_t>(h.offMeshConCount));
-  if (need > size) return false;
+  // Exactly what Detour packs: any other size is a layout from a build with other struct sizes.
+  if (need != size) return false;
 
   // Indices that queries follow without checking.
   const unsigned char* at = data + dtAlign4(sizeof(dtMeshHeader));

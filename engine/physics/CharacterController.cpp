@@ -106,23 +106,32 @@ std::uint8_t CharacterController::move(glm::vec3 displacement) {
   velocity_ = m.velocity;
   grounded_ = m.isGrounded;
   flags_ = m.flags;
-  if (m.hits.empty()) return flags_;
+  const std::uint8_t flags = flags_;
+  if (m.hits.empty()) return flags;
   // Copied out first, since a hook may move this controller again; a nested move gets its own list.
   std::vector<ControllerColliderHit> nested;
+  std::vector<std::weak_ptr<void>> nestedLives;
   std::vector<ControllerColliderHit>& hits = delivering_ ? nested : hits_;
+  std::vector<std::weak_ptr<void>>& lives = delivering_ ? nestedLives : hitLives_;
   hits.clear();
-  for (const ControllerHit& h : m.hits)
-    if (h.collider)
-      hits.push_back(ControllerColliderHit{this, h.collider, h.point, h.normal, h.moveDirection, h.moveLength});
+  lives.clear();
+  for (const ControllerHit& h : m.hits) {
+    if (!h.collider) continue;
+    hits.push_back(ControllerColliderHit{this, h.collider, h.point, h.normal, h.moveDirection, h.moveLength});
+    lives.push_back(h.collider->lifetime());
+  }
   const bool outer = !delivering_;
   delivering_ = true;
+  // A hook may destroy this controller or what it hit at once: the lifetimes say what is left.
+  const std::weak_ptr<void> self = lifetime();
   // Each behaviour hears every hit in order.
-  world->notify(gameObject(), "onControllerColliderHit", [&hits](Behaviour& b) {
-    for (const ControllerColliderHit& hit : hits)
-      if (hit.collider->alive()) b.onControllerColliderHit(hit);
+  world->notify(gameObject(), "onControllerColliderHit", [&hits, &lives, &self](Behaviour& b) {
+    for (std::size_t i = 0; !self.expired() && i < hits.size(); ++i)
+      if (!lives[i].expired()) b.onControllerColliderHit(hits[i]);
   });
+  if (self.expired()) return flags;
   if (outer) delivering_ = false;
-  return flags_;
+  return flags;
 }
 
 void CharacterController::setHeight(float height) {

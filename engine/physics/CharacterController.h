@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/ControllerColliderHit.h"
@@ -61,6 +63,7 @@ class CharacterController : public Collider {
   std::uint8_t flags_ = 0;
   CharacterDesc applied_;
   std::vector<ControllerColliderHit> hits_;
+  std::vector<std::weak_ptr<void>> hitLives_;  // of hits_' colliders
   bool delivering_ = false;
 };
 

@@ -888,8 +888,10 @@ struct PhysicsWorld::Impl {
     return s;
   }
 
+  // Riding up a slope divides by the normal's y, so near-vertical surfaces stay walls whatever
+  // the limit: a limit of 90 degrees or more would otherwise launch the capsule up a wall.
   float cosSlopeLimit(const Record& r) const {
-    return std::cos(glm::radians(std::min(r.character.slopeLimit, 90.0f))) - 1e-4f;
+    return std::max(std::cos(glm::radians(std::min(r.character.slopeLimit, 90.0f))) - 1e-4f, 0.02f);
   }
 
   // A capsule resting on an edge sees a tilted contact normal; what counts is the surface under
@@ -1577,10 +1579,13 @@ void PhysicsWorld::deliverTriggerEvents() {
       Collider& a = *e.colliderA;
       Collider& b = *e.colliderB;
       auto tell = [&](Collider& self, Collider& other) {
+        // A hook may destroy either side at once; nothing is handed a collider that is gone.
+        const std::weak_ptr<void> selfLife = self.lifetime(), otherLife = other.lifetime();
         const char* hook = e.phase == TriggerPhase::Enter  ? "onTriggerEnter"
                            : e.phase == TriggerPhase::Stay ? "onTriggerStay"
                                                            : "onTriggerExit";
         auto call = [&](Behaviour& bh) {
+          if (otherLife.expired()) return;
           switch (e.phase) {
             case TriggerPhase::Enter:
               bh.onTriggerEnter(other);
@@ -1594,6 +1599,7 @@ void PhysicsWorld::deliverTriggerEvents() {
           }
         };
         notify(self.gameObject(), hook, call);
+        if (selfLife.expired()) return;
         // The body's (or character's) object hears about its child colliders too.
         if (GameObject* body = self.bodyAncestor()) notify(*body, hook, call);
       };
@@ -1610,20 +1616,25 @@ void PhysicsWorld::notifyEach(GameObject& object, const char* hook, void (*call)
   // Hooks may add components or deliver more events; each nesting level walks its own snapshot.
   const std::size_t depth = notifyDepth_++;
   while (scratch_.size() <= depth) scratch_.emplace_back();
-  std::vector<Behaviour*>& list = scratch_[depth];
+  auto& list = scratch_[depth];
   list.clear();
   for (const auto& c : object.components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) list.push_back(b);
-  for (Behaviour* b : list) {
-    if (!b->alive()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) list.emplace_back(b, b->lifetime());
+  // A hook may destroy its object, or others, at once: only what is still alive is touched.
+  const std::weak_ptr<void> objectLife = object.lifetime();
+  for (const auto& [b, life] : list) {
+    if (life.expired()) continue;
+    const TypeInfo& type = b->type();  // owned by the registry, outlives the behaviour
     try {
       call(*b, ctx);
     } catch (const std::exception& e) {
       if (engine_)
-        engine_->log().error("Exception in " + b->type().name() + "." + hook + " on '" + object.path() +
+        engine_->log().error("Exception in " + type.name() + "." + hook + " on '" +
+                             (objectLife.expired() ? std::string("a destroyed object") : object.path()) +
                              "': " + e.what());
     }
   }
+  list.clear();
   --notifyDepth_;
 }
 

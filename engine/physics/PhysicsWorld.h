@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -123,7 +124,8 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Collider*> components_;
   int deliveryDepth_ = 0;
   std::size_t notifyDepth_ = 0;
-  std::deque<std::vector<Behaviour*>> scratch_;
+  // Behaviours with their lifetimes: a hook may destroy objects at once.
+  std::deque<std::vector<std::pair<Behaviour*, std::weak_ptr<void>>>> scratch_;
 };
 
 template <class F>

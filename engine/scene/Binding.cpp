@@ -55,19 +55,22 @@ void FieldCodec<Binding>::copy(const Binding& s, Binding& d, const CopyContext& 
   FieldCodec<Ref<Component>>::copy(s.target, d.target, cc);
 }
 
-void invokeBindings(const std::vector<Binding>& bindings, const Json& raised, Log& log) {
-  for (const Binding& b : bindings) {
-    Component* c = b.target.get();
-    if (!c) continue;
-    try {
-      const OperationInfo* op = c->type().findOperation(b.op);
-      std::vector<Json> args;
-      if (op && op->arity == 1) args.push_back(b.dynamic ? raised : b.arg);
-      c->type().call(*c, b.op, args);
-    } catch (const std::exception& e) {
-      log.error("Exception in " + c->type().name() + "." + b.op + ": " + e.what());
-    }
+void invokeBinding(const Binding& b, const Json& raised, Log& log) {
+  Component* c = b.target.get();
+  if (!c) return;
+  const TypeInfo& type = c->type();  // outlives the target, which may be gone when it throws
+  try {
+    const OperationInfo* op = type.findOperation(b.op);
+    std::vector<Json> args;
+    if (op && op->arity == 1) args.push_back(b.dynamic ? raised : b.arg);
+    type.call(*c, b.op, args);
+  } catch (const std::exception& e) {
+    log.error("Exception in " + type.name() + "." + b.op + ": " + e.what());
   }
+}
+
+void invokeBindings(const std::vector<Binding>& bindings, const Json& raised, Log& log) {
+  for (const Binding& b : bindings) invokeBinding(b, raised, log);
 }
 
 }  // namespace prowl

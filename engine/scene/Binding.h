@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct FieldCodec<Binding> {
   static void copy(const Binding& s, Binding& d, const CopyContext& cc);
 };
 
+// Runs one bound call; a failure is logged.
+void invokeBinding(const Binding& binding, const Json& raised, Log& log);
 // Runs each bound call; a failing one is logged and the rest still run.
 void invokeBindings(const std::vector<Binding>& bindings, const Json& raised, Log& log);
 
@@ -38,6 +41,15 @@ class Event {
  public:
   using Listener = std::function<void(Args...)>;
   using ListenerId = int;
+
+  Event() = default;
+  // Copies carry the scene's bound entries, not the run-time listeners.
+  Event(const Event& o) : bound(o.bound) {}
+  Event& operator=(const Event& o) {
+    bound = o.bound;
+    return *this;
+  }
+  ~Event() { *alive_ = false; }
 
   ListenerId addListener(Listener l) {
     listeners_.push_back({++lastId_, std::move(l)});
@@ -49,13 +61,19 @@ class Event {
   void removeAllListeners() { listeners_.clear(); }
   std::size_t listenerCount() const { return listeners_.size(); }
 
-  // Bound entries first, then listeners; a listener may add or remove listeners while it runs.
+  // Bound entries first, then listeners; a listener may add or remove listeners while it runs, and
+  // a call that destroys the event's owner at once ends the raise.
   void raise(Log& log, Args... args) {
+    const std::shared_ptr<bool> alive = alive_;
     Json raised = nullptr;
     if constexpr (sizeof...(Args) == 1) raised = FieldCodec<std::decay_t<Args>...>::write(args...);
-    invokeBindings(bound, raised, log);
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+      invokeBinding(bound[i], raised, log);
+      if (!*alive) return;
+    }
     auto snapshot = listeners_;
     for (auto& [id, fn] : snapshot) {
+      if (!*alive) return;
       const bool stillThere =
           std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& e) { return e.first == id; });
       if (!stillThere) continue;
@@ -72,6 +90,7 @@ class Event {
  private:
   std::vector<std::pair<ListenerId, Listener>> listeners_;
   ListenerId lastId_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 template <class... Args>

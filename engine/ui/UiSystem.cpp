@@ -317,17 +317,21 @@ void UiSystem::handlePress(PointerState& st, const Pointer& p) {
     auto* sel = part<Selectable>(target);
     st.clickable = allowed && (!sel || sel->isInteractable());
     if (st.clickable) {
+      // Each callback may destroy the control at once (destroyImmediate); the rest then skip it.
       if (auto* s = dynamic_cast<Slider*>(sel)) {
         Rect area = n.rect;
         guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
       }
+      if (!st.press) return;
       if (PointerHandler* h = pointerHandler(target); h && h->acceptsPointer(e))
         guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerDown(e); });
+      if (!st.press) return;
       if (auto* t = part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::PointerDown, e); });
     }
   }
   if (dragNode >= 0) {
     const Node& n = nodes_[static_cast<std::size_t>(dragNode)];
+    if (n.life.expired()) return;
     GameObject& target = *n.object;
     auto* s = part<Slider>(target);
     if (s && (!n.interactable || !s->isInteractable())) return;  // a locked slider neither moves nor scrolls
@@ -348,38 +352,48 @@ void UiSystem::handleMove(PointerState& st, const Pointer& p) {
     // A drag taken by a scroll view (or trigger) above the pressed control cancels its click.
     if (st.press.get() != target) st.clickable = false;
     if (auto* t = part<EventTrigger>(*target)) guarded(*t, [&] { t->raise(EventTriggerType::BeginDrag, e); });
+    if (!st.drag) return;
   }
   if (e.delta != glm::vec2(0, 0)) dispatchDrag(*target, e);
 }
 
 void UiSystem::dispatchDrag(GameObject& target, const PointerEventData& e) {
+  const std::weak_ptr<void> life = target.lifetime();  // a callback may destroy the target at once
   if (auto* s = part<Slider>(target)) {
     if (auto placed = UiLayout::placeNow(target)) {
       Rect area = placed->worldRect();
       guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
     }
   }
+  if (life.expired()) return;
   if (auto* sr = part<ScrollRect>(target)) guarded(*sr, [&] { sr->scrollBy(e.delta); });
+  if (life.expired()) return;
   if (PointerHandler* h = pointerHandler(target); h && h->acceptsPointer(e))
     guarded(*dynamic_cast<Component*>(h), [&] { h->onDrag(e); });
+  if (life.expired()) return;
   if (auto* t = part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::Drag, e); });
 }
 
 void UiSystem::handleRelease(PointerState& st, const Pointer& p) {
   const PointerEventData e = eventOf(p);
   GameObject* pressed = st.press.get();
+  // Each callback may destroy the control at once (destroyImmediate); the rest then skip it.
+  auto gone = [&] { return st.press.get() != pressed; };
   if (pressed && pressed->activeInHierarchy()) {
     if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
       guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerUp(e); });
-    if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerUp, e); });
+    if (!gone())
+      if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerUp, e); });
     // A click needs the release over the same control, which must still be willing.
-    if (st.clickable && pressTargetAt(e.position) == pressed) {
+    if (!gone() && st.clickable && pressTargetAt(e.position) == pressed) {
       auto* sel = part<Selectable>(*pressed);
       if ((!sel || sel->isInteractable()) && groupsAllow(*pressed)) {
         if (sel && sel->clicks()) guarded(*sel, [&] { sel->click(); });
-        if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
-          guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerClick(e); });
-        if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerClick, e); });
+        if (!gone())
+          if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
+            guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerClick(e); });
+        if (!gone())
+          if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerClick, e); });
       }
     }
   }

@@ -112,6 +112,7 @@ double evaluate(Ease e, double t) {
 }  // namespace
 
 float evaluateEase(Ease ease, float t) {
+  if (std::isnan(t)) return 0.0f;  // clamp would pass it through, and every curve would answer NaN
   const double c = std::clamp(static_cast<double>(t), 0.0, 1.0);
   // The back curves land on 1 only up to rounding; pin the end points so a finished tween sits
   // exactly on its target.

@@ -225,7 +225,10 @@ int TweenSystem::killById(std::string_view id, bool complete) {
 template <class F>
 int TweenSystem::forEachOf(const GameObject& object, std::string_view id, bool anyId, F&& f) {
   int n = 0;
-  for (auto& t : tweens_) {
+  // By index over those that exist now: a setter run by restarting may start tweens.
+  const std::size_t count = tweens_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::shared_ptr<Tween> t = tweens_[i];
     if (t->isKilled() || !t->isTargetAlive() || t->object() != &object) continue;
     if (!anyId && t->id != id) continue;
     f(*t);

@@ -178,6 +178,51 @@ TEST_F(AnimatorScene, EventWithoutReceiverIsReportedOnce) {
   EXPECT_EQ(engine.log().count("Animation event 'OnStep' on /Lone has no receiver"), 1u);
 }
 
+// Clip-event receivers that pull the rug from under the animator firing them.
+class Disruptor : public Behaviour {
+ public:
+  static void describe(TypeBuilder<Disruptor>& t) {
+    t.name("Disruptor");
+    t.op("OnStep", &Disruptor::OnStep);
+  }
+  void OnStep() {
+    ++steps;
+    if (swapTo) getComponent<Animator>()->setController(swapTo);
+    if (deactivate) gameObject().setActive(false);
+  }
+  const char* swapTo = nullptr;
+  bool deactivate = false;
+  int steps = 0;
+};
+
+TEST_F(AnimatorScene, EventReceiverMaySwapControllerOrDeactivateItsObject) {
+  engine.types().add<Disruptor>();
+  test::loadScene(engine, R"({"objects": [{"name": "Swap", "components": [
+    {"type": "Animator", "controller": "test_prowler"}, {"type": "Disruptor"}]}]})",
+                  "Swap");
+  GameObject* obj = engine.world().find("/Swap");
+  auto* d = obj->getComponent<Disruptor>();
+  auto* a = obj->getComponent<Animator>();
+  // Reloading the controller replaces the state machine that is delivering the event.
+  d->swapTo = "test_prowler";
+  engine.run(0.6f);
+  EXPECT_EQ(d->steps, 1);
+  ASSERT_TRUE(a->hasController());
+  EXPECT_TRUE(a->isName("Idle"));
+  EXPECT_LT(a->normalizedTime(), 0.2f) << "the new machine starts from its default state";
+
+  d->swapTo = nullptr;
+  d->deactivate = true;
+  engine.run(1.0f);
+  EXPECT_EQ(d->steps, 2);
+  EXPECT_FALSE(obj->activeSelf());
+  EXPECT_EQ(engine.system<AnimationSystem>()->animatorCount(), 0u) << "an inactive animator is not advanced";
+  obj->setActive(true);
+  d->deactivate = false;
+  engine.run(1.0f);
+  EXPECT_EQ(d->steps, 3);
+}
+
 // A scene naming a bad controller is refused with the controller's file and place; one set at run time
 // is logged and leaves a harmless animator.
 class BadControllers : public ::testing::Test {

@@ -1,6 +1,8 @@
 // State machine behaviour: triggers, blends, exit times, clip events and parameter access.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,37 @@ TEST(AnimatorStateMachine, ClipEventsFireOncePerLoop) {
   once.setEventCallback([&](const std::string& op) { seen.push_back(op); });
   run(once, 3.0f);
   EXPECT_EQ(seen, (std::vector<std::string>{"Start", "Peak"}));
+}
+
+// Degenerate clip lengths: a tiny one from data, a zero one from a controller built in code.
+TEST(AnimatorStateMachine, TinyOrZeroClipLengthsStayFiniteAndBounded) {
+  AnimatorStateMachine tiny(load(R"({
+    "states": [ { "name": "Flick", "clip": "flick", "length": 1e-30, "loop": true,
+                  "events": [ { "time": 0.0, "op": "Tick" } ] } ] })"));
+  int ticks = 0;
+  tiny.setEventCallback([&](const std::string&) { ++ticks; });
+  tiny.update(kDt);
+  EXPECT_GT(ticks, 0) << "the loops passed still fire";
+  EXPECT_LE(ticks, 1001) << "but no more than the per-update bound";
+  tiny.update(kDt);
+  EXPECT_TRUE(std::isfinite(tiny.normalizedTime()));
+
+  AnimatorController::State still;
+  still.name = "Still";
+  still.clip = "still";
+  still.loop = true;  // length left at 0
+  AnimatorController::Transition leave;
+  leave.from = 0;
+  leave.to = 1;
+  leave.hasExitTime = true;
+  leave.exitTime = 2;
+  AnimatorController::State next;
+  next.name = "Next";
+  AnimatorStateMachine zero(std::make_shared<const AnimatorController>(
+      "code", std::vector<AnimatorController::Parameter>{}, std::vector{still, next}, std::vector{leave}, 0));
+  zero.update(kDt);
+  EXPECT_TRUE(std::isfinite(zero.normalizedTime()));
+  EXPECT_TRUE(zero.isName("Next")) << "a zero-length clip is over at once";
 }
 
 TEST(AnimatorStateMachine, EventCallbackMaySetParameters) {

@@ -83,6 +83,19 @@ TEST_F(AudioFixture, TwoOneShotsInOneFrameBothPlayAndLeaveTheOwnClipAlone) {
   EXPECT_EQ(audio->voiceCount(), 1u);
 }
 
+TEST_F(AudioFixture, DestroyingASourceCutsItsOneShotsAndLeavesOthersPlaying) {
+  engine.frame();
+  hub->playOneShot("coin_calculation");
+  hub->playOneShot("coin_calculation");
+  ASSERT_EQ(audio->voiceCount(), 3u);
+  engine.world().destroy(hub->gameObject());
+  engine.frame();
+  EXPECT_EQ(audio->voiceCount(), 1u) << "only the running loop on /Runner/Feet is left";
+  EXPECT_TRUE(feet->isPlaying());
+  engine.frames(3);
+  EXPECT_EQ(audio->voiceCount(), 1u);
+}
+
 TEST_F(AudioFixture, DisabledOrInactiveSourcesPlayNothing) {
   hub->setEnabled(false);
   hub->playOneShot("button_click");

@@ -59,5 +59,16 @@ TEST(EventTest, ListenersAddRemoveAndMayChangeTheListWhileRaised) {
   EXPECT_EQ(e.listenerCount(), 2u);
 }
 
+TEST(EventTest, AListenerThatDestroysTheEventsOwnerEndsTheRaise) {
+  Log log;
+  auto owner = std::make_unique<Event<>>();
+  int later = 0;
+  owner->addListener([&] { owner.reset(); });
+  owner->addListener([&] { ++later; });
+  owner->raise(log);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(later, 0);
+}
+
 }  // namespace
 }  // namespace prowl

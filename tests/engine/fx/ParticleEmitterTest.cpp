@@ -1,6 +1,7 @@
 // Particle emission, lifetime and stopping on the CPU model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "engine/fx/ParticleEmitter.h"
@@ -95,6 +96,38 @@ TEST(ParticleEmitter, LoopingBurstsEveryCycleAndRespectsTheCap) {
   EXPECT_EQ(e.particleCount(), 8);
   run(e, 1.0f);
   EXPECT_EQ(e.particleCount(), 10);
+}
+
+// Settings a scene may hold by mistake, and steps far longer than a frame (a prewarm).
+TEST(ParticleEmitter, DegenerateSettingsAndHugeStepsStayBounded) {
+  struct Case {
+    const char* what;
+    float duration, rate, lifetime, step;
+    int burst, maxParticles, expectMin, expectMax;
+  };
+  const Case cases[] = {
+      {"negative rate and burst", 1, -5, 1, 0.5f, -3, 100, 0, 0},
+      {"negative lifetime dies at once", 1, 100, -1, 0.5f, 0, 100, 0, 50},
+      {"negative cap", 1, 100, 10, 0.5f, 10, -4, 0, 0},
+      {"zero duration loops", 0, 100, 10, 0.5f, 1, 100000, 50, 100000},
+      {"rate beyond int", 1, 1e12f, 10, 0.5f, 0, 500, 500, 500},
+      {"huge step on a short cycle", 0.01f, 100, 2, 1e6f, 0, 1000, 190, 210},  // the last 2 s live
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParticleEmitter e;
+    e.settings.duration = c.duration;
+    e.settings.emissionRate = c.rate;
+    e.settings.startLifetime = c.lifetime;
+    e.settings.burstCount = c.burst;
+    e.settings.maxParticles = c.maxParticles;
+    e.play();
+    e.simulate(c.step, glm::vec3(0), kUpright);
+    EXPECT_GE(e.particleCount(), c.expectMin);
+    EXPECT_LE(e.particleCount(), c.expectMax);
+    e.simulate(kDt, glm::vec3(0), kUpright);  // and it goes on emitting normally
+    EXPECT_LE(e.particleCount(), std::max(0, c.maxParticles));
+  }
 }
 
 TEST(ParticleEmitter, StandsStillWithoutTimeAndIsRepeatableBySeed) {

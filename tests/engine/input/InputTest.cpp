@@ -118,6 +118,21 @@ TEST(InputSourceTest, FocusLossReleasesDeviceKeysButNotAutomation) {
   EXPECT_TRUE(in.getKey(Key::F));
 }
 
+TEST(InputSourceTest, FocusLossInTheFrameOfThePressStillReleasesIt) {
+  // A press and the focus loss can arrive in one poll (alt-tab): the key is not held yet.
+  Input in;
+  in.keyEvent(Key::W, true);
+  in.mouseButtonEvent(0, true);
+  in.focusLost();
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::W), (Edges{true, true, false})) << "the short press is still seen";
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::W), (Edges{false, false, true}));
+  EXPECT_FALSE(in.getMouseButton(0));
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::W)) << "no key stays held once the window has lost focus";
+}
+
 TEST(InputAutomationTest, NamesAndActionsAreCheckedAndReportedClearly) {
   Input in;
   EXPECT_FALSE(in.injectKey("LeftShift", "down"));

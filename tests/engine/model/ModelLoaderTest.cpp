@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <stdexcept>
 
 #include "engine/core/DataError.h"
 #include "engine/model/ModelLibrary.h"
@@ -42,6 +43,21 @@ TEST(ModelLoader, BuildsTheHierarchyAtRest) {
   EXPECT_NEAR(m->boundsMax().y, 1.25f, 1e-4f);
   EXPECT_NEAR(m->boundsMin().x, -1.0f, 1e-4f);  // the turned body spans x -1..1
   EXPECT_NEAR(m->boundsMax().x, 1.0f, 1e-4f);
+}
+
+// Models built in code get the same ordering rule the loader enforces.
+TEST(Model, RefusesPartsWhoseParentIsNotEarlier) {
+  const auto part = [](const char* name, int parent) {
+    ModelPart p;
+    p.name = name;
+    p.parent = parent;
+    return p;
+  };
+  EXPECT_THROW(Model("m", {part("a", 1), part("b", -1)}), std::invalid_argument);  // later
+  EXPECT_THROW(Model("m", {part("a", -1), part("b", 1)}), std::invalid_argument);  // itself
+  EXPECT_THROW(Model("m", {part("a", 7)}), std::invalid_argument);                 // none such
+  EXPECT_THROW(Model("m", {part("a", -2)}), std::invalid_argument);
+  EXPECT_EQ(Model("m", {part("a", -1), part("b", 0)}).parts().size(), 2u);
 }
 
 TEST(ModelLoader, ColoursAndCoatOverride) {

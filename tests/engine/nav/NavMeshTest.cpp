@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <glm/geometric.hpp>
@@ -294,6 +295,33 @@ TEST(NavMeshCache, CorruptMeshBytesNeverCrashTheReader) {
   auto cut = good;
   cut.resize(cut.size() - 1);
   EXPECT_FALSE(NavMesh::deserialize(cut));
+}
+
+// A tile whose size does not match its own counts was laid out by a build with other struct
+// sizes (a wider polygon reference, say): its sections would be read at the wrong offsets.
+TEST(NavMeshCache, TileOfAnotherLayoutIsRefused) {
+  NavMeshConfig oneTile;
+  oneTile.tileSize = 0;
+  const auto good = build(flatGround(), oneTile)->serialize();
+  ASSERT_TRUE(NavMesh::deserialize(good));
+  // The single tile is the blob's tail, after its 32-bit size.
+  std::int32_t tileSize = 0;
+  std::size_t sizeAt = good.size();
+  for (std::size_t at = 0; at + 4 <= good.size(); ++at) {
+    std::int32_t v;
+    std::memcpy(&v, &good[at], 4);
+    if (v > 0 && at + 4 + static_cast<std::size_t>(v) == good.size()) {
+      tileSize = v;
+      sizeAt = at;
+      break;
+    }
+  }
+  ASSERT_GT(tileSize, 0);
+  auto longer = good;
+  longer.insert(longer.end(), 64, 0);
+  const std::int32_t grown = tileSize + 64;
+  std::memcpy(&longer[sizeAt], &grown, 4);
+  EXPECT_FALSE(NavMesh::deserialize(longer));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,20 @@ class Pusher : public Behaviour {
   }
 };
 
+// Destroys at once what touches it, or itself, from inside the physics callbacks.
+class Destroyer : public Behaviour {
+ public:
+  static void describe(TypeBuilder<Destroyer>& t) {
+    t.name("Destroyer");
+    t.field("self", &Destroyer::self, false);
+  }
+  bool self = false;
+  void onTriggerEnter(Collider& c) override { engine().world().destroyImmediate(self ? gameObject() : c.gameObject()); }
+  void onControllerColliderHit(const ControllerColliderHit& hit) override {
+    engine().world().destroyImmediate(self ? gameObject() : hit.collider->gameObject());
+  }
+};
+
 class PhysicsScene : public ::testing::Test {
  protected:
   PhysicsScene() : engine(test::testConfig()) {
@@ -81,6 +96,7 @@ class PhysicsScene : public ::testing::Test {
     engine.types().add<Walker>();
     engine.types().add<TriggerProbe>();
     engine.types().add<Pusher>();
+    engine.types().add<Destroyer>();
     physics = engine.system<PhysicsWorld>();
   }
 
@@ -127,6 +143,9 @@ struct Step {
   float height;
   bool climbs;
 };
+
+// Printed by value: gtest's byte dump would read the padding, which valgrind flags.
+void PrintTo(const Step& s, std::ostream* os) { *os << s.height << (s.climbs ? " climbs" : " blocks"); }
 
 class StepScene : public PhysicsScene, public ::testing::WithParamInterface<Step> {};
 
@@ -208,6 +227,42 @@ TEST_F(PhysicsScene, DeactivatingEitherSideExitsAtOnceAndReturningEntersAgain) {
   probe.seen.clear();
   get<BoxCollider>("/Den").setEnabled(false);
   EXPECT_EQ(probe.seen, std::vector<std::string>{"exit Deer"}) << "switching the trigger itself off counts too";
+}
+
+// Run under valgrind too: a hook that destroys at once used to leave the callers reading freed
+// behaviours, colliders and the controller itself.
+TEST_F(PhysicsScene, HooksMayDestroyEitherSideAtOnce) {
+  struct Case {
+    const char* name;
+    const char* den;     // extra components of the trigger, or "" for none
+    const char* player;  // extra components of the player
+    const char* gone;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"trigger destroys who enters", R"(, {"type": "Destroyer"}, {"type": "TriggerProbe"})", "", "/Player", "/Den"},
+      {"trigger destroys itself", R"(, {"type": "Destroyer", "self": true}, {"type": "TriggerProbe"})",
+       R"(, {"type": "TriggerProbe"})", "/Den", "/Player"},
+      {"walker destroys the crate it hits", "", R"(, {"type": "Destroyer"}, {"type": "Pusher"})", "/Crate", "/Player"},
+      {"walker destroys itself on a hit", "", R"(, {"type": "Destroyer", "self": true}, {"type": "Pusher"})", "/Player",
+       "/Crate"},
+  };
+  for (const Case& c : cases) {
+    const bool trigger = c.den[0] != '\0';
+    load(std::string(kFloor) + "," +
+         (trigger ? R"({"name": "Den", "position": [1.5, 1, 0], "components": [
+                      {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]})" +
+                        std::string(c.den) + "]},"
+                  : R"({"name": "Crate", "position": [2, 0.5, 0], "components": [{"type": "BoxCollider"}]},)") +
+         player({0, 0.1f, 0}, {3, 0, 0}, c.player));
+    engine.frames(60);
+    EXPECT_EQ(engine.world().find(c.gone), nullptr) << c.name;
+    ASSERT_NE(engine.world().find(c.left), nullptr) << c.name;
+    EXPECT_FALSE(engine.log().contains("Exception")) << c.name;
+    if (GameObject* p = engine.world().find("/Player"); p && trigger) {
+      EXPECT_GT(p->transform().position().x, 2.5f) << c.name << ": the walker goes on";
+    }
+  }
 }
 
 TEST_F(PhysicsScene, ControllerHitsPushLooseBodies) {

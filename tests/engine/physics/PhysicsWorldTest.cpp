@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -129,6 +130,9 @@ struct StepCase {
   bool climbs;
 };
 
+// Printed by value: gtest's byte dump would read the padding, which valgrind flags.
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.height << (c.climbs ? " climbs" : " blocks"); }
+
 class StepClimb : public CharacterScene, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(StepClimb, ClimbsOnlyStepsUpToTheStepOffset) {
@@ -167,6 +171,8 @@ struct RampCase {
   bool climbs;
 };
 
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.degrees << (c.climbs ? " climbs" : " blocks"); }
+
 class Ramp : public CharacterScene, public ::testing::WithParamInterface<RampCase> {};
 
 TEST_P(Ramp, WalksUpSlopesWithinTheLimitOnly) {
@@ -192,6 +198,18 @@ TEST_P(Ramp, WalksUpSlopesWithinTheLimitOnly) {
 INSTANTIATE_TEST_SUITE_P(Angles, Ramp,
                          ::testing::Values(RampCase{20.0f, true}, RampCase{40.0f, true}, RampCase{55.0f, false},
                                            RampCase{70.0f, false}));
+
+TEST_F(CharacterScene, ASlopeLimitOfNinetyOrMoreStillStopsAtAVerticalWall) {
+  world.addCollider(boxAt({0.0f, 1.0f, 2.0f}, {10.0f, 4.0f, 1.0f}));
+  for (float limit : {89.99f, 90.0f, 180.0f}) {
+    CharacterDesc d = capsuleAt({0.0f, 0.08f, 0.0f});
+    d.slopeLimit = limit;
+    world.setCharacter(character, d);
+    walkFrames({0.0f, 0.0f, 6.0f}, 60);
+    EXPECT_NEAR(feet().y, 0.08f, 0.01f) << "limit " << limit;
+    EXPECT_NEAR(feet().z, 1.5f - 0.5f - 0.08f, 0.02f) << "limit " << limit;
+  }
+}
 
 TEST_F(CharacterScene, JumpStopsUnderACeiling) {
   world.addCollider(boxAt({0.0f, 3.5f, 0.0f}, {4.0f, 1.0f, 4.0f}));

@@ -208,6 +208,31 @@ TEST_F(WidgetTest, AutomationSetsASliderAsIfDragged) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"Value 0.25", "Value 0.5", "Value 0.75"}));
 }
 
+TEST_F(WidgetTest, AWidgetDestroyedAtOnceByItsOwnCallbackEndsThePointerHandling) {
+  load(R"([{"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+    {"name":"Close","components":[)" +
+       rect(100, 100, 200, 100) + R"(,{"type":"Image"},{"type":"Button"},{"type":"EventTrigger"}]},
+    {"name":"Knob","components":[)" +
+       rect(100, 400, 400, 40) + R"(,{"type":"Image"},{"type":"Slider"},{"type":"EventTrigger"}]}]}])");
+  std::vector<std::string> seen;
+  for (const char* path : {"/Canvas/Close", "/Canvas/Knob"})
+    for (auto type : {EventTriggerType::PointerDown, EventTriggerType::PointerClick})
+      get<EventTrigger>(path).addListener(type, [&seen, path](const PointerEventData&) { seen.push_back(path); });
+  GameObject& close = find("/Canvas/Close");
+  get<Button>("/Canvas/Close").onClick.addListener([&] { engine.world().destroyImmediate(close); });
+  GameObject& knob = find("/Canvas/Knob");
+  get<Slider>("/Canvas/Knob").onValueChanged.addListener([&](float) { engine.world().destroyImmediate(knob); });
+
+  tap({150, 150});
+  EXPECT_EQ(engine.world().find("/Canvas/Close"), nullptr);
+  press({300, 420});
+  mouseTo({400, 420});
+  engine.frame();
+  release({400, 420});
+  EXPECT_EQ(engine.world().find("/Canvas/Knob"), nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"/Canvas/Close"})) << "only the press before the click destroyed it";
+}
+
 TEST_F(WidgetTest, SliderFillFollowsTheValue) {
   load(R"([{"name":"Canvas","components":[{"type":"Canvas"}],"children":[
     {"name":"Bar","components":[)" +

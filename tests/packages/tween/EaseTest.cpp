@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "packages/tween/Ease.h"
@@ -44,6 +45,7 @@ TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndClampsProgress) {
     EXPECT_EQ(evaluateEase(e, 1.0f), 1.0f) << easeName(e);
     EXPECT_EQ(evaluateEase(e, -0.5f), 0.0f) << easeName(e);
     EXPECT_EQ(evaluateEase(e, 3.0f), 1.0f) << easeName(e);
+    EXPECT_EQ(evaluateEase(e, std::nanf("")), 0.0f) << easeName(e) << ": no progress reads as the start";
   }
 }
 

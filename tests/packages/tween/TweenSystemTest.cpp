@@ -240,6 +240,23 @@ TEST_F(TweenFixture, SliderAndFillTweensGoThroughTheWidgets) {
   EXPECT_LT(image->fillAmount, 1.0f);
 }
 
+TEST_F(TweenFixture, ASetterThatStartsTweensWhileTheyAreRestartedByObject) {
+  // Restarting puts the slider back to its start, and its listener starts tweens of its own.
+  auto& bar = object("Bar");
+  auto* slider = bar.addComponent<Slider>();
+  slider->setMaxValue(10);
+  float echo = 0;
+  slider->onValueChanged.addListener([&](float) {
+    for (int i = 0; i < 8; ++i) tweens->to(bar, echo, 1, 1);
+  });
+  tweens->value(*slider, 10, 1).setEase(Ease::Linear).setAutoKill(false);
+  engine.frames(3);
+  const std::size_t before = tweens->count();
+  EXPECT_EQ(tweens->restart(bar), static_cast<int>(before));
+  EXPECT_EQ(slider->value(), 0.0f);
+  EXPECT_EQ(tweens->count(), before + 8);
+}
+
 TEST_F(TweenFixture, AThrowingCallbackEndsItsTweenNotTheFrame) {
   auto& owner = object("Owner");
   float other = 0;

@@ -142,6 +142,24 @@ TEST_F(BrainScene, CutStyleSwitchesAtOnceAndNoCameraLeavesTheMainCameraAlone) {
   EXPECT_EQ(main->transform().position(), glm::vec3(3, 4, 5));
 }
 
+TEST_F(BrainScene, LiveCameraDestroyedMidBlendBlendsBackFromTheScreen) {
+  engine.frame();
+  obj("/Close").setActive(true);
+  engine.frames(15);
+  ASSERT_TRUE(brain->isBlending());
+  const float x = main->transform().position().x;
+  ASSERT_GT(x, 1.0f);
+  engine.world().destroy(obj("/Close"));
+  engine.frame();  // destroyed at the end of this frame
+  engine.frame();
+  EXPECT_EQ(live(), "Wide");
+  EXPECT_TRUE(brain->isBlending());
+  EXPECT_NEAR(main->transform().position().x, x, 1.0f) << "no jump: the new blend starts from the screen";
+  engine.frames(40);
+  EXPECT_FALSE(brain->isBlending());
+  EXPECT_NEAR(main->transform().position().x, 0.0f, 1e-4f);
+}
+
 TEST(VirtualCameraPlacement, FollowSitsBehindAndAboveAndOrbitsWithTheTarget) {
   Engine engine(test::testConfig());
   installFx(engine);
