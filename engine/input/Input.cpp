@@ -194,6 +194,7 @@ void Input::touchEvent(std::int64_t finger, TouchAction action, glm::vec2 positi
     case TouchAction::Down:
       if (!slot->heldRaw) slot->pressed = true;
       slot->heldRaw = true;
+      slot->cancelled = false;
       break;
     case TouchAction::Move:
       break;
@@ -201,6 +202,7 @@ void Input::touchEvent(std::int64_t finger, TouchAction action, glm::vec2 positi
     case TouchAction::Cancel:
       slot->heldRaw = false;
       slot->released = true;
+      slot->cancelled = action == TouchAction::Cancel;
       break;
   }
 }
@@ -388,6 +390,7 @@ void Input::beginPointers(float unscaledDt) {
     p.held = t.heldRaw || t.pressed;
     p.wentDown = t.pressed;
     p.wentUp = prevHeld && (!p.held || t.pressed);
+    p.cancelled = p.wentUp && t.cancelled;
     if (t.pressed) p.pressReferencePosition = p.referencePosition;
     t.pressed = t.released = false;
     if (!p.held && !p.wentUp) {

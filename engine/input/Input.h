@@ -46,6 +46,7 @@ struct Pointer {
   bool held = false;
   bool wentDown = false;
   bool wentUp = false;
+  bool cancelled = false;  // with wentUp: the system took the touch away (a gesture, a call); no click
   bool isMouse() const { return id == kMouseId; }
 };
 
@@ -180,9 +181,10 @@ class Input {
   struct TouchSlot {
     std::int64_t finger = 0;
     bool inUse = false;
-    bool heldRaw = false;   // the latest event's contact state
-    bool pressed = false;   // went down since the last frame
-    bool released = false;  // lifted since the last frame
+    bool heldRaw = false;    // the latest event's contact state
+    bool pressed = false;    // went down since the last frame
+    bool released = false;   // lifted since the last frame
+    bool cancelled = false;  // the latest lift was a cancel
     glm::vec2 position{0, 0};
     Pointer pointer;
   };

@@ -384,8 +384,9 @@ void UiSystem::handleRelease(PointerState& st, const Pointer& p) {
       guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerUp(e); });
     if (!gone())
       if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerUp, e); });
-    // A click needs the release over the same control, which must still be willing.
-    if (!gone() && st.clickable && pressTargetAt(e.position) == pressed) {
+    // A click needs the release over the same control, which must still be willing; a touch the
+    // system cancelled never clicks.
+    if (!gone() && st.clickable && !p.cancelled && pressTargetAt(e.position) == pressed) {
       auto* sel = part<Selectable>(*pressed);
       if ((!sel || sel->isInteractable()) && groupsAllow(*pressed)) {
         if (sel && sel->clicks()) guarded(*sel, [&] { sel->click(); });

@@ -187,6 +187,20 @@ TEST_F(WidgetTest, TouchesClickLikeTheMouse) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"Named under"}));
 }
 
+TEST_F(WidgetTest, ACancelledTouchDoesNotClick) {
+  load(twoButtons());
+  input->touchEvent(4, TouchAction::Down, px({120, 110}));
+  engine.frame();
+  input->touchEvent(4, TouchAction::Cancel, px({120, 110}));
+  engine.frames(2);
+  EXPECT_TRUE(calls().empty());
+  input->touchEvent(5, TouchAction::Down, px({120, 110}));  // the next touch clicks as usual
+  engine.frame();
+  input->touchEvent(5, TouchAction::Up, px({120, 110}));
+  engine.frames(2);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Named under"}));
+}
+
 TEST_F(WidgetTest, AutomationSetsASliderAsIfDragged) {
   load(R"([{"name":"Canvas","components":[{"type":"Canvas"}],"children":[
     {"name":"Log","components":[{"type":"Recorder"}]},
