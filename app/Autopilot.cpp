@@ -75,7 +75,10 @@ void Autopilot::reportPlayer(const std::string& what) {
 }
 
 bool Autopilot::walkInTheYard() {
-  ask({{"op", "load"}, {"scene", "TestYard"}});
+  if (!automation_.handle(Json{{"op", "load"}, {"scene", "TestYard"}}).value("ok", false)) {
+    say("this build has no test yard to walk in");
+    return true;
+  }
   if (!stepUntil("the test yard", 10, [this] { return scene() == "TestYard"; })) return false;
   frames(30);
   reportPlayer("in the yard");
@@ -111,10 +114,7 @@ bool Autopilot::walkInTheYard() {
 bool Autopilot::run() {
   say("autopilot starts");
   bool ok = acceptTerms();
-  if (ok && automation_.handle(Json{{"op", "load"}, {"scene", "TestYard"}}).value("ok", false)) {
-    // The load above was only a probe of whether the yard exists; it switches at the end of the frame.
-    ok = walkInTheYard();
-  }
+  if (ok) ok = walkInTheYard();
   say(ok ? "autopilot done" : "autopilot stopped early");
   return ok;
 }

@@ -250,12 +250,8 @@ void Automation::addCoreOps() {
     engine_.requestQuit();
     return Json::object();
   });
-  addOp("screenshot", [](const Json&) -> Json { throw AutomationError("screenshot needs the window (run without --headless)"); });
-  for (const char* later : {"key", "axis", "button", "click", "slider", "text", "prefs", "setpref", "anim", "sounds",
-                            "ads", "adfinish", "adclose"})
-    if (!hasOp(later))
-      addOp(later,
-            [](const Json& r) -> Json { throw AutomationError(r["op"].get<std::string>() + " is not available yet"); });
+  addOp("screenshot",
+        [](const Json&) -> Json { throw AutomationError("screenshot needs the window (run without --headless)"); });
 }
 
 void Automation::addModuleOps() {
