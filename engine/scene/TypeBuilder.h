@@ -23,12 +23,12 @@ class TypeRegistry;
 
 namespace detail {
 
+// Without a default the in-class initialiser is the default: nothing is reset at creation.
 template <class Owner, class C, class M>
-FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member, M def) {
+FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member) {
   FieldInfoT<Owner> f;
   f.name = std::move(name);
   f.kind = kind;
-  f.defaultValue = FieldCodec<M>::write(def);
   f.get = [member](const Owner& o) { return FieldCodec<M>::write(static_cast<const C&>(o).*member); };
   if (kind == FieldKind::Serialized) {
     f.set = [member](Owner& o, const Json& j, const ReadContext& c) {
@@ -38,6 +38,13 @@ FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member, M 
       FieldCodec<M>::copy(static_cast<const C&>(s).*member, static_cast<C&>(d).*member, cc);
     };
   }
+  return f;
+}
+
+template <class Owner, class C, class M>
+FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member, M def) {
+  FieldInfoT<Owner> f = memberField<Owner, C, M>(std::move(name), kind, member);
+  f.defaultValue = FieldCodec<M>::write(def);
   f.reset = [member, def](Owner& o) { static_cast<C&>(o).*member = def; };
   return f;
 }
@@ -118,14 +125,25 @@ class TypeBuilder {
   template <class B>
   void base();
 
+  // The default is the member's in-class initialiser.
   template <class M, class C>
-  void field(std::string name, M C::*member, std::type_identity_t<M> def = M{}) {
+  void field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::Serialized, member));
+  }
+  template <class M, class C>
+  void field(std::string name, M C::*member, std::type_identity_t<M> def) {
     static_assert(std::is_base_of_v<C, T>);
     info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::Serialized, member, def));
   }
 
   template <class M, class C>
-  void state(std::string name, M C::*member, std::type_identity_t<M> def = M{}) {
+  void state(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member));
+  }
+  template <class M, class C>
+  void state(std::string name, M C::*member, std::type_identity_t<M> def) {
     static_assert(std::is_base_of_v<C, T>);
     info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member, def));
   }
@@ -190,8 +208,15 @@ template <class T>
 class RecordBuilder {
  public:
   explicit RecordBuilder(RecordInfo<T>& info) : info_(info) {}
+  // A record read from data starts from a default-made record, so the in-class initialisers are the defaults.
   template <class M, class C>
-  void field(std::string name, M C::*member, std::type_identity_t<M> def = M{}) {
+  void field(std::string name, M C::*member) {
+    auto f = detail::memberField<T, C, M>(std::move(name), FieldKind::Serialized, member);
+    f.reset = [member](T& o) { static_cast<C&>(o).*member = static_cast<const C&>(T{}).*member; };
+    info_.fields.push_back(std::move(f));
+  }
+  template <class M, class C>
+  void field(std::string name, M C::*member, std::type_identity_t<M> def) {
     info_.fields.push_back(detail::memberField<T, C, M>(std::move(name), FieldKind::Serialized, member, def));
   }
 

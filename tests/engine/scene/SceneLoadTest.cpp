@@ -63,9 +63,37 @@ class Holder : public Behaviour {
   void Reset() { count = 0; }
 };
 
+struct Gait {
+  float stride = 1.25f;
+  int beats = 4;
+  static void describe(RecordBuilder<Gait>& r) {
+    r.field("stride", &Gait::stride);
+    r.field("beats", &Gait::beats);
+  }
+};
+
+// Fields described without a default keep their in-class initialisers.
+class Pacer : public Behaviour {
+ public:
+  static void describe(TypeBuilder<Pacer>& t) {
+    t.name("Pacer");
+    t.field("laps", &Pacer::laps);
+    t.field("pace", &Pacer::pace);
+    t.field("gaits", &Pacer::gaits);
+    t.state("_lap", &Pacer::_lap);
+  }
+  int laps = 3;
+  float pace = 2.5f;
+  std::vector<Gait> gaits;
+  int _lap = -1;
+};
+
 class SceneLoadTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine.types().add<Holder>(); }
+  void SetUp() override {
+    engine.types().add<Holder>();
+    engine.types().add<Pacer>();
+  }
   Holder& holder(const char* path) { return *engine.world().find(path)->getComponent<Holder>(); }
   Engine engine{test::testConfig()};
 };
@@ -92,6 +120,19 @@ TEST_F(SceneLoadTest, DefaultsThenSceneValuesAndReferences) {
   b.count = 10;
   a.onPoke.raise(engine.log());
   EXPECT_EQ(b.count, 0);  // Add then Reset, in list order
+}
+
+TEST_F(SceneLoadTest, InClassInitialisersAreTheDefaults) {
+  test::loadScene(engine, R"({"objects":[
+    {"name":"A","components":[{"type":"Pacer","pace":4,"gaits":[{"beats":2},{}]}]}]})");
+  const Pacer& p = *engine.world().find("/A")->getComponent<Pacer>();
+  EXPECT_EQ(p.laps, 3);
+  EXPECT_FLOAT_EQ(p.pace, 4.0f);
+  EXPECT_EQ(p._lap, -1);
+  ASSERT_EQ(p.gaits.size(), 2u);
+  EXPECT_FLOAT_EQ(p.gaits[0].stride, 1.25f);
+  EXPECT_EQ(p.gaits[0].beats, 2);
+  EXPECT_EQ(p.gaits[1].beats, 4);
 }
 
 TEST_F(SceneLoadTest, InstantiateCopiesValuesAndRemapsInnerReferences) {
