@@ -79,6 +79,8 @@ struct RendererOptions {
 struct FrameStats {
   float frameMs = 0;    // the last frame, begin to begin
   float averageMs = 0;  // over the last second or so
+  float medianMs = 0;   // over the last medianFrames frames (up to 600)
+  int medianFrames = 0;
   int drawCalls = 0;
   long triangles = 0;
 };

@@ -1,0 +1,34 @@
+// What one frame is drawn from: the camera's matrices and view frustum, the sun, sky and fog, and
+// the sizes of the target and the window. Passes read it; lit programs take its lighting uniforms.
+#pragma once
+
+#include <array>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <optional>
+
+#include "engine/render/Renderer.h"
+
+namespace prowl {
+
+class GlProgram;
+
+struct RenderView {
+  RenderCamera camera;
+  RenderEnvironment environment;
+  glm::mat4 view{1}, projection{1}, viewProj{1};
+  std::array<glm::vec4, 6> frustum{};
+  glm::ivec2 drawable{1, 1};   // target pixels
+  glm::vec2 windowSize{1, 1};  // window pixels (widget and pointer units)
+
+  void set(const RenderCamera& camera, const RenderEnvironment& environment, glm::ivec2 drawable, glm::vec2 windowSize);
+  // False when the sphere lies wholly outside the view frustum.
+  bool visible(glm::vec3 centre, float radius) const;
+  std::optional<glm::vec2> worldToScreen(glm::vec3 world) const;
+  glm::vec3 toSun() const;
+  // The camera, sun, ambient and fog uniforms of the lit shaders.
+  void applyLighting(GlProgram& program) const;
+};
+
+}  // namespace prowl

@@ -1,0 +1,15 @@
+// GLSL sources of the renderer's programs: OpenGL 3.3 core, written within what OpenGL ES 3.0
+// also has, so a port needs only the version line changed.
+#pragma once
+
+namespace prowl::shader {
+
+extern const char* const kLitVertex;
+extern const char* const kModelVertex;
+extern const char* const kLitFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+
+}  // namespace prowl::shader
