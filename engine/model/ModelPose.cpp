@@ -85,6 +85,9 @@ PoseAction ModelPose::actionForState(std::string_view stateName) {
 
 ModelPose::ModelPose(std::shared_ptr<const Model> model) : model_(std::move(model)) {
   parts_ = model_->restPose();
+  for (const auto& part : model_->parts()) animated_ = animated_ || part.role != PartRole::None;
+  // The first read composes, so a model shows its idle pose before any time has passed.
+  dirty_ = animated_;
   deltas_.resize(parts_.size());
   const int body = model_->findRole(PartRole::Body);
   bodyHeight_ = body >= 0 ? parts_[std::size_t(body)][3].y : 0.5f * (model_->boundsMin().y + model_->boundsMax().y);
@@ -123,81 +126,126 @@ void ModelPose::update(const PoseDrive& drive, float dt) {
     weights_[i] = approach(weights_[i], on ? 1.0f : 0.0f, rate, dt);
     if (on) progress_[i] = std::clamp(std::isfinite(drive.progress) ? drive.progress : 0.0f, 0.0f, 1.0f);
   }
-  compose();
+  // Frames are composed when they are next read; a model without posed roles keeps its rest pose.
+  if (animated_ && dt > 0) dirty_ = true;
 }
 
-void ModelPose::compose() {
-  const auto w = [&](PoseAction a) { return weights_[std::size_t(a)]; };
-  const auto p = [&](PoseAction a) { return progress_[std::size_t(a)]; };
-  const float dead = w(PoseAction::Dead), jump = w(PoseAction::Jump);
-  // The gait fades out while the animal is airborne or lying down.
-  const float gait = stride_ * (1 - jump) * (1 - dead);
-  const float amplitude = gait * (22 + 20 * run_);
-
-  float bodyPitch = run_ * gait * 4 * std::sin(phase_);
-  float bodyRoll = 0;
-  float bob = gait * (0.012f + 0.035f * run_) * std::sin(2 * phase_) + (1 - dead) * 0.006f * std::sin(clock_ * 1.9f);
+// Angles in degrees that the actions add up before they are handed to the parts by role.
+struct ModelPose::Bends {
+  float bodyPitch = 0, bodyRoll = 0, bob = 0;
   float neckPitch = 0, headPitch = 0, headYaw = 0, jaw = 0;
-  float tailLift = 18 * run_ * gait,
-        tailSway = (1 - dead) * (8 * std::sin(clock_ * 1.3f) + 6 * gait * std::sin(phase_));
-  float front = 0, back = 0;  // extra swing of both front / both back legs (degrees, + forward)
+  float tailLift = 0, tailSway = 0;
+  float front = 0, back = 0;  // extra swing of both front / both back legs (+ forward)
   float frontLeft = 0, frontRight = 0;
+  float ears = 0;
+  float amplitude = 0;  // of the stride swing
+  float gait = 0;       // share of the gait that shows
+};
 
-  // Howl: front up, muzzle to the sky, mouth open.
+float ModelPose::w(PoseAction a) const { return weights_[std::size_t(a)]; }
+float ModelPose::p(PoseAction a) const { return progress_[std::size_t(a)]; }
+
+const std::vector<glm::mat4>& ModelPose::parts() const {
+  if (dirty_) {
+    dirty_ = false;
+    compose();
+  }
+  return parts_;
+}
+
+void ModelPose::compose() const {
+  Bends b = gaitBends();
+  addHowl(b);
+  addStrikes(b);
+  addEating(b);
+  addHitAndJump(b);
+  addDeath(b);
+  assignDeltas(b);
+  chainFrames(rootFrame());
+}
+
+ModelPose::Bends ModelPose::gaitBends() const {
+  const float dead = w(PoseAction::Dead), jump = w(PoseAction::Jump);
+  Bends b;
+  // The gait fades out while the animal is airborne or lying down.
+  b.gait = stride_ * (1 - jump) * (1 - dead);
+  b.amplitude = b.gait * (22 + 20 * run_);
+  b.bodyPitch = run_ * b.gait * 4 * std::sin(phase_);
+  b.bob = b.gait * (0.012f + 0.035f * run_) * std::sin(2 * phase_) + (1 - dead) * 0.006f * std::sin(clock_ * 1.9f);
+  b.tailLift = 18 * run_ * b.gait;
+  b.tailSway = (1 - dead) * (8 * std::sin(clock_ * 1.3f) + 6 * b.gait * std::sin(phase_));
+  return b;
+}
+
+// Howl: front up, muzzle to the sky, mouth open.
+void ModelPose::addHowl(Bends& b) const {
   const float howl = w(PoseAction::Howl);
-  bodyPitch -= 12 * howl;
-  front -= 12 * howl;  // legs stay upright under the raised chest
-  back -= 12 * howl;
-  neckPitch -= 30 * howl;
-  headPitch -= 28 * howl;
-  jaw += howl * (20 + 6 * std::sin(clock_ * 9));
-  tailLift -= 12 * howl;
+  b.bodyPitch -= 12 * howl;
+  b.front -= 12 * howl;  // legs stay upright under the raised chest
+  b.back -= 12 * howl;
+  b.neckPitch -= 30 * howl;
+  b.headPitch -= 28 * howl;
+  b.jaw += howl * (20 + 6 * std::sin(clock_ * 9));
+  b.tailLift -= 12 * howl;
+  b.ears -= 6 * howl;
+}
 
-  // Paw strikes reach out and come back over the clip.
+// Paw strikes reach out and come back over the clip.
+void ModelPose::addStrikes(Bends& b) const {
   for (PoseAction a : {PoseAction::AttackLeft, PoseAction::AttackRight, PoseAction::Pounce}) {
     const float k = w(a) * std::sin(kPi * std::clamp(p(a) * 1.15f, 0.0f, 1.0f));
     if (k <= 0) continue;
     const bool both = a == PoseAction::Pounce;
-    bodyPitch -= (both ? 16 : 9) * k;
-    neckPitch -= 8 * k;
-    headPitch -= 6 * k;
-    jaw += 22 * k;
+    b.bodyPitch -= (both ? 16 : 9) * k;
+    b.neckPitch -= 8 * k;
+    b.headPitch -= 6 * k;
+    b.jaw += 22 * k;
     if (both) {
-      front += 62 * k;
-      back -= 18 * k;
+      b.front += 62 * k;
+      b.back -= 18 * k;
     } else {
-      (a == PoseAction::AttackRight ? frontRight : frontLeft) += 75 * k;
-      (a == PoseAction::AttackRight ? frontLeft : frontRight) -= 8 * k;
+      (a == PoseAction::AttackRight ? b.frontRight : b.frontLeft) += 75 * k;
+      (a == PoseAction::AttackRight ? b.frontLeft : b.frontRight) -= 8 * k;
     }
   }
+}
 
-  // Eating: head down at the kill, chewing.
+// Eating: head down at the kill, chewing.
+void ModelPose::addEating(Bends& b) const {
   const float eat = w(PoseAction::Eat);
-  bodyPitch += 6 * eat;
-  front -= 6 * eat;
-  neckPitch += 62 * eat;
-  headPitch += 26 * eat;
-  jaw += eat * (8 + 8 * std::sin(clock_ * 7));
+  b.bodyPitch += 6 * eat;
+  b.front -= 6 * eat;
+  b.neckPitch += 62 * eat;
+  b.headPitch += 26 * eat;
+  b.jaw += eat * (8 + 8 * std::sin(clock_ * 7));
+}
 
-  // A hit: a flinch that fades over the clip.
+// A hit is a flinch that fades over the clip; a jump reaches forward with the front legs, trails
+// the back legs and lifts the tail.
+void ModelPose::addHitAndJump(Bends& b) const {
   const float hit = w(PoseAction::Hit) * (1 - p(PoseAction::Hit));
-  bodyPitch -= 8 * hit;
-  bodyRoll += 5 * hit;
-  headPitch -= 14 * hit;
+  b.bodyPitch -= 8 * hit;
+  b.bodyRoll += 5 * hit;
+  b.headPitch -= 14 * hit;
+  b.ears += 10 * hit;
+  const float jump = w(PoseAction::Jump);
+  b.bodyPitch -= 6 * jump;
+  b.front += 40 * jump;
+  b.back -= 45 * jump;
+  b.tailLift += 20 * jump;
+}
 
-  // Jump: front legs reach forward, back legs trail, tail up.
-  bodyPitch -= 6 * jump;
-  front += 40 * jump;
-  back -= 45 * jump;
-  tailLift += 20 * jump;
+// Dead: limp legs, head and tail down; the whole model rolls onto its side in rootFrame.
+void ModelPose::addDeath(Bends& b) const {
+  const float dead = w(PoseAction::Dead);
+  b.front -= 20 * dead;
+  b.back += 20 * dead;
+  b.headPitch += 15 * dead;
+  b.jaw += 14 * dead;
+  b.tailLift -= 10 * dead;
+}
 
-  // Dead: limp legs, head and tail down; the whole model rolls onto its side below.
-  front -= 20 * dead;
-  back += 20 * dead;
-  headPitch += 15 * dead;
-  jaw += 14 * dead;
-  tailLift -= 10 * dead;
-
+void ModelPose::assignDeltas(const Bends& b) const {
   const float legOffset[4] = {0, kPi, kPi, 0};               // trot: diagonal pairs together
   const float gallopOffset[4] = {0, 0.5f, kPi, kPi + 0.5f};  // bound: front pair, then back pair
   const auto& parts = model_->parts();
@@ -208,34 +256,40 @@ void ModelPose::compose() {
     if (isLeg(role)) {
       const int k = int(role) - int(PartRole::LegFrontLeft);  // fl, fr, bl, br
       const float offset = legOffset[k] + (gallopOffset[k] - legOffset[k]) * run_;
-      float swing = amplitude * std::sin(phase_ + offset) + (isFront(role) ? front : back);
-      if (role == PartRole::LegFrontLeft) swing += frontLeft;
-      if (role == PartRole::LegFrontRight) swing += frontRight;
+      float swing = b.amplitude * std::sin(phase_ + offset) + (isFront(role) ? b.front : b.back);
+      if (role == PartRole::LegFrontLeft) swing += b.frontLeft;
+      if (role == PartRole::LegFrontRight) swing += b.frontRight;
       d.angles.x = -swing;
     } else if (role == PartRole::Body) {
-      d.angles = {bodyPitch, 0, bodyRoll};
-      d.offset.y = bob;
+      d.angles = {b.bodyPitch, 0, b.bodyRoll};
+      d.offset.y = b.bob;
     } else if (role == PartRole::Neck) {
-      d.angles.x = neckPitch - bodyPitch * 0.4f;
+      d.angles.x = b.neckPitch - b.bodyPitch * 0.4f;
     } else if (role == PartRole::Head) {
       // The head steadies itself against the body's rocking.
-      d.angles = {headPitch - bodyPitch * 0.5f + gait * 2.5f * std::sin(2 * phase_), headYaw, 0};
+      d.angles = {b.headPitch - b.bodyPitch * 0.5f + b.gait * 2.5f * std::sin(2 * phase_), b.headYaw, 0};
     } else if (role == PartRole::Jaw) {
-      d.angles.x = std::max(0.0f, jaw);
+      d.angles.x = std::max(0.0f, b.jaw);
     } else if (role == PartRole::Tail) {
-      d.angles = {tailLift, tailSway, 0};
+      d.angles = {b.tailLift, b.tailSway, 0};
     } else if (role == PartRole::Ear) {
-      d.angles.x = -6 * howl + 10 * hit;
+      d.angles.x = b.ears;
     }
   }
+}
 
-  // Roll onto the left flank about the ground under the body.
+// Rolls onto the left flank about the ground under the body as death takes over.
+glm::mat4 ModelPose::rootFrame() const {
+  const float dead = w(PoseAction::Dead);
   const float roll = 90 * dead;
   const float r = glm::radians(roll);
   const float lift = bodyHeight_ + (halfWidth_ - bodyHeight_) * dead - bodyHeight_ * std::cos(r);
-  const glm::mat4 root = glm::translate(glm::mat4(1.0f), {bodyHeight_ * std::sin(r), lift, 0}) *
-                         glm::mat4_cast(rotation::fromEuler({0, 0, roll}));
+  return glm::translate(glm::mat4(1.0f), {bodyHeight_ * std::sin(r), lift, 0}) *
+         glm::mat4_cast(rotation::fromEuler({0, 0, roll}));
+}
 
+void ModelPose::chainFrames(const glm::mat4& root) const {
+  const auto& parts = model_->parts();
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const auto& part = parts[i];
     const Deltas& d = deltas_[i];

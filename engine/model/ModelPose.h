@@ -32,19 +32,34 @@ class ModelPose {
   // "FreeFall" a jump, "Hit" a flinch; an attack naming no side is a pounce. Case does not matter.
   static PoseAction actionForState(std::string_view stateName);
 
-  // Advances the gait and the blends by dt seconds (0 holds the pose) and recomputes the parts.
+  // Advances the gait and the blends by dt seconds (0 holds the pose). Cheap: the part frames are
+  // composed on the next parts(), so a pose nobody reads costs nothing.
   void update(const PoseDrive& drive, float dt);
 
   const std::shared_ptr<const Model>& model() const { return model_; }
-  // Each part's frame in model space, in part order.
-  const std::vector<glm::mat4>& parts() const { return parts_; }
+  // Each part's frame in model space, in part order; composed here when the pose moved.
+  const std::vector<glm::mat4>& parts() const;
+  // False for models without posed roles (rocks, trees, blocks): their frames stay at rest.
+  bool animated() const { return animated_; }
   float weight(PoseAction action) const { return weights_[std::size_t(action)]; }
   float gaitPhase() const { return phase_; }
   // The action with the largest weight (None when only the gait shows).
   PoseAction dominantAction() const;
 
  private:
-  void compose();
+  struct Bends;
+  float w(PoseAction a) const;
+  float p(PoseAction a) const;
+  void compose() const;
+  Bends gaitBends() const;
+  void addHowl(Bends& b) const;
+  void addStrikes(Bends& b) const;
+  void addEating(Bends& b) const;
+  void addHitAndJump(Bends& b) const;
+  void addDeath(Bends& b) const;
+  void assignDeltas(const Bends& b) const;
+  glm::mat4 rootFrame() const;
+  void chainFrames(const glm::mat4& root) const;
 
   struct Deltas {
     glm::vec3 angles{0};  // pitch (x), yaw (y), roll (z) in degrees, about the pivot in the parent's frame
@@ -52,8 +67,9 @@ class ModelPose {
   };
 
   std::shared_ptr<const Model> model_;
-  std::vector<glm::mat4> parts_;
-  std::vector<Deltas> deltas_;  // scratch, kept so a steady frame allocates nothing
+  // Composed lazily by parts(), hence mutable.
+  mutable std::vector<glm::mat4> parts_;
+  mutable std::vector<Deltas> deltas_;  // scratch, kept so a steady frame allocates nothing
   std::array<float, std::size_t(PoseAction::Count)> weights_{};
   std::array<float, std::size_t(PoseAction::Count)> progress_{};
   float phase_ = 0;   // radians of the stride cycle
@@ -62,6 +78,8 @@ class ModelPose {
   float clock_ = 0;   // seconds, for breathing and chewing
   float bodyHeight_ = 0;
   float halfWidth_ = 0;
+  bool animated_ = false;
+  mutable bool dirty_ = false;
 };
 
 }  // namespace prowl

@@ -104,10 +104,34 @@ const std::vector<glm::mat4>& ModelRenderer::partMatrices() {
 
 std::string ModelRenderer::poseAction() const { return pose_ ? poseActionName(pose_->dominantAction()) : "None"; }
 
-Animator* ModelRenderer::findAnimator() const {
+bool ModelRenderer::animatorChainUnchanged() const {
+  const Transform* t = &transform();
+  for (const auto& [level, count] : animatorChain_) {
+    if (t != level || t->gameObject().components().size() != count) return false;
+    t = t->parent();
+  }
+  // Without an animator the whole chain to the root was walked: a new parent would add levels.
+  return hadAnimator_ || t == nullptr;
+}
+
+Animator* ModelRenderer::findAnimator() {
+  if (animatorKnown_ && animatorChainUnchanged()) {
+    Animator* a = animator_.get();
+    // An animator destroyed since the lookup empties the reference: look again.
+    if (a || !hadAnimator_) return a;
+  }
+  animatorChain_.clear();
+  animator_ = nullptr;
+  animatorKnown_ = true;
+  hadAnimator_ = false;
   // The model often sits on a child of the object whose controller drives the animator.
   for (Transform* t = &transform(); t; t = t->parent()) {
-    if (auto* a = t->gameObject().getComponent<Animator>()) return a;
+    animatorChain_.emplace_back(t, t->gameObject().components().size());
+    if (auto* a = t->gameObject().getComponent<Animator>()) {
+      animator_ = a;
+      hadAnimator_ = true;
+      return a;
+    }
   }
   return nullptr;
 }
@@ -144,7 +168,8 @@ PoseDrive ModelRenderer::driveFrom(Animator& animator) const {
 }
 
 void ModelRenderer::advance(float dt) {
-  if (!ensureModel()) return;
+  // Rocks, trees and blocks have nothing to pose: no animator lookup, no pose update.
+  if (!ensureModel() || !pose_->animated()) return;
   PoseDrive drive;
   if (Animator* a = findAnimator(); a && a->isActiveAndEnabled()) drive = driveFrom(*a);
   pose_->update(drive, dt);

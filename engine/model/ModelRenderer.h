@@ -5,9 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/model/ModelPose.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/TypeBuilder.h"
@@ -64,13 +67,20 @@ class ModelRenderer : public Component {
  private:
   void unregister();
   bool ensureModel();
-  Animator* findAnimator() const;
+  Animator* findAnimator();
+  bool animatorChainUnchanged() const;
   PoseDrive driveFrom(Animator& animator) const;
 
   std::unique_ptr<ModelPose> pose_;
   std::string loaded_;  // the model name last tried
   bool failed_ = false;
   ModelSystem* system_ = nullptr;  // while registered
+  // The animator lookup, kept until the objects from here up to it are reparented or gain or lose
+  // components: each level with its object's component count at the time of the lookup.
+  std::vector<std::pair<const Transform*, std::size_t>> animatorChain_;
+  Ref<Animator> animator_;
+  bool animatorKnown_ = false;
+  bool hadAnimator_ = false;
 };
 
 }  // namespace prowl

@@ -96,6 +96,37 @@ TEST_F(ModelScene, TheAnimatorAboveDrivesThePose) {
   EXPECT_EQ(body->poseAction(), "Dead");
 }
 
+// The animator found above a model is remembered; moving the model under another parent, adding
+// an animator above it or destroying the one it had must be seen at once.
+TEST_F(ModelScene, TheAnimatorLookupFollowsTheHierarchy) {
+  ModelRenderer* plain = engine.world().find("/Plain")->getComponent<ModelRenderer>();
+  animator->setFloat("Speed", 4.0f);
+  engine.frames(20);
+  const float still = plain->pose()->gaitPhase();
+  EXPECT_EQ(still, 0.0f) << "no animator: the gait stands";
+
+  plain->transform().setParent(&animator->transform());
+  engine.frames(10);
+  EXPECT_NE(plain->pose()->gaitPhase(), still) << "reparented under the running animator";
+
+  GameObject& herd = engine.world().createObject("Herd");
+  ModelRenderer* calf = herd.addComponent<ModelRenderer>();
+  calf->model = "cat";
+  engine.frames(5);
+  Animator* late = herd.addComponent<Animator>();
+  late->controller = "pose_test";
+  engine.frames(2);
+  late->setTrigger("Howl");
+  engine.frames(30);
+  EXPECT_EQ(calf->poseAction(), "Howl") << "an animator added after the first lookup";
+
+  engine.world().destroy(*animator);
+  engine.frames(120);  // without its speed the stride settles and the gait stops turning
+  const float phase = body->pose()->gaitPhase();
+  engine.frames(10);
+  EXPECT_EQ(body->pose()->gaitPhase(), phase) << "the destroyed animator no longer drives it";
+}
+
 TEST_F(ModelScene, ColourOverridesComeFromData) {
   const auto model = body->modelData();
   ASSERT_NE(model, nullptr);
