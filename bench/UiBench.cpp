@@ -63,6 +63,18 @@ void BM_UiFrameWithMovingPointer(benchmark::State& state) {
 }
 BENCHMARK(BM_UiFrameWithMovingPointer)->Arg(1)->Arg(10);
 
+// The same menu with nothing moving: the frames a player spends reading a screen.
+void BM_UiFrameQuiet(benchmark::State& state) {
+  std::unique_ptr<Engine> holder;
+  Engine& engine = headless(holder);
+  installTouch(engine);
+  engine.scenes().loadInline(nlohmann::json::parse(menuScene(static_cast<int>(state.range(0)))), "Menu");
+  engine.frame();
+  for (auto _ : state) engine.frame();
+  state.counters["widgets"] = static_cast<double>(state.range(0) * 21 + 1);
+}
+BENCHMARK(BM_UiFrameQuiet)->Arg(1)->Arg(10);
+
 void BM_UiDrawList(benchmark::State& state) {
   std::unique_ptr<Engine> holder;
   Engine& engine = headless(holder);

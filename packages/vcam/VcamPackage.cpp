@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "packages/vcam/CameraBrain.h"
+#include "packages/vcam/CameraCollider.h"
 #include "packages/vcam/CameraNoise.h"
 #include "packages/vcam/VcamSystem.h"
 #include "packages/vcam/VirtualCamera.h"
@@ -13,6 +14,7 @@ void installVcam(Engine& engine) {
   engine.types().add<VirtualCamera>();
   engine.types().add<CameraNoise>();
   engine.types().add<CameraBrain>();
+  engine.types().add<CameraCollider>();
   if (!engine.system<VcamSystem>()) engine.addSystem<VcamSystem>();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
+#include "packages/vcam/CameraCollider.h"
 #include "packages/vcam/CameraNoise.h"
 #include "packages/vcam/VcamSystem.h"
 
@@ -35,6 +36,7 @@ VirtualCamera::~VirtualCamera() { unregister(); }
 
 void VirtualCamera::onEnable() {
   snap_ = true;
+  pulledIn_ = false;
   if (auto* sys = VcamSystem::of(engine())) {
     sys->add(*this);
     system_ = sys;
@@ -62,7 +64,8 @@ void VirtualCamera::updateState(float dt, VcamSystem& system) {
   const glm::quat orbit = rotation::fromEuler({orbitPitch_, orbitYaw_, 0});
 
   Transform& self = transform();
-  glm::vec3 pos = self.position();
+  // Damping eases the unobstructed place; where a collider pulled the lens in is not its start.
+  glm::vec3 pos = pulledIn_ ? unobstructed_ : self.position();
   glm::quat rot = self.rotation();
   Transform* target = follow.get();
   Transform* aim = lookAt.get();
@@ -78,6 +81,10 @@ void VirtualCamera::updateState(float dt, VcamSystem& system) {
       pos += (desired - pos) * (1.0f - std::exp(-std::max(dt, 0.0f) / damping));
     else
       pos = desired;
+    unobstructed_ = pos;
+    if (auto* collider = getComponent<CameraCollider>(); collider && collider->isActiveAndEnabled())
+      pos = collider->resolve(target->position(), pos, dt);
+    pulledIn_ = pos != unobstructed_;
     // Without a look-at target the camera looks the way its frame faces (World: at the target).
     if (binding == FollowBinding::World) {
       const glm::vec3 d = target->position() - pos;

@@ -1,6 +1,7 @@
 // A virtual camera: a candidate view that the brain on the main camera follows while it is the
 // highest-priority active one. It can follow a target from an offset in the target's frame (so it
-// orbits as the target turns), look at another, or stay where the scene put it.
+// orbits as the target turns), look at another, or stay where the scene put it. A CameraCollider
+// on the same object keeps the line to the follow target clear.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -68,7 +69,9 @@ class VirtualCamera : public Behaviour {
 
   CameraState state_;
   VcamSystem* system_ = nullptr;
-  bool snap_ = true;  // the first update after activation ignores damping
+  bool snap_ = true;       // the first update after activation ignores damping
+  bool pulledIn_ = false;  // a camera collider moved the lens off unobstructed_ last frame
+  glm::vec3 unobstructed_{0, 0, 0};
   float orbitYaw_ = 0;
   float orbitPitch_ = 0;
 };
