@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/setup/Automation.h"
 

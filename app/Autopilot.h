@@ -1,7 +1,8 @@
 // The demo autopilot: plays through the automation requests and prints what happens.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
 

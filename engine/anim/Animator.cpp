@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/TypeInfo.h"
 
 namespace prowl {

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioRecorder.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace prowl {
 

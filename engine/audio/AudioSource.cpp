@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

@@ -7,9 +7,11 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Behaviour.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class AudioSystem;
 

@@ -1,6 +1,8 @@
 // Behaviour: enabled flag and owned sequences.
 #include "engine/core/Behaviour.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SequenceScheduler.h"

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Sequence.h"
+#include "engine/core/Transform.h"
 
 namespace prowl {
 

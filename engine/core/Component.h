@@ -1,6 +1,7 @@
 // The base of every component: its object, its engine, and the lifecycle hooks all components share.
 #pragma once
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
 namespace prowl {
@@ -44,11 +45,6 @@ class Component : public Object {
   bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
 };
 
-}  // namespace prowl
-
-#include "engine/core/GameObject.h"
-
-namespace prowl {
 template <class T>
 T* Component::getComponent() const {
   return object_->getComponent<T>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace prowl {
 
@@ -77,13 +78,6 @@ class GameObject : public Object {
   bool destroying_ = false;
   std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
 };
-
-}  // namespace prowl
-
-#include "engine/core/Transform.h"
-#include "engine/scene/TypeRegistry.h"
-
-namespace prowl {
 
 template <class T>
 T* GameObject::addComponent() {

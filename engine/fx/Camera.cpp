@@ -2,6 +2,7 @@
 #include "engine/fx/Camera.h"
 
 #include "engine/core/World.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

@@ -4,9 +4,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Color.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class World;
 

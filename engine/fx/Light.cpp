@@ -1,6 +1,8 @@
 // Light fields.
 #include "engine/fx/Light.h"
 
+#include "engine/scene/TypeBuilder.h"
+
 namespace prowl {
 
 void Light::describe(TypeBuilder<Light>& t) {

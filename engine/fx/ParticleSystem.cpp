@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/FxSystem.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

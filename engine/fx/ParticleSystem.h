@@ -6,9 +6,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/fx/ParticleEmitter.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class FxSystem;
 

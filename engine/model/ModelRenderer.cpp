@@ -7,8 +7,23 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/model/ModelSystem.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+Json FieldCodec<std::optional<Color>>::write(const std::optional<Color>& v) {
+  return v ? FieldCodec<Color>::write(*v) : Json(nullptr);
+}
+
+void FieldCodec<std::optional<Color>>::read(const Json& j, std::optional<Color>& v, const ReadContext& c) {
+  if (j.is_null()) {
+    v.reset();
+    return;
+  }
+  Color color;
+  FieldCodec<Color>::read(j, color, c);
+  v = color;
+}
 
 namespace {
 

@@ -12,10 +12,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/model/ModelPose.h"
-#include "engine/scene/FieldCodec.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/ReadContext.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class Animator;
 class ModelSystem;
@@ -23,16 +25,8 @@ class ModelSystem;
 // An optional colour in data: null or absent means none, otherwise a colour as everywhere else.
 template <>
 struct FieldCodec<std::optional<Color>> {
-  static Json write(const std::optional<Color>& v) { return v ? FieldCodec<Color>::write(*v) : Json(nullptr); }
-  static void read(const Json& j, std::optional<Color>& v, const ReadContext& c) {
-    if (j.is_null()) {
-      v.reset();
-      return;
-    }
-    Color color;
-    FieldCodec<Color>::read(j, color, c);
-    v = color;
-  }
+  static Json write(const std::optional<Color>& v);
+  static void read(const Json& j, std::optional<Color>& v, const ReadContext& c);
   static void copy(const std::optional<Color>& s, std::optional<Color>& d, const CopyContext&) { d = s; }
 };
 

@@ -1,6 +1,8 @@
 // Scene-level navigation mesh settings.
 #include "engine/nav/NavMeshSettings.h"
 
+#include "engine/scene/TypeBuilder.h"
+
 namespace prowl {
 
 void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& t) {

@@ -5,9 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/LayerMask.h"
 #include "engine/nav/NavMeshConfig.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class NavMeshSettings : public Component {
  public:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Transform.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/scene/TypeBuilder.h"
+
 namespace prowl {
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {

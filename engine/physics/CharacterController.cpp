@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

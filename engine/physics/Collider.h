@@ -8,9 +8,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class PhysicsWorld;
 class Rigidbody;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
-#include "engine/scene/FieldCodec.h"
+#include "engine/scene/ReadContext.h"
 
 namespace prowl {
 
@@ -17,27 +17,18 @@ struct NonNegative {
   operator T() const { return value; }
 };
 
+// Read and written like the value; a negative value is refused while the file is read.
 template <>
 struct FieldCodec<NonNegative<float>> {
-  static Json write(const NonNegative<float>& v) { return v.value; }
-  static void read(const Json& j, NonNegative<float>& v, const ReadContext& c) {
-    float f = 0;
-    FieldCodec<float>::read(j, f, c);
-    if (!(f >= 0)) c.fail("a number not below 0 (got " + j.dump() + ")");
-    v.value = f;
-  }
+  static Json write(const NonNegative<float>& v);
+  static void read(const Json& j, NonNegative<float>& v, const ReadContext& c);
   static void copy(const NonNegative<float>& s, NonNegative<float>& d, const CopyContext&) { d = s; }
 };
 
 template <>
 struct FieldCodec<NonNegative<glm::vec3>> {
-  static Json write(const NonNegative<glm::vec3>& v) { return FieldCodec<glm::vec3>::write(v.value); }
-  static void read(const Json& j, NonNegative<glm::vec3>& v, const ReadContext& c) {
-    glm::vec3 f(0.0f);
-    FieldCodec<glm::vec3>::read(j, f, c);
-    if (!(f.x >= 0 && f.y >= 0 && f.z >= 0)) c.fail("3 numbers, none below 0 (got " + j.dump() + ")");
-    v.value = f;
-  }
+  static Json write(const NonNegative<glm::vec3>& v);
+  static void read(const Json& j, NonNegative<glm::vec3>& v, const ReadContext& c);
   static void copy(const NonNegative<glm::vec3>& s, NonNegative<glm::vec3>& d, const CopyContext&) { d = s; }
 };
 

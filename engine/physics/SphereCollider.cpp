@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "engine/scene/TypeBuilder.h"
+
 namespace prowl {
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {

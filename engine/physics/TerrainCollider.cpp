@@ -10,8 +10,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+Json FieldCodec<TerrainHeights>::write(const TerrainHeights& v) { return v.values; }
 
 void TerrainHills::describe(RecordBuilder<TerrainHills>& r) {
   r.field("amplitude", &TerrainHills::amplitude, NonNegative<float>(0.0f));

@@ -13,6 +13,9 @@
 
 namespace prowl {
 
+template <class T>
+class RecordBuilder;
+
 // Inline heights: n x n values in [0, 1], row-major, columns along +x, rows along +z.
 struct TerrainHeights {
   std::vector<float> values;
@@ -28,7 +31,7 @@ struct TerrainHills {
 
 template <>
 struct FieldCodec<TerrainHeights> {
-  static Json write(const TerrainHeights& v) { return v.values; }
+  static Json write(const TerrainHeights& v);
   static void read(const Json& j, TerrainHeights& v, const ReadContext& c);
   static void copy(const TerrainHeights& s, TerrainHeights& d, const CopyContext&) { d = s; }
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <unordered_map>
 

@@ -4,36 +4,58 @@
 
 #include <algorithm>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/FieldCodec.h"
+#include "engine/scene/ReadContext.h"
 
 namespace prowl {
 
 class Component;
 
+// A bound call's fixed argument, held apart so that headers with events need no JSON parser.
+class BoundArgument {
+ public:
+  BoundArgument();
+  BoundArgument(const BoundArgument& o);
+  BoundArgument(BoundArgument&& o) noexcept;
+  BoundArgument& operator=(const BoundArgument& o);
+  BoundArgument& operator=(BoundArgument&& o) noexcept;
+  BoundArgument& operator=(Json v);
+  ~BoundArgument();
+
+  const Json& value() const;
+  bool isNull() const;
+
+ private:
+  std::unique_ptr<Json> value_;  // never empty
+};
+
 struct Binding {
   Ref<Component> target;
   std::string op;
-  Json arg;  // null: no argument
+  BoundArgument arg;  // null: no argument
   bool dynamic = false;
-};
-
-template <>
-struct FieldCodec<Binding> {
-  static Json write(const Binding& b);
-  static void read(const Json& j, Binding& b, const ReadContext& c);
-  static void copy(const Binding& s, Binding& d, const CopyContext& cc);
 };
 
 // Runs one bound call; a failure is logged.
 void invokeBinding(const Binding& binding, const Json& raised, Log& log);
 // Runs each bound call; a failing one is logged and the rest still run.
 void invokeBindings(const std::vector<Binding>& bindings, const Json& raised, Log& log);
+
+namespace detail {
+// Runs an event's bound entries with the raised value; false as soon as `alive` turns false.
+bool raiseBound(const std::vector<Binding>& bound, const bool& alive, Log& log);
+bool raiseBound(const std::vector<Binding>& bound, const bool& alive, Log& log, bool raised);
+bool raiseBound(const std::vector<Binding>& bound, const bool& alive, Log& log, int raised);
+bool raiseBound(const std::vector<Binding>& bound, const bool& alive, Log& log, float raised);
+bool raiseBound(const std::vector<Binding>& bound, const bool& alive, Log& log, glm::vec2 raised);
+bool raiseBound(const std::vector<Binding>& bound, const bool& alive, Log& log, const std::string& raised);
+}  // namespace detail
 
 // A scene-bindable event with run-time listeners.
 template <class... Args>
@@ -65,12 +87,7 @@ class Event {
   // a call that destroys the event's owner at once ends the raise.
   void raise(Log& log, Args... args) {
     const std::shared_ptr<bool> alive = alive_;
-    Json raised = nullptr;
-    if constexpr (sizeof...(Args) == 1) raised = FieldCodec<std::decay_t<Args>...>::write(args...);
-    for (std::size_t i = 0; i < bound.size(); ++i) {
-      invokeBinding(bound[i], raised, log);
-      if (!*alive) return;
-    }
+    if (!detail::raiseBound(bound, *alive, log, args...)) return;
     auto snapshot = listeners_;
     for (auto& [id, fn] : snapshot) {
       if (!*alive) return;
@@ -91,17 +108,6 @@ class Event {
   std::vector<std::pair<ListenerId, Listener>> listeners_;
   ListenerId lastId_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-};
-
-template <class... Args>
-struct FieldCodec<Event<Args...>> {
-  static Json write(const Event<Args...>& e) { return FieldCodec<std::vector<Binding>>::write(e.bound); }
-  static void read(const Json& j, Event<Args...>& e, const ReadContext& c) {
-    FieldCodec<std::vector<Binding>>::read(j, e.bound, c);
-  }
-  static void copy(const Event<Args...>& s, Event<Args...>& d, const CopyContext& cc) {
-    FieldCodec<std::vector<Binding>>::copy(s.bound, d.bound, cc);
-  }
 };
 
 }  // namespace prowl

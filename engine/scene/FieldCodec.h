@@ -5,32 +5,25 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
+#include "engine/core/Component.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Binding.h"
 #include "engine/scene/EnumTraits.h"
+#include "engine/scene/Prefab.h"
 #include "engine/scene/ReadContext.h"
 
 namespace prowl {
 
-class GameObject;
 class Component;
 class Transform;
-
-template <class T, class Enable = void>
-struct FieldCodec;
-
-// A template object (prefab) reference: "prefab:Name" in data.
-struct Prefab {
-  std::string name;
-  Ref<GameObject> root;
-  explicit operator bool() const { return static_cast<bool>(root); }
-};
 
 template <class T>
 concept HasRecordDescription = requires {
@@ -261,9 +254,7 @@ struct FieldCodec<Ref<T>> {
         found = dynamic_cast<T*>(detail::findComponentByName(*o, typeName, c));
         if (!found) c.fail("a component of a matching type on the referenced object");
       } else {
-        // Spelled through a dependent type so this header needs GameObject complete only when used.
-        auto* dependent = reinterpret_cast<std::conditional_t<sizeof(T) != 0, GameObject, void>*>(o);
-        found = dependent->template getComponent<T>();
+        found = o->template getComponent<T>();
         if (!found) c.fail("a reference to an object that has a matching component");
       }
       r.reset(found);
@@ -282,16 +273,42 @@ struct FieldCodec<Prefab> {
   static void copy(const Prefab& s, Prefab& d, const CopyContext&) { d = s; }
 };
 
+template <>
+struct FieldCodec<Binding> {
+  static Json write(const Binding& b);
+  static void read(const Json& j, Binding& b, const ReadContext& c);
+  static void copy(const Binding& s, Binding& d, const CopyContext& cc);
+};
+
+template <class... Args>
+struct FieldCodec<Event<Args...>> {
+  static Json write(const Event<Args...>& e) { return FieldCodec<std::vector<Binding>>::write(e.bound); }
+  static void read(const Json& j, Event<Args...>& e, const ReadContext& c) {
+    FieldCodec<std::vector<Binding>>::read(j, e.bound, c);
+  }
+  static void copy(const Event<Args...>& s, Event<Args...>& d, const CopyContext& cc) {
+    FieldCodec<std::vector<Binding>>::copy(s.bound, d.bound, cc);
+  }
+};
+
+// Plain records with `static void describe(RecordBuilder<R>&)`; defined with RecordBuilder (TypeBuilder.h).
 template <class T>
 class RecordBuilder;
 
+namespace detail {
+template <class T>
+Json writeRecord(const T& v);
+template <class T>
+void readRecord(const Json& j, T& v, const ReadContext& c);
+template <class T>
+void copyRecord(const T& s, T& d, const CopyContext& cc);
+}  // namespace detail
+
 template <class T>
 requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) struct FieldCodec<T> {
-  static Json write(const T& v);
-  static void read(const Json& j, T& v, const ReadContext& c);
-  static void copy(const T& s, T& d, const CopyContext& cc);
+  static Json write(const T& v) { return detail::writeRecord(v); }
+  static void read(const Json& j, T& v, const ReadContext& c) { detail::readRecord(j, v, c); }
+  static void copy(const T& s, T& d, const CopyContext& cc) { detail::copyRecord(s, d, cc); }
 };
 
 }  // namespace prowl
-
-#include "engine/core/GameObject.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +18,11 @@ class Engine;
 class GameObject;
 class Object;
 class TypeRegistry;
+
+// How one field type is read from data, written for automation and copied: specialised per type in
+// FieldCodec.h; a header that adds a type declares its specialisation and defines it in its source.
+template <class T, class Enable = void>
+struct FieldCodec;
 
 struct ReadContext {
   std::string file;

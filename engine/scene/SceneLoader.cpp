@@ -2,12 +2,14 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/TypeRegistry.h"
 

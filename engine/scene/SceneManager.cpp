@@ -2,8 +2,10 @@
 #include "engine/scene/SceneManager.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/FieldCodec.h"
 
 namespace prowl {
 
@@ -39,12 +41,12 @@ std::string SceneManager::nameOf(int buildIndex) const {
   return buildOrder_[static_cast<std::size_t>(buildIndex)];
 }
 
-void SceneManager::load(std::string_view name) { pending_ = Request{std::string(name), nullptr, std::nullopt}; }
+void SceneManager::load(std::string_view name) { pending_ = Request{std::string(name), nullptr, nullptr}; }
 void SceneManager::load(int buildIndex) { load(nameOf(buildIndex)); }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
   auto op = std::make_shared<AsyncLoad>();
-  pending_ = Request{std::string(name), op, std::nullopt};
+  pending_ = Request{std::string(name), op, nullptr};
   return op;
 }
 std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int buildIndex) { return loadAsync(nameOf(buildIndex)); }
@@ -81,7 +83,7 @@ void SceneManager::endOfFrame() {
     // First frame: the data is read and checked; the switch follows next frame. A scene that
     // cannot be read fails this request once rather than every frame from now on.
     try {
-      pending_->doc = readScene(engine_, pending_->name);
+      pending_->doc = std::make_shared<Json>(readScene(engine_, pending_->name));
     } catch (...) {
       pending_.reset();
       throw;

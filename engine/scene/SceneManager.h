@@ -59,7 +59,7 @@ class SceneManager {
   struct Request {
     std::string name;
     std::shared_ptr<AsyncLoad> async;
-    std::optional<Json> doc;
+    std::shared_ptr<Json> doc;  // read ahead by an async load
   };
   std::optional<Request> pending_;
 };

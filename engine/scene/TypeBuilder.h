@@ -1,10 +1,11 @@
-// Builders that component types and plain records use in their static describe():
+// The describe() machinery (TypeBuilder's members, RecordBuilder, the field codecs); it brings the
+// JSON library, so only sources and describe sites include it:
 //
-//   static void describe(TypeBuilder<CheetahController>& t) {
+//   void CheetahController::describe(TypeBuilder<CheetahController>& t) {
 //     t.name("CheetahController");
-//     t.field("MoveSpeed", &CheetahController::MoveSpeed, 2.0f);   // scene files may set it
-//     t.state("_speed", &CheetahController::_speed, 0.0f);          // automation may read it
-//     t.op("BoostFOV", &CheetahController::BoostFOV);               // callable by name
+//     t.field("MoveSpeed", &CheetahController::MoveSpeed);  // scene files may set it
+//     t.state("_speed", &CheetahController::_speed);        // automation may read it
+//     t.op("BoostFOV", &CheetahController::BoostFOV);       // callable by name
 //   }
 #pragma once
 
@@ -15,11 +16,11 @@
 #include <utility>
 
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/TypeBuilderDecl.h"
 #include "engine/scene/TypeInfo.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace prowl {
-
-class TypeRegistry;
 
 namespace detail {
 
@@ -44,7 +45,6 @@ FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member) {
 template <class Owner, class C, class M>
 FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member, M def) {
   FieldInfoT<Owner> f = memberField<Owner, C, M>(std::move(name), kind, member);
-  f.defaultValue = FieldCodec<M>::write(def);
   f.reset = [member, def](Owner& o) { static_cast<C&>(o).*member = def; };
   return f;
 }
@@ -115,87 +115,88 @@ struct CallableArgs<R (L::*)(Self, Args...) const> {
 }  // namespace detail
 
 template <class T>
-class TypeBuilder {
- public:
-  TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
+template <class B>
+void TypeBuilder<T>::base() {
+  static_assert(std::is_base_of_v<B, T>);
+  info_.base_ = &registry_.template get<B>();
+}
 
-  void name(std::string n) { info_.name_ = std::move(n); }
+template <class T>
+template <class M, class C>
+void TypeBuilder<T>::field(std::string name, M C::*member) {
+  static_assert(std::is_base_of_v<C, T>);
+  info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::Serialized, member));
+}
 
-  // Inherit the base type's fields and operations.
-  template <class B>
-  void base();
+template <class T>
+template <class M, class C>
+void TypeBuilder<T>::field(std::string name, M C::*member, std::type_identity_t<M> def) {
+  static_assert(std::is_base_of_v<C, T>);
+  info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::Serialized, member, def));
+}
 
-  // The default is the member's in-class initialiser.
-  template <class M, class C>
-  void field(std::string name, M C::*member) {
-    static_assert(std::is_base_of_v<C, T>);
-    info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::Serialized, member));
-  }
-  template <class M, class C>
-  void field(std::string name, M C::*member, std::type_identity_t<M> def) {
-    static_assert(std::is_base_of_v<C, T>);
-    info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::Serialized, member, def));
-  }
+template <class T>
+template <class M, class C>
+void TypeBuilder<T>::state(std::string name, M C::*member) {
+  static_assert(std::is_base_of_v<C, T>);
+  info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member));
+}
 
-  template <class M, class C>
-  void state(std::string name, M C::*member) {
-    static_assert(std::is_base_of_v<C, T>);
-    info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member));
-  }
-  template <class M, class C>
-  void state(std::string name, M C::*member, std::type_identity_t<M> def) {
-    static_assert(std::is_base_of_v<C, T>);
-    info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member, def));
-  }
+template <class T>
+template <class M, class C>
+void TypeBuilder<T>::state(std::string name, M C::*member, std::type_identity_t<M> def) {
+  static_assert(std::is_base_of_v<C, T>);
+  info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member, def));
+}
 
-  // A computed value; with a setter automation may write it.
-  template <class G>
-  void property(std::string name, G getter) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.kind = FieldKind::Property;
-    // Getters read; a getter not marked const is still called on the object as it stands.
-    f.get = [getter](const Component& c) {
-      return detail::writeResult(std::invoke(getter, const_cast<T&>(static_cast<const T&>(c))));
-    };
-    info_.fields_.push_back(std::move(f));
-  }
+template <class T>
+template <class G>
+void TypeBuilder<T>::property(std::string name, G getter) {
+  FieldInfo f;
+  f.name = std::move(name);
+  f.kind = FieldKind::Property;
+  // Getters read; a getter not marked const is still called on the object as it stands.
+  f.get = [getter](const Component& c) {
+    return detail::writeResult(std::invoke(getter, const_cast<T&>(static_cast<const T&>(c))));
+  };
+  info_.fields_.push_back(std::move(f));
+}
 
-  template <class G, class S>
-  void property(std::string name, G getter, S setter) {
-    property(name, getter);
-    using V = std::decay_t<std::invoke_result_t<G, T&>>;
-    info_.fields_.back().set = [setter](Component& c, const Json& j, const ReadContext& ctx) {
-      V v = detail::ArgCodec<V>::read(j, ctx);
-      std::invoke(setter, static_cast<T&>(c), v);
-    };
-  }
+template <class T>
+template <class G, class S>
+void TypeBuilder<T>::property(std::string name, G getter, S setter) {
+  property(name, getter);
+  using V = std::decay_t<std::invoke_result_t<G, T&>>;
+  info_.fields_.back().set = [setter](Component& c, const Json& j, const ReadContext& ctx) {
+    V v = detail::ArgCodec<V>::read(j, ctx);
+    std::invoke(setter, static_cast<T&>(c), v);
+  };
+}
 
-  // A check of the loaded values: fn(T&, const ReadContext&) throws DataError (use where.fail).
-  template <class F>
-  void check(F fn) {
-    info_.checks_.push_back([fn](Component& c, const ReadContext& where) { fn(static_cast<T&>(c), where); });
-  }
+template <class T>
+template <class F>
+void TypeBuilder<T>::check(F fn) {
+  info_.checks_.push_back([fn](Component& c, const ReadContext& where) { fn(static_cast<T&>(c), where); });
+}
 
-  template <class R, class C, class... Args>
-  void op(std::string name, R (C::*fn)(Args...)) {
-    info_.operations_.push_back(detail::makeOperation<T, R (C::*)(Args...), Args...>(std::move(name), fn));
-  }
-  template <class R, class C, class... Args>
-  void op(std::string name, R (C::*fn)(Args...) const) {
-    info_.operations_.push_back(detail::makeOperation<T, R (C::*)(Args...) const, Args...>(std::move(name), fn));
-  }
-  // A lambda taking (T&, args...).
-  template <class F>
-  requires requires { &F::operator(); }
-  void op(std::string name, F fn) {
-    info_.operations_.push_back(detail::CallableArgs<F>::template make<T>(std::move(name), std::move(fn)));
-  }
+template <class T>
+template <class R, class C, class... Args>
+void TypeBuilder<T>::op(std::string name, R (C::*fn)(Args...)) {
+  info_.operations_.push_back(detail::makeOperation<T, R (C::*)(Args...), Args...>(std::move(name), fn));
+}
 
- private:
-  TypeInfo& info_;
-  TypeRegistry& registry_;
-};
+template <class T>
+template <class R, class C, class... Args>
+void TypeBuilder<T>::op(std::string name, R (C::*fn)(Args...) const) {
+  info_.operations_.push_back(detail::makeOperation<T, R (C::*)(Args...) const, Args...>(std::move(name), fn));
+}
+
+// Member functions take the overloads above (more specialised); this one takes lambdas.
+template <class T>
+template <class F>
+void TypeBuilder<T>::op(std::string name, F fn) {
+  info_.operations_.push_back(detail::CallableArgs<F>::template make<T>(std::move(name), std::move(fn)));
+}
 
 // Plain serialisable records (a level description, a noise profile).
 template <class T>
@@ -235,16 +236,16 @@ const RecordInfo<T>& RecordInfo<T>::get() {
   return info;
 }
 
+namespace detail {
 template <class T>
-requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) Json FieldCodec<T>::write(const T& v) {
+Json writeRecord(const T& v) {
   Json out = Json::object();
   for (const auto& f : RecordInfo<T>::get().fields) out[f.name] = f.get(v);
   return out;
 }
 
 template <class T>
-requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) void FieldCodec<T>::read(const Json& j, T& v,
-                                                                                               const ReadContext& c) {
+void readRecord(const Json& j, T& v, const ReadContext& c) {
   if (!j.is_object()) c.fail("a record");
   const auto& fields = RecordInfo<T>::get().fields;
   for (const auto& f : fields) f.reset(v);
@@ -258,20 +259,9 @@ requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) void Field
 }
 
 template <class T>
-requires(HasRecordDescription<T> && !std::is_base_of_v<Component, T>) void FieldCodec<T>::copy(const T& s, T& d,
-                                                                                               const CopyContext& cc) {
+void copyRecord(const T& s, T& d, const CopyContext& cc) {
   for (const auto& f : RecordInfo<T>::get().fields) f.copy(s, d, cc);
 }
+}  // namespace detail
 
-}  // namespace prowl
-
-#include "engine/scene/TypeRegistry.h"
-
-namespace prowl {
-template <class T>
-template <class B>
-void TypeBuilder<T>::base() {
-  static_assert(std::is_base_of_v<B, T>);
-  info_.base_ = &registry_.template get<B>();
-}
 }  // namespace prowl

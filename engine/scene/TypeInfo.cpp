@@ -1,6 +1,7 @@
 // Type descriptions: lookups along the base chain and calls by name.
 #include "engine/scene/TypeInfo.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/Component.h"

@@ -28,7 +28,6 @@ struct FieldInfoT {
   std::function<void(Owner&, const Json&, const ReadContext&)> set;  // empty when read-only
   std::function<void(const Owner&, Owner&, const CopyContext&)> copy;
   std::function<void(Owner&)> reset;  // applies the default
-  Json defaultValue;
 };
 
 using FieldInfo = FieldInfoT<Component>;

@@ -8,13 +8,12 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/scene/TypeBuilderDecl.h"
 #include "engine/scene/TypeInfo.h"
 
 namespace prowl {
 
 class GameObject;
-template <class T>
-class TypeBuilder;
 
 class TypeRegistry {
  public:
@@ -44,12 +43,6 @@ class TypeRegistry {
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
   std::map<std::string, TypeInfo*, std::less<>> byName_;
 };
-
-}  // namespace prowl
-
-#include "engine/scene/TypeBuilder.h"
-
-namespace prowl {
 
 template <class T>
 const TypeInfo& TypeRegistry::get() {

@@ -2,6 +2,7 @@
 #include "engine/setup/Automation.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"

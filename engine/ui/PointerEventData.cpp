@@ -1,6 +1,8 @@
 // Pointer events as data for bound operations.
 #include "engine/ui/PointerEventData.h"
 
+#include <nlohmann/json.hpp>
+
 namespace prowl {
 
 Json PointerEventData::toJson() const {

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/store/StoreSystem.h"
 #include "game/play/PrefKeys.h"
 #include "packages/adsdk/MobileAds.h"

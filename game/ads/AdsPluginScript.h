@@ -11,11 +11,13 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Binding.h"
-#include "engine/scene/TypeBuilder.h"
 #include "packages/adsdk/AdTypes.h"
 #include "packages/consent/ConsentTypes.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class MobileAds;
 

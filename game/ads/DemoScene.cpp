@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsPluginScript.h"
 

@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class AdsPluginScript;
 

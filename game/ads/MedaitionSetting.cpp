@@ -2,6 +2,7 @@
 #include "game/ads/MedaitionSetting.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/core/DataError.h"

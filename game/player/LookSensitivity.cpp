@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class LookSensitivity : public Behaviour {
  public:

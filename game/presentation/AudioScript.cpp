@@ -1,6 +1,8 @@
 // The sound hub.
 #include "game/presentation/AudioScript.h"
 
+#include "engine/scene/TypeBuilder.h"
+
 namespace prowl {
 
 void AudioScript::describe(TypeBuilder<AudioScript>& t) {

@@ -1,6 +1,8 @@
 // Automation requests for the ads SDK.
 #include "packages/adsdk/AdsdkAutomation.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/setup/Automation.h"
 #include "packages/adsdk/MobileAds.h"

@@ -1,6 +1,8 @@
 // The ads SDK manager: the call log and the platform's backend (none on desktop).
 #include "packages/adsdk/MobileAds.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "packages/adsdk/AdSimulator.h"
 

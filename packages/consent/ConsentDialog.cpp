@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Toggle.h"
 #include "packages/consent/ConsentService.h"
 #include "packages/consent/UrlOpener.h"

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/TypeBuilder.h"
 #include "packages/consent/ConsentTypes.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class Toggle;
 

@@ -2,6 +2,7 @@
 #include "packages/consent/TermsDialog.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "packages/consent/UrlOpener.h"
 
 namespace prowl {

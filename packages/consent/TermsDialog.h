@@ -8,9 +8,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Binding.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class TermsDialog : public Behaviour {
  public:

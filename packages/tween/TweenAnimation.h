@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/TypeBuilder.h"
 #include "packages/tween/Ease.h"
 #include "packages/tween/TextScrambler.h"
 #include "packages/tween/TweenHandle.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 enum class TweenKind {
   Move,       // world position (vector)

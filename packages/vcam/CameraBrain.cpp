@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/Camera.h"
+#include "engine/scene/TypeBuilder.h"
 #include "packages/vcam/VcamSystem.h"
 #include "packages/vcam/VirtualCamera.h"
 

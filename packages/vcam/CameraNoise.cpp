@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/Rotation.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

@@ -6,10 +6,12 @@
 #include <optional>
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/TypeBuilder.h"
 #include "packages/vcam/NoiseProfile.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class CameraNoise : public Behaviour {
  public:

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
+#include "engine/scene/TypeBuilder.h"
 #include "packages/vcam/CameraCollider.h"
 #include "packages/vcam/CameraNoise.h"
 #include "packages/vcam/VcamSystem.h"

@@ -11,10 +11,12 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/EnumTraits.h"
-#include "engine/scene/TypeBuilder.h"
 #include "packages/vcam/CameraState.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class Transform;
 class VcamSystem;

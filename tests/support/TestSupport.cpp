@@ -1,6 +1,8 @@
 // Shared fixtures for tests.
 #include "tests/support/TestSupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/SceneManager.h"
 
 namespace prowl::test {

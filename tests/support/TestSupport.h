@@ -1,7 +1,7 @@
 // Shared fixtures for tests: an engine with every module installed, inline scenes, stepping.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/Engine.h"

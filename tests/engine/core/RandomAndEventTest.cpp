@@ -1,6 +1,8 @@
 // The seedable random source and scene-bindable events with run-time listeners.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Binding.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
 #include "tests/support/TestSupport.h"
 
 namespace prowl {

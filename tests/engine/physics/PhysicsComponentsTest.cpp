@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/scene/TypeBuilder.h"
 #include "tests/support/TestSupport.h"
 
 namespace prowl {

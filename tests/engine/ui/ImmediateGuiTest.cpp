@@ -1,5 +1,6 @@
 // Immediate-mode buttons: pointer clicks, queued clicks from automation, drawing, and covering widgets.
 #include "engine/core/Behaviour.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/ImmediateGui.h"
 #include "tests/engine/ui/UiFixture.h"
 

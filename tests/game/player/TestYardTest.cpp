@@ -3,6 +3,8 @@
 // uses its special attack, the camera orbits, and the on-screen controls drive the same inputs.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"

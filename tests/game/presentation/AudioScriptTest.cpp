@@ -1,6 +1,8 @@
 // The sound hub: one-shots overlap, a disabled source is silent, a source is found or added.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"

@@ -1,6 +1,8 @@
 // The ads requests of the automation protocol, answered through the request handler.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/setup/Automation.h"
 #include "engine/setup/EngineSetup.h"

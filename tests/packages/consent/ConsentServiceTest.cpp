@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/setup/EngineSetup.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Text.h"
