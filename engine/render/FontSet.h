@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,9 @@ class FontSet {
   void load(const RendererOptions& options);
 
   // The face for text of `size` pixels: the smallest baked size that is not much smaller, or the
-  // largest. Bold wins over italic: there is no bold italic face.
-  ImFont* pick(float size, bool bold, bool italic) const;
+  // largest, or a smaller one when that face lacks a glyph of `text`. Bold wins over italic: there
+  // is no bold italic face.
+  ImFont* pick(float size, bool bold, bool italic, std::string_view text = {}) const;
   ImFont* smallest() const { return regular_.front().second; }
 
  private:

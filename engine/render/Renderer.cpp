@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/render/BillboardPass.h"
@@ -31,6 +32,7 @@ struct Renderer::Impl {
   RendererOptions options;
   ImGuiContext* gui = nullptr;
   bool guiSdl = false, guiGl = false;
+  GLuint fontTexture = 0;
   FontSet fonts;
   UiPainter painter{fonts};
   FrameOverlay overlay;
@@ -46,6 +48,7 @@ struct Renderer::Impl {
   bool haveFrame = false;
   bool inFrame = false;
   bool overlayOn = false;
+  int wantedSamples = -1;  // what the targets were made for
   FrameStats stats;
   FrameStats counting;
 
@@ -63,9 +66,37 @@ struct Renderer::Impl {
     guiSdl = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.nativeContext());
     guiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!guiSdl || !guiGl) throw std::runtime_error("the GUI back ends cannot start");
+    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) throw std::runtime_error("the GUI font texture cannot be made");
+    uploadFontAtlas();
+  }
+
+  // The back end keeps the atlas as RGBA; one channel of coverage does, at a quarter of the memory,
+  // and the CPU copies are freed once it is on the GPU.
+  void uploadFontAtlas() {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    glGenTextures(1, &fontTexture);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture)));
+    io.Fonts->ClearTexData();
   }
 
   void stopGui() {
+    if (fontTexture) glDeleteTextures(1, &fontTexture);
+    fontTexture = 0;
     if (guiGl) ImGui_ImplOpenGL3_Shutdown();
     if (guiSdl) ImGui_ImplSDL2_Shutdown();
     if (gui) ImGui::DestroyContext(gui);
@@ -75,24 +106,34 @@ struct Renderer::Impl {
 
   void resizeTargets() {
     const glm::ivec2 want = glm::max(window.drawableSize(), glm::ivec2(1));
-    if (want == present.size()) return;
-    int samples = std::max(0, options.samples);
+    int samples = std::max(0, options.settings.samples);
+    if (want == present.size() && samples == wantedSamples) return;
+    wantedSamples = samples;
     if (samples > 0) {
       GLint maxSamples = 0;
       glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
       samples = std::min(samples, int(maxSamples));
     }
-    scene.create(want, samples, true);
-    present.create(want, 0, false);
+    // Without multisampling the scene is drawn straight into the target that keeps the frame.
+    if (samples > 0) {
+      scene.create(want, samples, true);
+    } else {
+      scene.release();
+    }
+    present.create(want, 0, samples == 0);
     haveFrame = false;
   }
+
+  GLuint sceneFbo() const { return scene.fbo() ? scene.fbo() : present.fbo(); }
 
   void showFrame() {
     const glm::ivec2 s = present.size();
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, present.fbo());
-    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scene.fbo()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, present.fbo());
+      glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     haveFrame = true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, present.fbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -108,6 +149,7 @@ struct Renderer::Impl {
 
 Renderer::Renderer(Window& window, const RendererOptions& options) : impl_(std::make_unique<Impl>(window, options)) {
   auto& d = *impl_;
+  setSettings(options.settings);
   try {
     d.startGui();
     d.sky = std::make_unique<SkyPass>();
@@ -150,7 +192,7 @@ void Renderer::beginFrame(const RenderCamera& camera, const RenderEnvironment& e
   d.resizeTargets();
   d.view.set(camera, environment, d.present.size(), glm::max(glm::vec2(d.window.size()), glm::vec2(1)));
 
-  glBindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo());
+  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo());
   glViewport(0, 0, d.view.drawable.x, d.view.drawable.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -227,7 +269,7 @@ void Renderer::endFrame() {
   d.stats.triangles = d.counting.triangles;
   if (d.overlayOn) d.overlay.draw(d.stats, d.fonts);
   ImGui::Render();
-  glBindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo());
+  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo());
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glFrontFace(GL_CCW);
@@ -241,6 +283,15 @@ std::optional<std::string> Renderer::screenshot(const std::filesystem::path& pat
   if (!d.haveFrame) return std::string("no frame has been drawn yet");
   return FrameCapture::save(d.present, path);
 }
+
+void Renderer::setSettings(const RenderSettings& settings) {
+  RenderSettings s = settings;
+  s.samples = std::clamp(s.samples, 0, 16);
+  s.shadowMapSize = std::clamp(s.shadowMapSize, 256, 4096);
+  impl_->options.settings = s;
+}
+
+const RenderSettings& Renderer::settings() const { return impl_->options.settings; }
 
 bool Renderer::overlayVisible() const { return impl_->overlayOn; }
 void Renderer::setOverlayVisible(bool on) { impl_->overlayOn = on; }

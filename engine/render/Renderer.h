@@ -18,6 +18,7 @@
 #include "engine/input/Rect.h"
 #include "engine/model/Model.h"
 #include "engine/render/ImageFill.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TerrainMesh.h"
 
 namespace prowl {
@@ -73,7 +74,7 @@ struct RendererOptions {
   std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";       // optional
   std::filesystem::path italicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";  // optional
-  int samples = 4;  // multisampling of the 3D scene; 0 for none
+  RenderSettings settings;
 };
 
 struct FrameStats {
@@ -123,6 +124,10 @@ class Renderer {
   // Writes the last finished frame to a PNG file (folders made as needed). Returns an error text, or
   // nothing on success.
   std::optional<std::string> screenshot(const std::filesystem::path& path);
+
+  // Takes effect from the next frame (targets are remade when multisampling changes).
+  void setSettings(const RenderSettings& settings);
+  const RenderSettings& settings() const;
 
   bool overlayVisible() const;
   void setOverlayVisible(bool on);

@@ -60,7 +60,7 @@ TextLayout::TextLayout(std::string_view text, const TextStyle& style, const Font
   };
   lines_.back().height = (runs_.empty() ? style.size : runs_.front().size) * lineSpacing;
   for (const auto& run : runs_) {
-    ImFont* font = fonts.pick(run.size, run.bold, run.italic);
+    ImFont* font = fonts.pick(run.size, run.bold, run.italic, run.text);
     const ImU32 color = toImColor(run.color);
     const char* p = run.text.data();
     const char* end = p + run.text.size();

@@ -50,7 +50,7 @@ class RenderDemo : public ::testing::Test {
       options.vsync = false;
       window_ = std::make_unique<Window>(options);
       RendererOptions ro;
-      ro.samples = 0;
+      ro.settings.samples = 0;
       renderer_ = std::make_unique<Renderer>(*window_, ro);
     } catch (const WindowError& e) {
       skipReason_ = e.what();
@@ -178,6 +178,27 @@ TEST_F(RenderDemo, DrawsTheWorldAndWidgetsIntoAScreenshot) {
   }
   EXPECT_GT(white, 500);
   std::cout << "screenshot: " << path << "\n";
+}
+
+// Multisampling is a setting that changes while the game runs: the targets are remade and the
+// frame still reaches the screenshot, whichever way it is switched.
+TEST_F(RenderDemo, MultisamplingSwitchesWhileRunning) {
+  Renderer& r = *renderer_;
+  const RenderSettings before = r.settings();
+  for (int samples : {4, 0, 2}) {
+    RenderSettings s = before;
+    s.samples = samples;
+    r.setSettings(s);
+    r.beginFrame({}, {});
+    r.fillRect({10, 10, 40, 40}, {0.0f, 1.0f, 0.0f, 1}, 0);
+    r.endFrame();
+    const auto path = outputFolder() / ("samples-" + std::to_string(samples) + ".png");
+    ASSERT_FALSE(r.screenshot(path).has_value()) << samples;
+    const Image img = Image::load(path);
+    const float sx = float(img.width) / float(window_->size().x);
+    EXPECT_EQ(img.at(int(30 * sx), int(30 * sx)), glm::ivec3(0, 255, 0)) << samples;
+  }
+  r.setSettings(before);
 }
 
 TEST_F(RenderDemo, RefusesScreenshotsItCannotWrite) {

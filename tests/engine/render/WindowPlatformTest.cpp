@@ -80,7 +80,7 @@ class WindowScene : public ::testing::Test {
       WindowPlatformOptions options;
       options.window.size = {960, 540};
       options.window.vsync = false;
-      options.renderer.samples = 0;
+      options.renderer.settings.samples = 0;
       options.maxFps = 0;
       platform = &engine.addSystem<WindowPlatform>(options);
     } catch (const WindowError& e) {
