@@ -1,9 +1,12 @@
-// Command-line parsing.
+// Command-line parsing. Numbers are checked here so a bad value is refused with what was expected.
 #include "Options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace prowl {
 
@@ -13,17 +16,53 @@ std::string defaultDataDir() {
   return ".prowl";
 }
 
+namespace {
+
+// A whole number from 0 to `max`; `what` completes "expected a whole number ...".
+CLI::Validator wholeNumber(const std::string& what, unsigned long long max) {
+  return CLI::Validator(
+      [what, max](std::string& s) -> std::string {
+        unsigned long long v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec == std::errc::result_out_of_range || (ec == std::errc() && end == s.data() + s.size() && v > max))
+          return "expected a whole number " + what + " up to " + std::to_string(max) + ", not '" + s + "'";
+        if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+          return "expected a whole number " + what + ", not '" + s + "'";
+        return {};
+      },
+      "N");
+}
+
+// A finite number of seconds within [lo, hi].
+CLI::Validator seconds(double lo, double hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& s) -> std::string {
+        double v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < lo || v > hi)
+          return "expected a time in seconds from " + CLI::detail::to_string(lo) + " to " + CLI::detail::to_string(hi) +
+                 ", not '" + s + "'";
+        return {};
+      },
+      "S");
+}
+
+}  // namespace
+
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   CLI::App app{"Prowl: hunt as a wild big cat."};
   app.set_version_flag("--version", std::string("prowl ") + PROWL_VERSION);
   app.add_flag("--headless", o.headless, "run without a window (fixed time step)");
   app.add_option("--data-dir", o.dataDir, "folder of the stored progress (default $XDG_DATA_HOME/prowl)");
-  app.add_option("--seed", o.seed, "seed of the random source");
+  app.add_option("--assets", o.assetsDir, "folder of the game's assets (default: found beside the executable)");
+  app.add_option("--seed", o.seed, "seed of the random source")
+      ->check(wholeNumber("as the seed", std::numeric_limits<uint64_t>::max()));
   app.add_option("--platform", o.platform, "desktop or android (android serves test ads)")
       ->check(CLI::IsMember({"desktop", "android"}));
   app.add_option("--scene", o.scene, "start in this scene instead of build index 0");
-  app.add_option("--fixed-dt", o.fixedDt, "headless frame time in seconds")->check(CLI::Range(0.0001f, 0.3333f));
-  app.add_option("--frames", o.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  app.add_option("--fixed-dt", o.fixedDt, "headless frame time in seconds")->check(seconds(0.0001, 0.3333));
+  app.add_option("--frames", o.frames, "run this many frames, then quit")
+      ->check(wholeNumber("of frames", std::numeric_limits<long>::max()));
   app.add_flag("--automation", o.automation, "answer JSON requests on standard input, one per line");
   app.add_flag("--demo", o.demo, "let the autopilot play and print what happens");
   try {
@@ -32,6 +71,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
+  } catch (const CLI::ValidationError& e) {
+    std::cerr << "prowl: " << e.what() << "\n(prowl --help lists the options)\n";
+    return 2;
   } catch (const CLI::ParseError& e) {
     std::cerr << "prowl: " << e.what() << "\n\n" << app.help();
     return 2;

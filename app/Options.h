@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@ struct Options {
   bool automation = false;
   bool demo = false;
   std::string dataDir;
+  std::filesystem::path assetsDir;  // empty: beside the executable
   uint64_t seed = 1;
   std::string platform = "desktop";
   std::string scene;

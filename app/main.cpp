@@ -1,5 +1,6 @@
 // Entry point: parse options, build the engine with every module and the game, run headless or in
 // a window. Refused data ends the program with status 2 and one clear message.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "Autopilot.h"
 #include "Options.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AssetsFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MixerAudio.h"
 #include "engine/render/WindowPlatform.h"
@@ -98,8 +100,41 @@ int runWindow(Engine& engine, const Options& o) {
   return 0;
 }
 
+// A start that cannot go on with what it was given (exit status 2, like refused data).
+struct StartError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The assets folder the game runs with: --assets, else the one beside the executable.
+std::filesystem::path assetsFolder(const Options& o) {
+  std::error_code ec;
+  if (!o.assetsDir.empty()) {
+    if (!std::filesystem::is_directory(o.assetsDir, ec))
+      throw StartError("--assets " + o.assetsDir.string() + ": no such folder");
+    return o.assetsDir;
+  }
+  auto found = assetsFolderBesideExecutable();
+  if (found.empty())
+    throw StartError("cannot find the game's assets (share/prowl/assets beside the executable's folder); " +
+                     std::string("give their folder with --assets DIR"));
+  return found;
+}
+
+// The scenes a --scene may name, for the message that refuses an unknown one.
+std::string sceneNames(const Engine& engine) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(engine.assetPath("scenes"), ec))
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  return list.empty() ? "none" : list;
+}
+
 int run(const Options& o) {
   EngineConfig config;
+  config.assetsDir = assetsFolder(o);
   config.headless = o.headless;
   config.fixedDeltaTime = o.fixedDt;
   config.dataDir = o.dataDir;
@@ -110,6 +145,8 @@ int run(const Options& o) {
     std::cerr << "prowl: --demo and --automation both want to drive the game; choose one\n";
     return 2;
   }
+  if (!o.scene.empty() && !engine.scenes().exists(o.scene))
+    throw StartError("no scene named '" + o.scene + "'; the scenes are: " + sceneNames(engine));
   engine.log().setSink([&o](const LogLine& l) {
     if (o.automation) return;  // standard output carries the protocol; lines are read with `log`
     std::fprintf(l.level == LogLevel::Error ? stderr : stdout, "[%ld] %s\n", l.frame, l.text.c_str());
@@ -144,6 +181,9 @@ int main(int argc, char** argv) {
   try {
     return prowl::run(options);
   } catch (const prowl::DataError& e) {
+    std::cerr << "prowl: " << e.what() << '\n';
+    return 2;
+  } catch (const prowl::StartError& e) {
     std::cerr << "prowl: " << e.what() << '\n';
     return 2;
   } catch (const std::exception& e) {

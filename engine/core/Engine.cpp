@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/core/AssetsFolder.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/SceneManager.h"
 
@@ -23,7 +24,7 @@ std::filesystem::path freshDataDir() {
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
-  if (config_.assetsDir.empty()) config_.assetsDir = std::filesystem::path(PROWL_SOURCE_DIR) / "assets";
+  if (config_.assetsDir.empty()) config_.assetsDir = assetsFolderBesideExecutable();
   if (config_.dataDir.empty()) config_.dataDir = freshDataDir();
   std::error_code ec;
   std::filesystem::create_directories(config_.dataDir, ec);

@@ -24,7 +24,7 @@ class SceneManager;
 struct EngineConfig {
   bool headless = true;
   float fixedDeltaTime = 1.0f / 60.0f;  // headless frame step
-  std::filesystem::path assetsDir;      // default: <source>/assets
+  std::filesystem::path assetsDir;      // default: beside the executable (AssetsFolder.h)
   std::filesystem::path dataDir;        // default: a fresh temporary folder for tests
   uint64_t seed = 1;
   std::string platform = "desktop";  // or "android"

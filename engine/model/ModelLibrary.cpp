@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/AssetsFolder.h"
 #include "engine/core/DataError.h"
 #include "engine/model/ModelLoader.h"
 
@@ -10,9 +11,7 @@ namespace prowl {
 
 ModelLibrary::ModelLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-std::filesystem::path ModelLibrary::defaultFolder() {
-  return std::filesystem::path(PROWL_SOURCE_DIR) / "assets" / "models";
-}
+std::filesystem::path ModelLibrary::defaultFolder() { return assetsFolderBesideExecutable() / "models"; }
 
 bool ModelLibrary::validName(std::string_view name) {
   return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {

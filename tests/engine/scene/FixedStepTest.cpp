@@ -1,7 +1,7 @@
 // Fixed steps per frame from accumulated scaled time.
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"

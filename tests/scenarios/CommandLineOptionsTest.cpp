@@ -1,0 +1,86 @@
+// The command line refuses bad values with what it expected, and --assets chooses the game's data.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "tests/support/ProwlProcess.h"
+
+namespace prowl {
+namespace {
+
+std::filesystem::path freshDir(const std::string& tag) {
+  auto d = std::filesystem::temp_directory_path() / ("prowl-cli-" + tag + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(d);
+  return d;
+}
+
+// A headless run of at most one frame with `extra` on its command line.
+std::vector<std::string> withArgs(const std::string& data, const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"--headless", "--data-dir", data};
+  if (extra[0] != "--frames") args.insert(args.end(), {"--frames", "1"});
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+struct Refusal {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST(CommandLineOptionsTest, BadValuesAreRefusedWithWhatWasExpected) {
+  const std::string data = freshDir("bad").string();
+  const std::vector<Refusal> cases = {
+      {{"--frames", "abc"}, "--frames: expected a whole number of frames, not 'abc'"},
+      {{"--frames", "-3"}, "expected a whole number of frames, not '-3'"},
+      {{"--frames", "2.5"}, "expected a whole number of frames, not '2.5'"},
+      {{"--frames", "99999999999999999999"}, "expected a whole number of frames up to 9223372036854775807"},
+      {{"--seed", "-1"}, "--seed: expected a whole number as the seed, not '-1'"},
+      {{"--seed", "7x"}, "expected a whole number as the seed, not '7x'"},
+      {{"--fixed-dt", "abc"}, "--fixed-dt: expected a time in seconds from 0.0001 to 0.3333, not 'abc'"},
+      {{"--fixed-dt", "1"}, "expected a time in seconds from 0.0001 to 0.3333, not '1'"},
+      {{"--fixed-dt", "nan"}, "expected a time in seconds from 0.0001 to 0.3333, not 'nan'"},
+      {{"--scene", "Nope"}, "no scene named 'Nope'; the scenes are: GamePlay, MainMenu, Splash, Start, TestYard"},
+      {{"--assets", "/no/such/folder"}, "--assets /no/such/folder: no such folder"},
+  };
+  const std::regex longNumber("[0-9]{25}");
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_EQ(test::runProwl(withArgs(data, c.args), &err), 2) << c.args[0] << ' ' << c.args[1];
+    EXPECT_NE(err.find(c.message), std::string::npos) << "got: " << err;
+    EXPECT_FALSE(std::regex_search(err, longNumber)) << err;
+  }
+  for (const auto& good : std::vector<std::vector<std::string>>{
+           {"--frames", "0"}, {"--seed", "18446744073709551615"}, {"--fixed-dt", "0.3333"}, {"--scene", "TestYard"}}) {
+    std::string err;
+    EXPECT_EQ(test::runProwl(withArgs(data, good), &err), 0) << good[0] << ' ' << good[1] << ": " << err;
+  }
+  std::filesystem::remove_all(data);
+}
+
+// A copied assets folder given with --assets is the one the game reads: a scene only it has loads.
+TEST(CommandLineOptionsTest, AssetsOptionReadsTheGivenFolder) {
+  const auto root = freshDir("assets");
+  const auto copy = root / "assets";
+  std::filesystem::create_directories(root);
+  const char* build = std::getenv("PROWL_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  std::filesystem::copy(std::filesystem::path(build) / "share/prowl/assets", copy,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(copy / "scenes/CopyOnly.json") << R"({"objects":[{"name":"Only"}]})";
+  const std::string data = (root / "data").string();
+  std::string err;
+  EXPECT_EQ(test::runProwl({"--headless", "--frames", "3", "--data-dir", data, "--scene", "CopyOnly"}, &err), 2)
+      << "the built-in assets have no such scene";
+  EXPECT_EQ(
+      test::runProwl(
+          {"--headless", "--frames", "3", "--data-dir", data, "--assets", copy.string(), "--scene", "CopyOnly"}, &err),
+      0)
+      << err;
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace prowl
