@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsModule.h"
+#include "game/play/PlayModule.h"
 #include "game/player/PlayerModule.h"
 #include "packages/adsdk/AdsdkAutomation.h"
 #include "packages/adsdk/AdsdkPackage.h"
@@ -21,6 +22,7 @@ void installGame(Engine& engine) {
   installConsent(engine);
   installAds(engine);
   installPlayer(engine);
+  installPlay(engine);
 }
 
 void addGameAutomation(Automation& automation, Engine& engine) { addAdsdkAutomation(automation, engine); }
