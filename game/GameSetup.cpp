@@ -8,9 +8,11 @@
 #include "packages/adsdk/AdsdkAutomation.h"
 #include "packages/adsdk/AdsdkPackage.h"
 #include "packages/consent/ConsentPackage.h"
+#include "packages/minimap/MinimapPackage.h"
 #include "packages/touch/TouchPackage.h"
 #include "packages/tween/TweenPackage.h"
 #include "packages/vcam/VcamPackage.h"
+#include "packages/wildlife/WildlifePackage.h"
 
 namespace prowl {
 
@@ -18,6 +20,8 @@ void installGame(Engine& engine) {
   installTouch(engine);
   installTween(engine);
   installVcam(engine);
+  installWildlife(engine);
+  installMinimap(engine);
   installAdsdk(engine);
   installConsent(engine);
   installAds(engine);
