@@ -20,6 +20,7 @@
 #include "game/ads/AdsPluginScript.h"
 #include "game/menus/ModeSelectionScript.h"
 #include "game/play/CoinsManager.h"
+#include "game/play/PlayerHealth.h"
 #include "game/play/PrefKeys.h"
 #include "game/player/CheetahController.h"
 #include "game/presentation/AudioScript.h"
@@ -65,6 +66,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
   t.field("playermat", &G::playermat);
   t.field("coplayer", &G::coplayer);
   t.state("anim", &G::anim);
+  t.state("playerhealth", &G::playerhealth);
   t.state("playercam", &G::playercam);
   t.field("maincam", &G::maincam);
   t.field("Eatingvcam", &G::Eatingvcam);
@@ -237,7 +239,7 @@ void GameManager::onStart() {
   Vcam = Eatingvcam->getComponent<VirtualCamera>();
   if (Vcam) perlin = Vcam->getComponent<CameraNoise>();
   setActive(maincam, false);
-  // playerhealth = player->getComponent<PlayerHealth>();  (wired when PlayerHealth lands)
+  playerhealth = player->getComponent<PlayerHealth>();
   setActive(player, false);
   StartGame();
 }
@@ -408,7 +410,7 @@ Sequence GameManager::WaitforEnemydeath() {
     LevelCompletedFunction();
   } else {
     StopEating();
-    // if (playerhealth) playerhealth->PlayerHealingSys();  (wired when PlayerHealth lands)
+    if (playerhealth) playerhealth->PlayerHealingSys();
   }
 }
 

@@ -169,7 +169,6 @@ class GameManager : public Behaviour {
   Sequence HideKillMessage();
   GameObject* feedingEffect() const;
 
-  // The health component heals the player after a feeding: PlayerHealth::PlayerHealingSys().
   Ref<PlayerHealth> playerhealth;
   Ref<GameObject> playercam;
   Ref<VirtualCamera> Vcam;
