@@ -3,10 +3,12 @@
 
 #include "engine/core/Engine.h"
 #include "game/play/CoinsManager.h"
+#include "game/play/EnemyDeathReport.h"
 #include "game/play/GameManager.h"
 #include "game/play/HealthBarScript.h"
 #include "game/play/PlayerHealth.h"
 #include "game/play/PlayerTrigger.h"
+#include "game/play/TargetRing.h"
 
 namespace prowl {
 
@@ -16,6 +18,8 @@ void installPlay(Engine& engine) {
   engine.types().add<PlayerHealth>();
   engine.types().add<PlayerTrigger>();
   engine.types().add<HealthBarScript>();
+  engine.types().add<EnemyDeathReport>();
+  engine.types().add<TargetRing>();
 }
 
 }  // namespace prowl

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "game/player/CheetahController.h"
 #include "game/player/LookSensitivity.h"
+#include "game/player/PlayerDamageAISystem.h"
 #include "game/presentation/AudioScript.h"
 
 namespace prowl {
@@ -11,6 +12,7 @@ namespace prowl {
 void installPlayer(Engine& engine) {
   engine.types().add<CheetahController>();
   engine.types().add<LookSensitivity>();
+  engine.types().add<PlayerDamageAISystem>();
   engine.types().add<AudioScript>();
 }
 
