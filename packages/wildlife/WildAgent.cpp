@@ -96,6 +96,8 @@ void WildAgent::awake() {
   nav_.reset(getComponent<NavMeshAgent>());
   animator_.reset(getComponent<Animator>());
   home_ = transform().position();
+  if (!hitPoint) hitPoint = &transform();                         // numbers then start at its feet rather than nowhere
+  waitLeft_ = wanderPause * engine().random().range(0.5f, 1.5f);  // a placed animal grazes first
   health = std::min(health, maxHealth);
   if (health <= 0) {
     // An animal placed dead lies there and reports nothing.
@@ -185,6 +187,7 @@ void WildAgent::enter(WildState next) {
   switch (next) {
     case WildState::Wander:
       provoked_ = false;
+      home_ = transform().position();  // it settles where the chase left it, not back by the player
       setMoveSpeed(walkSpeed);
       waitLeft_ = wanderPause * 0.5f;
       if (nav_ && nav_->isActiveAndEnabled()) nav_->resetPath();
@@ -242,6 +245,8 @@ void WildAgent::alert(const Senses& s) {
     enter(WildState::Wander);
     return;
   }
+  // A spent charger stands its ground and stares until it has its wind back.
+  if (kind == WildKind::Charger && tired_ && !(provoked_ && s.distance <= attackReach * 2)) return;
   reactTo(s);
 }
 

@@ -43,7 +43,7 @@ class WildAgent : public Behaviour {
 
   int health = 100;
   int maxHealth = 100;
-  Ref<Transform> hitPoint;  // where damage numbers appear, above the animal
+  Ref<Transform> hitPoint;  // where damage numbers appear, above the animal; unset: its own transform
 
   WildKind kind = WildKind::Prey;
 
