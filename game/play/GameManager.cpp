@@ -35,7 +35,7 @@ namespace {
 
 constexpr float kKillMessageTime = 2.0f;
 constexpr int kRatePromptEvery = 3;
-// The loading bar runs 0..100 and is fed progress × 112, so the data-ready 0.9 shows a full bar.
+// The loading bar runs 0..100; progress 0.9 means the data is ready, so it must read as full.
 constexpr float kLoadingBarScale = 112.0f;
 
 void setActive(const Ref<GameObject>& object, bool active) { object->setActive(active); }
@@ -573,11 +573,13 @@ Sequence GameManager::WaitForLoading(std::string levelname) {
   loading_ = engine().scenes().loadAsync(levelname);
   const std::shared_ptr<AsyncLoad> load = loading_;
   while (!load->isDone) {
-    loadingSlider->setValue(std::trunc(load->progress * kLoadingBarScale));
+    loadingSlider->setValue(loadingBarValue(load->progress));
     LoadingText->text = " " + formatNumber(loadingSlider->value()) + "%";
     co_await nextFrame();
   }
 }
+
+float GameManager::loadingBarValue(float progress) { return std::trunc(progress * kLoadingBarScale); }
 
 // ---------------------------------------------------------------------------------------------
 // Failure

@@ -137,20 +137,15 @@ class GameManager : public Behaviour {
   void LevelFailedFunction();
   Sequence Waitforlevelfail();
 
-  // Read-outs for the scene, automation and tests.
-  int mode() const { return modeno; }
-  int level() const { return currentLevel; }
-  int roster() const { return currentPlayer; }
-  int levelEarning() const { return earning; }
-  int levelBonus() const { return bonus; }
-  int newBalance() const { return totalearning; }
-
   // Mission levels the next-level button advances through.
   static constexpr int kLastLevel = 20;
   static constexpr int kCoinsPerKill = 200;
   static constexpr float kRevealDelay = 1.1f;
   // The companion appears at this world offset from the player.
   static constexpr glm::vec3 kCoplayerOffset{4, 2, 6};
+
+  // The loading bar's value for a load progress of 0..1: the data-ready 0.9 fills the 0..100 bar.
+  static float loadingBarValue(float progress);
 
  protected:
   void awake() override;
