@@ -137,6 +137,14 @@ class GameManager : public Behaviour {
   void LevelFailedFunction();
   Sequence Waitforlevelfail();
 
+  // Read-outs for the scene's own displays, automation and tests.
+  int mode() const { return modeno; }
+  int level() const { return currentLevel; }
+  int roster() const { return currentPlayer; }
+  int levelEarning() const { return earning; }
+  int levelBonus() const { return bonus; }
+  int newBalance() const { return totalearning; }
+
   // Mission levels the next-level button advances through.
   static constexpr int kLastLevel = 20;
   static constexpr int kCoinsPerKill = 200;
