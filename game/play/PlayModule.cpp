@@ -6,6 +6,8 @@
 #include "game/play/EnemyDeathReport.h"
 #include "game/play/GameManager.h"
 #include "game/play/HealthBarScript.h"
+#include "game/play/HideObject.h"
+#include "game/play/ObjectiveText.h"
 #include "game/play/PlayerHealth.h"
 #include "game/play/PlayerTrigger.h"
 #include "game/play/TargetRing.h"
@@ -20,6 +22,8 @@ void installPlay(Engine& engine) {
   engine.types().add<HealthBarScript>();
   engine.types().add<EnemyDeathReport>();
   engine.types().add<TargetRing>();
+  engine.types().add<ObjectiveText>();
+  engine.types().add<HideObject>();
 }
 
 }  // namespace prowl
