@@ -29,6 +29,7 @@ constexpr float kFightLeash = 3;           // a cornered defender chases at most
 constexpr float kMaxThrow = 1.5f;          // m the body slides at most when thrown
 constexpr float kThrowPerForce = 0.0015f;  // m of slide per unit of ragdoll force
 constexpr float kFleeTurns[] = {0, 35, -35, 70, -70, 110, -110};
+constexpr float kSettleReach = 10;  // m searched for the mesh under a placed animal
 
 const int32_t kSpeedId = Animator::stringToHash("Speed");
 const int32_t kAlertId = Animator::stringToHash("Alert");
@@ -104,6 +105,22 @@ void WildAgent::awake() {
     health = 0;
     state_ = WildState::Dead;
   }
+}
+
+void WildAgent::onStart() { settleOnMesh(); }
+
+// An animal placed a little above or beside the ground is moved onto the mesh once, instead of
+// standing frozen for the whole hunt.
+void WildAgent::settleOnMesh() {
+  if (!nav_ || !nav_->isActiveAndEnabled() || nav_->isOnNavMesh()) return;
+  NavigationSystem* navigation = engine().system<NavigationSystem>();
+  if (navigation)
+    if (auto hit = navigation->samplePosition(transform().position(), kSettleReach); hit && nav_->warp(hit->position)) {
+      home_ = transform().position();
+      return;
+    }
+  engine().log().error("WildAgent on " + gameObject().path() + ": no navigation mesh within " +
+                       std::to_string(int(kSettleReach)) + " m; it stays where it is");
 }
 
 void WildAgent::onEnable() {
@@ -215,7 +232,7 @@ void WildAgent::wander(const Senses& s) {
     return;
   }
   setMoveSpeed(walkSpeed);
-  if (!nav_ || !nav_->isActiveAndEnabled()) return;
+  if (!canWalk()) return;
   const bool arrived = !nav_->hasPath() || nav_->remainingDistance() <= std::max(0.5f, nav_->stoppingDistance);
   if (!arrived) return;
   waitLeft_ -= engine().time().deltaTime;
@@ -284,7 +301,7 @@ void WildAgent::flee(const Senses& s) {
 // The first navigable point a flight leg away that takes it farther from the player.
 bool WildAgent::planFlight(const Senses& s) {
   NavigationSystem* navigation = engine().system<NavigationSystem>();
-  if (!navigation || !nav_ || !nav_->isActiveAndEnabled()) return false;
+  if (!navigation || !canWalk()) return false;
   const glm::vec3 pos = transform().position();
   const glm::vec3 away = s.distance > 1e-3f ? -s.toPlayer / s.distance : flat(transform().forward());
   const glm::vec3 player = pos + s.toPlayer;
@@ -321,7 +338,7 @@ void WildAgent::chase(const Senses& s) {
   }
   setMoveSpeed(runningSpeed());
   replanLeft_ -= engine().time().deltaTime;
-  if (replanLeft_ > 0 || !nav_ || !nav_->isActiveAndEnabled()) return;
+  if (replanLeft_ > 0 || !canWalk()) return;
   replanLeft_ = kReplan * 0.5f;
   nav_->setDestination(transform().position() + s.toPlayer);
 }
@@ -436,6 +453,8 @@ void WildAgent::updateStamina(bool running) {
     if (stamina_ == 1) tired_ = false;
   }
 }
+
+bool WildAgent::canWalk() const { return nav_ && nav_->isActiveAndEnabled() && nav_->isOnNavMesh(); }
 
 float WildAgent::runningSpeed() const { return tired_ ? tiredSpeed : runSpeed; }
 

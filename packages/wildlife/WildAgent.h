@@ -93,6 +93,7 @@ class WildAgent : public Behaviour {
 
  protected:
   void awake() override;
+  void onStart() override;
   void onEnable() override;
   void onDisable() override;
   void update() override;
@@ -109,6 +110,7 @@ class WildAgent : public Behaviour {
   };
 
   Senses sense() const;
+  void settleOnMesh();
   void enter(WildState next);
   void wander(const Senses& s);
   void alert(const Senses& s);
@@ -124,6 +126,7 @@ class WildAgent : public Behaviour {
   void showHealthBar();
   void hideHealthBar();
   void updateStamina(bool running);
+  bool canWalk() const;  // has a navigation agent that is on the mesh
   float runningSpeed() const;
   void setMoveSpeed(float speed);
   void faceToward(glm::vec3 direction);
