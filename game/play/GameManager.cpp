@@ -521,6 +521,7 @@ void GameManager::ResumeButtonFunction() {
 void GameManager::SetVolume(float vol) { PrefKeys::kSound.set(store(), vol); }
 
 void GameManager::RestartButtonFunction() {
+  if (leaving()) return;
   setActive(touchpad, true);
   engine().time().timeScale = 1;
   AudioListener::setVolume(engine(), PrefKeys::kSound.get(store()));
@@ -532,6 +533,7 @@ void GameManager::RestartButtonFunction() {
 }
 
 void GameManager::NextButtonFunction() {
+  if (leaving()) return;
   clickSound();
   setMinimapAlpha(0);
   AudioListener::setVolume(engine(), PrefKeys::kSound.get(store()));
@@ -547,6 +549,7 @@ void GameManager::NextButtonFunction() {
 }
 
 void GameManager::HomeButtonFunction() {
+  if (leaving()) return;
   setActive(touchpad, true);
   engine().time().timeScale = 1;
   setActive(PausePanel, false);
@@ -622,6 +625,10 @@ void GameManager::countTo(const Ref<Text>& label, int number, float duration) {
   options.scrambleChars = "00";
   engine().require<TweenSystem>().text(*label, " " + std::to_string(number), duration, options);
 }
+
+// A second press while the scene is being replaced would start another load (and, for next,
+// advance "level" past the level just unlocked); the first press wins.
+bool GameManager::leaving() const { return loading_ && !loading_->isDone; }
 
 void GameManager::clickSound() { playSound(&AudioScript::PlayClickSound); }
 

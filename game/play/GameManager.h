@@ -169,6 +169,7 @@ class GameManager : public Behaviour {
   void setFeedingDisplay(bool on);
   void clickSound();
   void showInterstitial();
+  bool leaving() const;
   Sequence HideKillMessage();
   GameObject* feedingEffect() const;
 
