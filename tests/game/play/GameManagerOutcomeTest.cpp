@@ -349,3 +349,35 @@ TEST_F(HuntTest, OutcomesBeforeTheObjectiveIsDismissedDoNothing) {
 
 }  // namespace
 }  // namespace prowl::test
+
+namespace prowl::test {
+namespace {
+
+// A whole mission level played by script: two kills, the bonus draw, the coin scatter, results.
+std::string playedHunt() {
+  Engine engine(HuntTest::config());
+  installEngineModules(engine);
+  installGame(engine);
+  HuntOptions options;
+  options.enemiesOf = [](int) { return 2; };
+  std::ofstream(huntAssets() / "scenes" / "GamePlay.json") << huntScene(options).dump();
+  engine.require<StoreSystem>().store().setInt("level", 4);
+  ModeSelectionScript::modeno = 2;
+  engine.scenes().loadNow("GamePlay");
+  engine.run(1.2f);
+  GameManager& gm = *GameManager::instance;
+  gm.ObjectiveOkButton();
+  for (int i = 0; i < 2; ++i) {
+    gm.dead += 1;
+    gm.EnemykilledMsgFunction();
+    engine.run(3.0f);
+  }
+  engine.run(25.0f);
+  EXPECT_TRUE(gm.isLevelCompleted);
+  return worldDigest(engine);
+}
+
+TEST(GameManagerReplay, TheSameHuntPlaysTheSameFrameForFrame) { EXPECT_EQ(playedHunt(), playedHunt()); }
+
+}  // namespace
+}  // namespace prowl::test
