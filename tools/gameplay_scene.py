@@ -283,7 +283,7 @@ def player(spawn):
              "specialbtn": "#/Canvas/GamePlayPanel/SpecialButton:Image", "Runningsound": "#/RunningSound",
              "MoveSpeed": 2.4, "SprintSpeed": 9.0, "IncreaseFOV": 12, "FOVtime": 0.6, "CameraAngleOverride": 6,
              "curve": [[0, 0], [0.5, 0.75], [1, 1]]},
-            {"type": "PlayerDamageAISystem", "PlayerObject": "#/Player", "CoPlayerlayer": [COPLAYER_LAYER],
+            {"type": "PlayerDamageAISystem", "PlayerObject": "#/Player/BiteRay", "CoPlayerlayer": [COPLAYER_LAYER],
              "AttackDistance": 4, "AttackTime": 0.6, "simpleDamageAmount": 10, "specialDamageAmount": 25,
              "hitEffectPrefab": "prefab:HitEffect"},
             {"type": "PlayerHealth", "MaxtHealth": 100, "playerHealth": "#/Canvas/GamePlayPanel/HealthBar:HealthBarScript",
@@ -298,6 +298,9 @@ def player(spawn):
                              "startSpeed": 1.2, "startSize": 0.18, "startColor": [0.65, 0.08, 0.06, 1],
                              "gravityModifier": 0.6, "coneAngle": 40}]},
             {"name": "PlayerCameraRoot", "position": [0, 1.1, 0]},
+            # The bite's ray leaves at half this height: chest-high on every hunted kind, above the
+            # lift the navigation mesh gives them.
+            {"name": "BiteRay", "scale": [1, 1.8, 1]},
         ],
     }
 

@@ -1,74 +1,11 @@
 // The real "GamePlay" scene, headless, in every mode: it loads with everything bound, reveals the
-// right animals, plays after the objective with a clean log, and a bite of the player kills prey.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "engine/core/Engine.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/setup/EngineSetup.h"
-#include "engine/store/StoreSystem.h"
-#include "engine/ui/Text.h"
-#include "game/GameSetup.h"
-#include "game/menus/ModeSelectionScript.h"
-#include "game/play/GameManager.h"
-#include "game/play/PlayerHealth.h"
-#include "packages/wildlife/WildAgent.h"
-#include "tests/support/TestSupport.h"
+// right animals and plays after the objective with a clean log; later missions are harder.
+#include "tests/game/play/GamePlayFixture.h"
 
 namespace prowl::test {
 namespace {
 
-struct Mode {
-  int modeno;
-  int level;  // stored "level"
-  std::size_t animals;
-};
-
-std::vector<Mode> everyMode() {
-  std::vector<Mode> modes{{1, 1, 20}};
-  for (int level = 1; level <= 20; ++level) modes.push_back({2, level, 0});
-  for (int special = 3; special <= 6; ++special) modes.push_back({special, 5, 1});
-  return modes;
-}
-
-class GamePlaySceneTest : public ::testing::Test {
- protected:
-  GamePlaySceneTest() : engine(testConfig()) {
-    installEngineModules(engine);
-    installGame(engine);
-  }
-  ~GamePlaySceneTest() override { ModeSelectionScript::modeno = 0; }
-
-  void start(const Mode& m) {
-    ModeSelectionScript::modeno = m.modeno;
-    engine.require<StoreSystem>().store().setInt("level", m.level);
-    engine.require<StoreSystem>().store().setFloat("Sound", 1);
-    engine.scenes().loadNow("GamePlay");
-    gm = GameManager::instance.get();
-    ASSERT_NE(gm, nullptr);
-    engine.frame();
-  }
-
-  std::vector<WildAgent*> activeAgents() {
-    std::vector<WildAgent*> out;
-    for (WildAgent* a : engine.world().findObjectsOfType<WildAgent>())
-      if (a->gameObject().activeInHierarchy()) out.push_back(a);
-    return out;
-  }
-
-  // Error lines other than the controller's one expected line about the camera.
-  std::vector<std::string> errors(std::size_t since) {
-    std::vector<std::string> out;
-    for (const LogLine& l : engine.log().since(since))
-      if (l.level == LogLevel::Error && l.text != "camera found") out.push_back(l.text);
-    return out;
-  }
-
-  Engine engine;
-  GameManager* gm = nullptr;
-};
+using GamePlaySceneTest = GamePlayTest;
 
 TEST_F(GamePlaySceneTest, EveryModeRevealsItsAnimalsAndPlaysWithACleanLog) {
   for (const Mode& m : everyMode()) {
