@@ -238,6 +238,8 @@ void GameManager::onStart() {
   }
   Vcam = Eatingvcam->getComponent<VirtualCamera>();
   if (Vcam) perlin = Vcam->getComponent<CameraNoise>();
+  // A shake given to the feeding camera itself serves every feeding, like one given here.
+  if (perlin && !Eating_noiseprofile) Eating_noiseprofile = perlin->profile;
   setActive(maincam, false);
   playerhealth = player->getComponent<PlayerHealth>();
   setActive(player, false);
@@ -573,6 +575,10 @@ void GameManager::OpenUrl(std::string url) {
 }
 
 Sequence GameManager::WaitForLoading(std::string levelname) {
+  if (!engine().scenes().exists(levelname)) {
+    engine().log().error("GameManager: there is no scene \"" + levelname + "\" to load");
+    co_return;
+  }
   loading_ = engine().scenes().loadAsync(levelname);
   const std::shared_ptr<AsyncLoad> load = loading_;
   while (!load->isDone) {

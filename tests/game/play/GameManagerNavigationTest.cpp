@@ -140,6 +140,19 @@ TEST_F(HuntTest, ASecondNavigationPressWhileLoadingIsIgnored) {
   EXPECT_EQ(gm().level(), 3);
 }
 
+TEST_F(HuntTest, AGameplaySceneWithoutAFileCannotRestartButSaysSoAndCanStillGoHome) {
+  load(1);
+  engine.scenes().loadInline(huntScene({}), "Unsaved");
+  engine.frame();
+  gm().RestartButtonFunction();
+  EXPECT_TRUE(engine.log().contains("there is no scene \"Unsaved\" to load"));
+  engine.frames(3);
+  EXPECT_EQ(engine.scenes().activeName(), "Unsaved");
+  gm().HomeButtonFunction();
+  engine.frames(3);
+  EXPECT_EQ(engine.scenes().activeName(), "MainMenu");
+}
+
 TEST_F(HuntTest, RestartReplaysTheSameModeAndLevelBehindTheLoadingBar) {
   PrefKeys::kLevel.set(store(), 5);
   load(5);

@@ -94,6 +94,29 @@ TEST_F(KillAndFeeding, EveryFeedingShakesItsCameraAgain) {
   }
 }
 
+TEST_F(KillAndFeeding, AShakeGivenToTheFeedingCameraServesEveryFeeding) {
+  HuntOptions options;
+  options.enemiesOf = [](int) { return 3; };
+  options.gameManager = {{"Eating_noiseprofile", nullptr}};
+  std::ofstream(huntAssets() / "scenes" / "GamePlay.json") << [&] {
+    json scene = huntScene(options);
+    for (auto& o : scene["objects"])
+      if (o["name"] == "EatingCam") o["components"][1]["profile"] = {{"amplitude", 1.5}, {"frequency", 2}};
+    return scene.dump();
+  }();
+  ModeSelectionScript::modeno = 2;
+  engine.scenes().loadNow("GamePlay");
+  engine.frame();
+  startPlay();
+  for (int feedingNo = 1; feedingNo <= 2; ++feedingNo) {
+    kill();
+    engine.run(4.1f);
+    ASSERT_TRUE(shake().profile.has_value()) << "feeding " << feedingNo;
+    EXPECT_FLOAT_EQ(shake().profile->amplitude, 1.5f);
+    engine.run(7.5f);
+  }
+}
+
 TEST_F(KillAndFeeding, ASecondKillKeepsTheKillMessageForItsOwnTwoSeconds) {
   HuntOptions options;
   options.enemiesOf = [](int) { return 3; };
