@@ -303,6 +303,12 @@ class HuntTest : public ::testing::Test {
     installGame(engine);
   }
 
+  // Every test also holds the level to running without a step or sequence failing on the way.
+  void TearDown() override {
+    for (const auto& line : engine.log().since(0))
+      EXPECT_EQ(line.text.find("Exception in"), std::string::npos) << line.text;
+  }
+
   // Writes the scene, sets the chosen mode, loads "GamePlay" and runs its first frame.
   void load(int mode, const HuntOptions& options = {}) {
     std::ofstream(huntAssets() / "scenes" / "GamePlay.json") << huntScene(options).dump();
