@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "packages/wildlife/DeathAddition.h"
 #include "packages/wildlife/PlayerHealthTarget.h"
 #include "packages/wildlife/WildlifeSystem.h"
@@ -29,7 +30,11 @@ constexpr float kFightLeash = 3;           // a cornered defender chases at most
 constexpr float kMaxThrow = 1.5f;          // m the body slides at most when thrown
 constexpr float kThrowPerForce = 0.0015f;  // m of slide per unit of ragdoll force
 constexpr float kFleeTurns[] = {0, 35, -35, 70, -70, 110, -110};
-constexpr float kSettleReach = 10;  // m searched for the mesh under a placed animal
+constexpr float kSettleReach = 10;
+constexpr float kEyeHeight = 1.2f;    // m above its feet
+constexpr float kPlayerChest = 0.6f;  // m above the player's feet that it must see
+constexpr float kSightSlack =
+    0.3f;  // m short of the player where a blocker no longer counts  // m searched for the mesh under a placed animal
 
 const int32_t kSpeedId = Animator::stringToHash("Speed");
 const int32_t kAlertId = Animator::stringToHash("Alert");
@@ -57,6 +62,7 @@ void WildAgent::describe(TypeBuilder<WildAgent>& t) {
   t.field("detectionAngle", &WildAgent::detectionAngle);
   t.field("hearingRadius", &WildAgent::hearingRadius);
   t.field("hearingSpeed", &WildAgent::hearingSpeed);
+  t.field("sightBlockers", &WildAgent::sightBlockers);
   t.field("alertDuration", &WildAgent::alertDuration);
   t.field("loseDistance", &WildAgent::loseDistance);
   t.field("wanderRadius", &WildAgent::wanderRadius);
@@ -151,10 +157,22 @@ WildAgent::Senses WildAgent::sense() const {
     } else {
       const glm::vec3 fwd = glm::normalize(flat(transform().forward()) + glm::vec3(0, 0, 1e-6f));
       const float cosHalf = std::cos(glm::radians(detectionAngle * 0.5f));
-      s.sees = glm::dot(fwd, s.toPlayer / s.distance) >= cosHalf;
+      s.sees = glm::dot(fwd, s.toPlayer / s.distance) >= cosHalf && inLineOfSight(body->position());
     }
   }
   return s;
+}
+
+bool WildAgent::inLineOfSight(glm::vec3 player) const {
+  const PhysicsWorld* physics = engine().system<PhysicsWorld>();
+  if (!physics || sightBlockers.bits == 0) return true;
+  const glm::vec3 eye = transform().position() + glm::vec3(0, kEyeHeight, 0);
+  const glm::vec3 target = player + glm::vec3(0, kPlayerChest, 0);
+  const glm::vec3 ray = target - eye;
+  const float length = glm::length(ray);
+  if (length < 1e-3f) return true;
+  const auto hit = physics->raycast(eye, ray / length, length, sightBlockers.bits);
+  return !hit || hit->distance >= length - kSightSlack;
 }
 
 // ---- the frame

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/EnumTraits.h"
@@ -53,6 +54,8 @@ class WildAgent : public Behaviour {
   float detectionAngle = 140;  // degrees, the whole cone
   float hearingRadius = 8;     // m
   float hearingSpeed = 2.5f;   // m/s of the player below which it makes no sound
+  // What hides the player from its eyes (hills and scenery); hearing goes through everything.
+  LayerMask sightBlockers{(1u << layers::kGround) | (1u << layers::kProps)};
   float alertDuration = 0.6f;  // s of freezing and staring before it reacts
   float loseDistance = 45;     // m at which a fled or chased player is forgotten
 
@@ -110,6 +113,7 @@ class WildAgent : public Behaviour {
   };
 
   Senses sense() const;
+  bool inLineOfSight(glm::vec3 player) const;
   void settleOnMesh();
   void enter(WildState next);
   void wander(const Senses& s);

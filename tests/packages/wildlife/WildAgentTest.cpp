@@ -42,6 +42,35 @@ TEST_F(WildFixture, NoticesThePlayerBySightWithinItsConeAndByHearingWhenTheCatIs
   }
 }
 
+TEST_F(WildFixture, SceneryAndHillsHideThePlayerFromSightButNotFromHearing) {
+  struct Case {
+    const char* name;
+    const char* wallLayer;  // a wall halfway between, or none
+    float speed;
+    bool notices;
+  };
+  const Case cases[] = {
+      {"open ground", nullptr, 0, true},
+      {"behind a rock", "Props", 0, false},
+      {"behind a hill", "Ground", 0, false},
+      {"behind something that does not block the view", "Default", 0, true},
+      {"behind a rock but loud and close", "Props", 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json extras = json::array();
+    if (c.wallLayer)
+      extras.push_back(
+          {{"name", "Wall"},
+           {"layer", c.wallLayer},
+           {"position", {0, 0, 3.5f}},
+           {"components", json::array({{{"type", "BoxCollider"}, {"size", {6, 4, 0.5f}}, {"center", {0, 2, 0}}}})}});
+    load(animal("Deer", {0, 0, 0}, 0, {{"kind", "Prey"}}), {0, 0, 7}, extras);
+    run(0.25f, {c.speed, 0, 0});
+    EXPECT_EQ(agent->state() != WildState::Wander, c.notices) << int(agent->state());
+  }
+}
+
 TEST_F(WildFixture, EachKindAnswersANoticedPlayerInItsOwnWay) {
   struct Case {
     const char* kind;

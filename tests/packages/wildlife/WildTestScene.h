@@ -43,7 +43,8 @@ class FakePlayer : public Behaviour, public PlayerHealthTarget {
 };
 
 // Ground 160 m square, top at y = 0, centred on the origin.
-inline nlohmann::json meadow(const nlohmann::json& agentObject, glm::vec3 playerAt) {
+inline nlohmann::json meadow(const nlohmann::json& agentObject, glm::vec3 playerAt,
+                             const nlohmann::json& extras = nlohmann::json::array()) {
   using nlohmann::json;
   json objects = json::array();
   objects.push_back(json::parse(R"({"name": "Ground", "layer": 8,
@@ -52,6 +53,7 @@ inline nlohmann::json meadow(const nlohmann::json& agentObject, glm::vec3 player
                      {"position", {playerAt.x, playerAt.y, playerAt.z}},
                      {"components", json::array({{{"type", "FakePlayer"}}})}});
   objects.push_back(agentObject);
+  for (const auto& o : extras) objects.push_back(o);
   return {{"objects", objects}};
 }
 
@@ -74,8 +76,9 @@ class WildFixture : public ::testing::Test {
     engine.types().add<FakePlayer>();
   }
 
-  void load(const nlohmann::json& agentObject, glm::vec3 playerAt) {
-    engine.scenes().loadInline(meadow(agentObject, playerAt), "Meadow");
+  void load(const nlohmann::json& agentObject, glm::vec3 playerAt,
+            const nlohmann::json& extras = nlohmann::json::array()) {
+    engine.scenes().loadInline(meadow(agentObject, playerAt, extras), "Meadow");
     player = engine.world().find("/Player")->getComponent<FakePlayer>();
     agent = engine.world().find("/" + agentObject["name"].get<std::string>())->getComponent<WildAgent>();
   }
