@@ -412,6 +412,12 @@ void WildAgent::die(Transform* attacker, float ragdollForce) {
     const glm::vec3 away = flat(fallFrom_ - attacker->position());
     const float len = glm::length(away);
     if (len > 1e-3f) fallOffset_ = away / len * std::min(kMaxThrow, ragdollForce * kThrowPerForce);
+    // It lands on the ground where it is thrown, and is not thrown where there is none (into rock).
+    NavigationSystem* navigation = engine().system<NavigationSystem>();
+    if (auto hit = navigation ? navigation->samplePosition(fallFrom_ + fallOffset_, 1) : std::nullopt)
+      fallOffset_ = hit->position - fallFrom_;
+    else if (navigation && navigation->mesh())
+      fallOffset_ = glm::vec3(0);
   }
   fallTime_ = 0;
 

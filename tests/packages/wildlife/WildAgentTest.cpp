@@ -183,6 +183,28 @@ TEST_F(WildFixture, AWanderingAnimalGrazesAndWalksOnTheMeshNearItsHome) {
   EXPECT_LT(farthest, 8.0f + 1.0f);
 }
 
+TEST_F(WildFixture, TheLatestRegisteredPlayerIsBittenAndAVanishedBodyIsNoTarget) {
+  load(animal("Buffalo", {0, 0, 0}, 0, {{"kind", "Charger"}}), {0, 0, 2});
+  GameObject& other = engine.world().createObject("Stand-in");
+  other.transform().setPosition({0, 0, 2});
+  auto* second = other.addComponent<FakePlayer>();
+  ASSERT_TRUE(runUntil(3, [&] { return !second->bites.empty(); }));
+  EXPECT_TRUE(player->bites.empty());
+
+  engine.world().destroy(other);  // its health unregisters; the first player is the target again
+  ASSERT_TRUE(runUntil(3, [&] { return !player->bites.empty(); }));
+
+  WildlifeSystem& wildlife = *WildlifeSystem::of(engine);
+  FakePlayer orphan;  // a health whose body goes away without it unregistering
+  GameObject& body = engine.world().createObject("Orphan body");
+  wildlife.registerPlayer(orphan, body.transform());
+  EXPECT_EQ(wildlife.player(), &orphan);
+  engine.world().destroy(body);
+  engine.frame();
+  EXPECT_EQ(wildlife.player(), player);
+  wildlife.unregisterPlayer(orphan);
+}
+
 // ---- death
 
 class RecordingAddition : public Behaviour, public DeathAddition {
