@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -136,6 +137,39 @@ TEST_F(MinimapField, ADestroyedItemLeavesTheMap) {
   engine.frame();
   engine.frame();
   EXPECT_EQ(map->shownIcons(), 2);
+}
+
+}  // namespace
+}  // namespace prowl::test
+
+namespace prowl::test {
+namespace {
+
+TEST(MinimapData, SizesThatCannotBeDrawnAreRefusedWithTheFieldNamed) {
+  struct Case {
+    const char* component;
+    const char* named;
+  };
+  const Case cases[] = {
+      {R"({"type": "MinimapItem", "iconSize": 0})", "iconSize"},
+      {R"({"type": "MinimapItem", "circleRadius": -3})", "circleRadius"},
+      {R"({"type": "MinimapItem", "shape": "Star"})", "shape"},
+      {R"({"type": "Minimap", "range": 0})", "range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    Engine engine(testConfig());
+    installEngineModules(engine);
+    installMinimap(engine);
+    const std::string scene =
+        std::string(R"({"objects": [{"name": "A", "components": [{"type": "RectTransform"}, )") + c.component + "]}]}";
+    try {
+      loadScene(engine, scene);
+      ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

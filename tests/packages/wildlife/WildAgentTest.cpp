@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataError.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/TypeInfo.h"
@@ -203,6 +204,27 @@ TEST_F(WildFixture, TheLatestRegisteredPlayerIsBittenAndAVanishedBodyIsNoTarget)
   engine.frame();
   EXPECT_EQ(wildlife.player(), player);
   wildlife.unregisterPlayer(orphan);
+}
+
+TEST_F(WildFixture, TuningThatCannotWorkIsRefusedWithTheFieldNamed) {
+  struct Case {
+    json fields;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{{"maxHealth", 0}}, "maxHealth"},        {{{"attackInterval", 0}}, "attackInterval"},
+      {{{"fleeDuration", -1}}, "fleeDuration"}, {{{"detectionAngle", 400}}, "detectionAngle"},
+      {{{"kind", "Dragon"}}, "kind"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    try {
+      load(animal("Deer", {0, 0, 0}, 0, c.fields), {0, 0, 30});
+      ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
 }
 
 // ---- death
