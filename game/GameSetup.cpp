@@ -3,13 +3,16 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsModule.h"
+#include "game/play/PlayModule.h"
 #include "game/player/PlayerModule.h"
 #include "packages/adsdk/AdsdkAutomation.h"
 #include "packages/adsdk/AdsdkPackage.h"
 #include "packages/consent/ConsentPackage.h"
+#include "packages/minimap/MinimapPackage.h"
 #include "packages/touch/TouchPackage.h"
 #include "packages/tween/TweenPackage.h"
 #include "packages/vcam/VcamPackage.h"
+#include "packages/wildlife/WildlifePackage.h"
 
 namespace prowl {
 
@@ -17,10 +20,13 @@ void installGame(Engine& engine) {
   installTouch(engine);
   installTween(engine);
   installVcam(engine);
+  installWildlife(engine);
+  installMinimap(engine);
   installAdsdk(engine);
   installConsent(engine);
   installAds(engine);
   installPlayer(engine);
+  installPlay(engine);
 }
 
 void addGameAutomation(Automation& automation, Engine& engine) { addAdsdkAutomation(automation, engine); }

@@ -85,10 +85,11 @@ T* GameObject::addComponent() {
   return static_cast<T*>(addComponent(TypeRegistry::infoOf<T>(*this)));
 }
 
+// Liveness is asked of the Component base: a game type may name a member of its own `alive`.
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) return t;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
   return nullptr;
 }
 
@@ -96,7 +97,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
+    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
   return out;
 }
 

@@ -1,0 +1,114 @@
+// Cost of one headless frame of the "GamePlay" scene in play, mission level 20 (six animals) and free
+// mode (twenty), every animal chasing, biting or fleeing a sprinting player with the companion on
+// its heels. The player cannot die, so the state stays steady.
+#include <benchmark/benchmark.h>
+
+#include <glm/geometric.hpp>
+
+#include "AllocCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/setup/EngineSetup.h"
+#include "engine/store/StoreSystem.h"
+#include "game/GameSetup.h"
+#include "game/menus/ModeSelectionScript.h"
+#include "game/play/GameManager.h"
+#include "game/play/PlayerHealth.h"
+#include "packages/wildlife/WildAgent.h"
+#include "packages/wildlife/WildlifeSystem.h"
+
+namespace prowl {
+namespace {
+
+constexpr float kCompanionGap = 3.0f;
+
+struct Hunt {
+  Engine engine;
+  Transform* player = nullptr;
+  Transform* companion = nullptr;
+
+  static EngineConfig headless() {
+    EngineConfig config;
+    config.headless = true;
+    return config;
+  }
+
+  Hunt(int modeno, int level) : engine(headless()) {
+    installEngineModules(engine);
+    installGame(engine);
+    ModeSelectionScript::modeno = modeno;
+    engine.require<StoreSystem>().store().setInt("level", level);
+    engine.require<StoreSystem>().store().setFloat("Sound", 1);
+    engine.scenes().loadNow("GamePlay");
+    engine.world().find("/Player")->getComponent<PlayerHealth>()->MaxtHealth = 1 << 30;
+    engine.frame();
+    engine.run(1.2f);
+    GameManager::instance->ObjectiveOkButton();
+    player = &engine.world().find("/Player")->transform();
+    companion = &engine.world().find("/Companion")->transform();
+    Input& input = engine.require<InputSystem>().input();
+    input.injectAxis("Vertical", 1);
+    input.injectAxis("Horizontal", 0.2f);
+    input.injectAxis("Mouse X", 25);  // the animal runs in wide circles among the animals
+    input.injectKey(Key::LeftShift, KeyAction::Down);
+  }
+
+  // The companion's controller is not in the game yet: it trails the player at a fixed gap.
+  void frame() {
+    const glm::vec3 to = player->position() - companion->position();
+    const float d = glm::length(to);
+    if (d > kCompanionGap) companion->setPosition(companion->position() + to * ((d - kCompanionGap) / d));
+    engine.frame();
+  }
+
+  // Every animal of the scene senses the player wherever it is and never forgets it: the worst case,
+  // with every agent chasing, biting or fleeing on every frame.
+  void engageEveryAnimal() {
+    for (WildAgent* a : WildlifeSystem::of(engine)->agents()) {
+      a->detectionRadius = a->hearingRadius = a->loseDistance = 1000;
+      a->detectionAngle = 360;
+      a->hearingSpeed = 0;
+    }
+  }
+
+  int busyAgents() {
+    int n = 0;
+    for (const WildAgent* a : WildlifeSystem::of(engine)->agents())
+      n += a->state() == WildState::Chase || a->state() == WildState::Flee || a->state() == WildState::Attack;
+    return n;
+  }
+};
+
+void run(benchmark::State& state, Hunt& hunt) {
+  for (int i = 0; i < 240; ++i) hunt.frame();
+  const uint64_t before = bench::allocationCount();
+  int busy = 0;
+  for (auto _ : state) {
+    hunt.frame();
+    busy += hunt.busyAgents();
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations());
+  state.counters["agents"] = static_cast<double>(WildlifeSystem::of(hunt.engine)->agents().size());
+  state.counters["busy_agents"] = static_cast<double>(busy) / static_cast<double>(state.iterations());
+  ModeSelectionScript::modeno = 0;
+}
+
+void BM_MissionFrame(benchmark::State& state) {
+  Hunt hunt(2, 20);
+  hunt.engageEveryAnimal();
+  run(state, hunt);
+}
+BENCHMARK(BM_MissionFrame);
+
+void BM_FreeModeFrame(benchmark::State& state) {
+  Hunt hunt(1, 1);
+  hunt.engageEveryAnimal();
+  run(state, hunt);
+}
+BENCHMARK(BM_FreeModeFrame);
+
+}  // namespace
+}  // namespace prowl

@@ -1,0 +1,88 @@
+// The player animal's attack damage.
+#include "game/player/PlayerDamageAISystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/player/CheetahController.h"
+#include "game/presentation/AudioScript.h"
+#include "packages/wildlife/FloatingCombatText.h"
+#include "packages/wildlife/WildAgent.h"
+
+namespace prowl {
+
+namespace {
+constexpr Color kGreen = Color{0, 1, 0, 1};
+constexpr Color kRed = Color{1, 0, 0, 1};
+constexpr int kNoTargetType = -1;
+}  // namespace
+
+void PlayerDamageAISystem::describe(TypeBuilder<PlayerDamageAISystem>& t) {
+  using P = PlayerDamageAISystem;
+  t.name("PlayerDamageAISystem");
+  t.field("AttackDistance", &P::AttackDistance);
+  t.field("AttackTime", &P::AttackTime);
+  t.field("simpleDamageAmount", &P::simpleDamageAmount);
+  t.field("specialDamageAmount", &P::specialDamageAmount);
+  t.field("CoPlayerlayer", &P::CoPlayerlayer);
+  t.field("hitEffectPrefab", &P::hitEffectPrefab);
+  t.state("hiteffectparticle", &P::hiteffectparticle);
+  t.state("cheetahcontroller", &P::cheetahcontroller);
+  t.state("TargetAgent", &P::TargetAgent);
+  t.field("PlayerObject", &P::PlayerObject);
+  t.state("m_Timer", &P::m_Timer);
+  t.state("InRange", &P::InRange);
+  t.state("LineColor", &P::LineColor);
+  t.op("PlayHitparticles", &P::PlayHitparticles);
+}
+
+void PlayerDamageAISystem::onStart() {
+  cheetahcontroller = getComponent<CheetahController>();
+  if (hitEffectPrefab) hiteffectparticle = world().instantiate(*hitEffectPrefab.root).getComponent<ParticleSystem>();
+}
+
+void PlayerDamageAISystem::update() {
+  m_Timer += engine().time().deltaTime;
+  if (m_Timer < AttackTime) return;
+  if (!cheetahcontroller->isNormalAttack && !cheetahcontroller->specialattack) {
+    LineColor = kGreen;
+    return;
+  }
+
+  const Transform& body = PlayerObject->transform();
+  const PhysicsWorld* physics = engine().system<PhysicsWorld>();
+  hit = physics ? physics->raycast(rayOrigin(), body.forward(), AttackDistance, ~CoPlayerlayer.bits) : std::nullopt;
+  if (!hit) {
+    LineColor = kGreen;
+    return;
+  }
+  WildAgent* agent = hit->collider ? hit->collider->getComponent<WildAgent>() : nullptr;
+  if (!agent) return;
+  TargetAgent = agent;
+  LineColor = kRed;
+
+  // With both flags up the normal attack counts.
+  const int32_t amount = cheetahcontroller->isNormalAttack ? simpleDamageAmount : specialDamageAmount;
+  if (AudioScript* hub = AudioScript::instance.get()) hub->PlayAttackSound();
+  if (hiteffectparticle) {
+    hiteffectparticle->transform().setPosition(hit->collider->transform().position() +
+                                               glm::vec3(0, kHitEffectHeight, 0));
+    hiteffectparticle->play();
+  }
+  if (FloatingCombatText* text = FloatingCombatText::instance.get()) {
+    const Transform& at = TargetAgent->hitPoint ? *TargetAgent->hitPoint : TargetAgent->transform();
+    text->show(amount, at.position(), false, false, false);
+  }
+  TargetAgent->damage(amount, kNoTargetType, transform().root(), kRagdollForce, false);
+  m_Timer = 0;
+}
+
+// Half the body's height above its origin.
+glm::vec3 PlayerDamageAISystem::rayOrigin() const {
+  const Transform& body = PlayerObject->transform();
+  return body.position() + glm::vec3(0, 0.5f * body.localScale().y, 0);
+}
+
+}  // namespace prowl

@@ -1,0 +1,65 @@
+// The real "GamePlay" scene, headless, in every mode: it loads with everything bound, reveals the
+// right animals and plays after the objective with a clean log; later missions are harder.
+#include "tests/game/play/GamePlayFixture.h"
+
+namespace prowl::test {
+namespace {
+
+using GamePlaySceneTest = GamePlayTest;
+
+TEST_F(GamePlaySceneTest, EveryModeRevealsItsAnimalsAndPlaysWithACleanLog) {
+  for (const Mode& m : everyMode()) {
+    SCOPED_TRACE("mode " + std::to_string(m.modeno) + " level " + std::to_string(m.level));
+    const std::size_t mark = engine.log().next();
+    start(m);
+    const std::size_t expected = m.modeno == 2 ? gm->levels[std::size_t(m.level - 1)].enemies.size() : m.animals;
+    if (m.modeno == 2) {
+      EXPECT_GE(expected, 1u);
+      EXPECT_LE(expected, 6u);
+    }
+    EXPECT_EQ(gm->totalanimal, int(expected));
+    EXPECT_EQ(activeAgents().size(), 0u) << "nothing is revealed before 1.1 s";
+    engine.run(1.2f);
+    EXPECT_EQ(activeAgents().size(), expected);
+    EXPECT_TRUE(engine.world().find("/Player")->activeSelf());
+    EXPECT_TRUE(engine.world().find("/Companion")->activeSelf());
+    const std::string goal = engine.world().find("/Canvas/ObjectivePanel/Goal")->getComponent<Text>()->text;
+    EXPECT_NE(goal.find(m.modeno == 1   ? "Free hunt"
+                        : m.modeno == 2 ? "Level "
+                                        : "Special hunt"),
+              std::string::npos)
+        << goal;
+
+    gm->ObjectiveOkButton();
+    engine.run(3.0f);
+    EXPECT_TRUE(gm->isGameStarted);
+    EXPECT_FALSE(PlayerHealth::playerDead);
+    EXPECT_EQ(errors(mark), std::vector<std::string>{});
+    EXPECT_FALSE(engine.log().contains("has no receiver"));
+  }
+}
+
+TEST_F(GamePlaySceneTest, LaterMissionsHoldMoreAndTougherAnimals) {
+  start({2, 1, 0});
+  auto strength = [&](int level) {
+    int total = 0;
+    for (const Ref<GameObject>& a : gm->levels[std::size_t(level - 1)].enemies)
+      total += a->getComponent<WildAgent>()->maxHealth;
+    return total;
+  };
+  EXPECT_EQ(gm->levels.size(), 20u);
+  EXPECT_EQ(gm->levels.front().enemies.size(), 1u);
+  EXPECT_EQ(gm->levels.back().enemies.size(), 6u);
+  for (int level = 2; level <= 20; ++level) {
+    EXPECT_GE(gm->levels[std::size_t(level - 1)].enemies.size(), gm->levels[std::size_t(level - 2)].enemies.size());
+    EXPECT_GT(strength(level), strength(level - 1)) << level;
+  }
+  for (const Ref<GameObject>& special : gm->specialEnemies) {
+    const WildAgent* agent = special->getComponent<WildAgent>();
+    EXPECT_GT(agent->maxHealth, 80) << special->name();
+    EXPECT_GT(special->transform().localScale().x, 1.0f) << special->name();
+  }
+}
+
+}  // namespace
+}  // namespace prowl::test

@@ -1,0 +1,637 @@
+#!/usr/bin/env python3
+# Writes assets/scenes/GamePlay.json: the hunting ground (terrain, water, scenery, navigation mesh),
+# the player and companion, the cameras, the 20 mission levels, free mode, the special hunts and
+# every panel of play. Run from the repository root after changing the layout or an animal prefab.
+import json
+import math
+import random
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+GM = "#/GameManager:GameManager"
+
+# ---- terrain: 360 m square centred on the origin, heights on a 5 m grid
+
+SIZE = 360.0
+MAX_HEIGHT = 20.0
+RES = 73
+CELL = SIZE / (RES - 1)
+ORIGIN = -SIZE / 2
+LAKE = (30.0, -5.0, 18.0)  # centre x, z and radius
+WATER_LEVEL = 1.0
+COPLAYER_LAYER = 12
+
+
+def ground_height(x, z):
+    h = 2.2 + 1.4 * math.sin(x / 23.0) * math.cos(z / 31.0) + 0.9 * math.sin((x + z) / 17.0)
+    h += 0.6 * math.cos(x / 9.0 + 1.3) * math.sin(z / 11.0)
+    rim = max(abs(x), abs(z))
+    if rim > 135:  # hills close the ground in
+        h += (rim - 135) * 0.38
+    lx, lz, lr = LAKE
+    d = math.hypot(x - lx, z - lz)
+    if d < lr * 1.6:
+        t = max(0.0, 1 - d / (lr * 1.6))
+        h = h * (1 - t) + 0.1 * t
+    return min(max(h, 0.0), MAX_HEIGHT)
+
+
+GRID = [[ground_height(ORIGIN + c * CELL, ORIGIN + r * CELL) for c in range(RES)] for r in range(RES)]
+
+
+def height_at(x, z):
+    """The terrain collider's own interpolation (two triangles per cell)."""
+    gx = min(max((x - ORIGIN) / CELL, 0.0), RES - 1.0)
+    gz = min(max((z - ORIGIN) / CELL, 0.0), RES - 1.0)
+    c, r = min(int(gx), RES - 2), min(int(gz), RES - 2)
+    fx, fz = gx - c, gz - r
+    h00, h10, h01, h11 = GRID[r][c], GRID[r][c + 1], GRID[r + 1][c], GRID[r + 1][c + 1]
+    if fx + fz <= 1:
+        return h00 + fx * (h10 - h00) + fz * (h01 - h00)
+    return h11 + (1 - fx) * (h01 - h11) + (1 - fz) * (h10 - h11)
+
+
+def in_lake(x, z, margin=4.0):
+    return math.hypot(x - LAKE[0], z - LAKE[1]) < LAKE[2] + margin
+
+
+def at(x, z, lift=0.0):
+    return [round(x, 2), round(height_at(x, z) + lift, 2), round(z, 2)]
+
+
+# ---- widgets
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
+    if stretch:
+        return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "pivot": list(pivot or anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def widget(name, r, *components, children=None, active=True):
+    o = {"name": name, "components": [r, *components]}
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label(name, text, r, size=32, align="MiddleCenter", color=(1, 1, 1, 1), bold=False, active=True, extra=()):
+    t = {"type": "Text", "text": text, "fontSize": size, "alignment": align, "color": list(color)}
+    if bold:
+        t["fontStyle"] = "Bold"
+    return widget(name, r, t, *extra, active=active)
+
+
+def panel_image(color=(0.06, 0.08, 0.06, 0.88)):
+    return {"type": "Image", "sprite": "rounded", "color": list(color)}
+
+
+def button(name, text, r, op, arg=None, color=(0.95, 0.72, 0.22, 1), active=True, target=GM, font=34):
+    click = {"target": target, "op": op}
+    if arg is not None:
+        click["arg"] = arg
+    return widget(name, r, {"type": "Image", "sprite": "rounded", "color": list(color)},
+                  {"type": "Button", "onClick": [click]},
+                  children=[label("Label", text, rect(stretch=True), size=font, color=(0.1, 0.08, 0.05, 1), bold=True)],
+                  active=active)
+
+
+def bar(name, r, value, maximum, fill_color, path, extra=(), interactable=False, handle=False, active=True):
+    fill = f"{path}/Fill Area/Fill"
+    slider = {"type": "Slider", "minValue": 0, "maxValue": maximum, "value": value, "interactable": interactable,
+              "fillRect": fill}
+    children = [widget("Fill Area", {**rect(stretch=True), "sizeDelta": [-8, -8]},
+                       children=[widget("Fill", {**rect(stretch=True), "pivot": [0, 0.5]},
+                                        {"type": "Image", "sprite": "rounded", "color": list(fill_color)})])]
+    if handle:
+        slider["handleRect"] = f"{path}/Handle Area/Handle"
+        children.append(widget("Handle Area", rect(stretch=True),
+                               children=[widget("Handle", rect(size=(44, 64)),
+                                                {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 1]})]))
+    for e in extra:
+        if e.get("type") == "Slider":
+            slider.update({k: v for k, v in e.items() if k != "type"})
+    others = [e for e in extra if e.get("type") != "Slider"]
+    return widget(name, r, {"type": "Image", "sprite": "rounded", "color": [0.08, 0.08, 0.08, 0.65]}, slider,
+                  *others, children=children, active=active)
+
+
+# ---- scene pieces
+
+
+def scenery_object(kind, x, z, rng, scale=None):
+    s = scale or round(rng.uniform(0.8, 1.4), 2)
+    o = {"name": kind.capitalize(), "position": at(x, z), "rotation": [0, round(rng.uniform(0, 360), 1), 0],
+         "scale": [s, s, s], "components": [{"type": "ModelRenderer", "model": kind}]}
+    if kind == "tree":
+        o["layer"] = "Props"
+        o["components"].append({"type": "CapsuleCollider", "radius": 0.3, "height": 3.0, "center": [0, 1.5, 0]})
+    elif kind == "rock":
+        o["layer"] = "Props"
+        o["components"].append({"type": "BoxCollider", "size": [1.5, 0.9, 1.1], "center": [0, 0.4, 0]})
+    return o
+
+
+def load_prefab(kind):
+    return json.loads((ROOT / "assets" / "prefabs" / f"{kind}.json").read_text())["object"]
+
+
+def rewrite_refs(value, old_root, new_root):
+    if isinstance(value, str) and value.startswith("#/" + old_root):
+        rest = value[len("#/" + old_root):]
+        if rest == "" or rest[0] in "/:":
+            return "#/" + new_root + rest
+    if isinstance(value, list):
+        return [rewrite_refs(v, old_root, new_root) for v in value]
+    if isinstance(value, dict):
+        return {k: rewrite_refs(v, old_root, new_root) for k, v in value.items()}
+    return value
+
+
+def hunted_animal(kind, name, parent_path, x, z, yaw, toughness=1.0, active=True):
+    """An animal of the AI package with the game's two additions, copied from its prefab."""
+    src = load_prefab(kind)
+    path = f"{parent_path}/{name}"
+    o = rewrite_refs(src, src["name"], path[2:] if path.startswith("#/") else path.lstrip("/"))
+    o["name"] = name
+    o["position"] = at(x, z)
+    o["rotation"] = [0, round(yaw, 1), 0]
+    if not active:
+        o["active"] = False
+    for c in o["components"]:
+        if c["type"] == "WildAgent" and toughness != 1.0:
+            c["health"] = c["maxHealth"] = int(round(c["maxHealth"] * toughness))
+            if c.get("attackDamage", 0) > 0:
+                c["attackDamage"] = int(round(c["attackDamage"] * (1 + (toughness - 1) * 0.5)))
+    o["components"] += [{"type": "EnemyDeathReport"}, {"type": "TargetRing"}]
+    return o
+
+
+# Level sites on a 5 x 4 grid; the lake sits between four of them.
+SITES = [(x, z) for z in (-110, -40, 30, 100) for x in (-120, -60, 0, 60, 120)]
+COUNTS = [1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6]
+
+
+def level_kinds(n, count):
+    """Prey first; fighters from level 3, chargers from level 6, more of them as the number grows."""
+    kinds = []
+    chargers = 0 if n < 6 else (1 if n < 12 else (2 if n < 18 else 3))
+    for i in range(count):
+        if i < chargers:
+            kinds.append("Buffalo")
+        elif n >= 3 and i % 2 == 1:
+            kinds.append("Boar")
+        else:
+            kinds.append("Deer")
+    return kinds
+
+
+def mission_level(n, rng):
+    sx, sz = SITES[n - 1]
+    root = f"Levels/Level{n}"
+    props = []
+    for i in range(rng.randint(6, 9)):
+        x, z = sx + rng.uniform(-26, 26), sz + rng.uniform(-10, 34)
+        if abs(x - sx) < 4 and abs(z - (sz - 16)) < 6 or in_lake(x, z):
+            continue
+        props.append(scenery_object(rng.choice(["tree", "tree", "rock", "bush"]), x, z, rng))
+    spawn = {"name": "SpawnPoint", "position": at(sx, sz - 16, 0.05)}
+    animals = []
+    kinds = level_kinds(n, COUNTS[n - 1])
+    toughness = 1 + 0.04 * (n - 1)
+    for i, kind in enumerate(kinds):
+        angle = (i - (len(kinds) - 1) / 2) * 0.55
+        dist = 24 + 6 * (i % 2)
+        x, z = sx + math.sin(angle) * dist, sz - 16 + math.cos(angle) * dist
+        if in_lake(x, z):
+            x += 12
+        animals.append(hunted_animal(kind, f"{kind}{i + 1}", f"#/{root}/Animals", x, z, rng.uniform(0, 360), toughness))
+    obj = {"name": f"Level{n}", "active": False,
+           "children": [{"name": "Props", "children": props}, spawn, {"name": "Animals", "children": animals}]}
+    record = {"levelName": f"Level {n}", "levelObject": f"#/{root}", "spawnPoint": f"#/{root}/SpawnPoint",
+              "enemies": [f"#/{root}/Animals/{a['name']}" for a in animals]}
+    return obj, record
+
+
+def free_mode_area(rng):
+    kinds = ["Deer"] * 9 + ["Boar"] * 6 + ["Buffalo"] * 5
+    rng.shuffle(kinds)
+    animals = []
+    for i, kind in enumerate(kinds):
+        while True:
+            x, z = rng.uniform(-125, 125), rng.uniform(-125, 125)
+            if not in_lake(x, z, 8):
+                break
+        animals.append(hunted_animal(kind, f"{kind}{i + 1}", "#/FreeModeArea", x, z, rng.uniform(0, 360)))
+    return {"name": "FreeModeArea", "active": False, "children": animals}
+
+
+SPECIALS = [("GreatStag", (-30, 65)), ("Elk", (90, -75)), ("Tusker", (-90, -5)), ("OldBull", (30, 70))]
+
+
+def special_animals():
+    return {"name": "SpecialAnimals",
+            "children": [hunted_animal(kind, kind, "#/SpecialAnimals", x, z, 180, active=False)
+                         for kind, (x, z) in SPECIALS]}
+
+
+def scenery(rng):
+    objs = []
+    for kind, n in (("tree", 90), ("rock", 40), ("bush", 50)):
+        placed = 0
+        while placed < n:
+            x, z = rng.uniform(-170, 170), rng.uniform(-170, 170)
+            if in_lake(x, z, 2) or any(abs(x - sx) < 28 and -20 < z - sz < 36 for sx, sz in SITES):
+                continue
+            objs.append(scenery_object(kind, x, z, rng))
+            placed += 1
+    return {"name": "Scenery", "children": objs}
+
+
+def terrain():
+    heights = [round(GRID[r][c] / MAX_HEIGHT, 4) for r in range(RES) for c in range(RES)]
+    return [
+        {"name": "Terrain", "layer": "Ground", "position": [ORIGIN, 0, ORIGIN],
+         "components": [{"type": "TerrainCollider", "size": [SIZE, MAX_HEIGHT, SIZE], "heights": heights}]},
+        {"name": "Water", "layer": "Water", "position": [LAKE[0], WATER_LEVEL - 0.05, LAKE[1]],
+         "scale": [LAKE[2] * 2.5, 0.1, LAKE[2] * 2.5],
+         "components": [{"type": "ModelRenderer", "model": "block", "color": [0.22, 0.42, 0.62, 1]}]},
+        {"name": "NavMesh", "components": [{"type": "NavMeshSettings", "walkableLayers": ["Ground"],
+                                             "agentRadius": 0.5, "agentHeight": 1.6, "agentMaxClimb": 0.5,
+                                             "agentMaxSlope": 38, "cellSize": 0.5, "cellHeight": 0.2,
+                                             "tileSize": 64}]},
+    ]
+
+
+def player(spawn):
+    return {
+        "name": "Player", "tag": "Player", "layer": "Player", "position": spawn, "active": True,
+        "components": [
+            {"type": "CharacterController", "radius": 0.28, "height": 1.1, "center": [0, 0.57, 0],
+             "skinWidth": 0.02, "stepOffset": 0.3, "slopeLimit": 45},
+            {"type": "Animator", "controller": "bigcat"},
+            {"type": "CheetahController", "GroundLayers": ["Default", "Ground", "Props"],
+             "CameraTarget": "#/Player/PlayerCameraRoot", "vcam": "#/PlayerFollowCamera:VirtualCamera",
+             "EnergyBar": "#/Canvas/GamePlayPanel/EnergyBar:Slider",
+             "energytext": "#/Canvas/GamePlayPanel/EnergyText:Text",
+             "specialbtn": "#/Canvas/GamePlayPanel/SpecialButton:Image", "Runningsound": "#/RunningSound",
+             "MoveSpeed": 2.4, "SprintSpeed": 9.0, "IncreaseFOV": 12, "FOVtime": 0.6, "CameraAngleOverride": 6,
+             "curve": [[0, 0], [0.5, 0.75], [1, 1]]},
+            {"type": "PlayerDamageAISystem", "PlayerObject": "#/Player/BiteRay", "CoPlayerlayer": [COPLAYER_LAYER],
+             "AttackDistance": 4, "AttackTime": 0.6, "simpleDamageAmount": 10, "specialDamageAmount": 25,
+             "hitEffectPrefab": "prefab:HitEffect"},
+            {"type": "PlayerHealth", "MaxtHealth": 100, "playerHealth": "#/Canvas/GamePlayPanel/HealthBar:HealthBarScript",
+             "healthtext": "#/Canvas/GamePlayPanel/HealthText:Text", "hiteffectimag": "#/Canvas/HitOverlay:Image",
+             "healthimprovetext": "#/Canvas/HealthImproved", "healparticle": "prefab:HealEffect"},
+            {"type": "PlayerTrigger", "maxhealth": 100, "damage": 10},
+        ],
+        "children": [
+            {"name": "Model", "components": [{"type": "ModelRenderer", "model": "cat", "color": [0.86, 0.66, 0.32]}]},
+            {"name": "FeedingEffect", "active": False, "position": [0, 0.3, 0.8],
+             "components": [{"type": "ParticleSystem", "loop": True, "emissionRate": 14, "startLifetime": 0.8,
+                             "startSpeed": 1.2, "startSize": 0.18, "startColor": [0.65, 0.08, 0.06, 1],
+                             "gravityModifier": 0.6, "coneAngle": 40}]},
+            {"name": "PlayerCameraRoot", "position": [0, 0.9, 0]},
+            # The bite's ray leaves at half this height: chest-high on every hunted kind, above the
+            # lift the navigation mesh gives them.
+            {"name": "BiteRay", "scale": [1, 1.8, 1]},
+        ],
+    }
+
+
+def companion():
+    return {"name": "Companion", "layer": COPLAYER_LAYER, "active": False, "scale": [0.9, 0.9, 0.9],
+            "components": [{"type": "CapsuleCollider", "radius": 0.35, "height": 1.2, "center": [0, 0.6, 0]},
+                           {"type": "ModelRenderer", "model": "cat", "color": [0.35, 0.3, 0.26]}]}
+
+
+def cameras():
+    root = "#/Player/PlayerCameraRoot"
+    return [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 20, -30],
+         "components": [{"type": "Camera", "fieldOfView": 40, "farClipPlane": 600},
+                        {"type": "CameraBrain", "blendTime": 0.6}, {"type": "AudioListener"}]},
+        # Priorities: death over victory over feeding over the player camera.
+        {"name": "PlayerFollowCamera", "components": [
+            {"type": "VirtualCamera", "priority": 10, "fieldOfView": 40, "follow": root,
+             "followOffset": [0.45, 0.4, -5.5], "damping": 0.08},
+            {"type": "CameraCollider", "collideAgainst": ["Default", "Ground", "Props"]}]},
+        {"name": "EatingVcam", "active": False, "components": [
+            {"type": "VirtualCamera", "priority": 20, "fieldOfView": 38, "follow": root, "lookAt": root,
+             "followOffset": [2.6, 0.9, 2.2], "damping": 0.2},
+            {"type": "CameraNoise", "amplitudeGain": 1, "frequencyGain": 1}]},
+        {"name": "VictoryVcam", "active": False, "components": [
+            {"type": "VirtualCamera", "priority": 30, "fieldOfView": 42, "follow": root, "lookAt": root,
+             "followOffset": [0.8, 0.4, 4.2], "damping": 0.3}]},
+        {"name": "DeathVcam", "active": False, "components": [
+            {"type": "VirtualCamera", "priority": 40, "fieldOfView": 45, "follow": root, "lookAt": root,
+             "followOffset": [0, 4.5, -3.5], "damping": 0.3}]},
+    ]
+
+
+def sounds():
+    hub = {"type": "AudioScript", "buttonclick": "button_click", "settingbuttonclick": "setting_click",
+           "levelCompletedSound": "level_completed", "levelFailedSound": "level_failed",
+           "TextTypeSound": "typewriter_tick", "panelsound": "panel", "coincalculationSound": "coin_calculation",
+           "RoarSound": "roar", "popupSound": "popup", "starCoinSound": "star_coin", "AttackSound": "attack",
+           "ComboattackSound": "combo_attack", "hitSound": "hit", "jumpupsound": "jump_up",
+           "jumplandsound": "jump_land", "healingSound": "healing", "PantherDeathSound": "panther_death",
+           "eatingSound": "eating", "movingCoinSound": "moving_coin", "VanishSound": "vanish",
+           "spawnsound": "spawn"}
+    return [
+        {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, hub]},
+        {"name": "Music", "active": False,
+         "components": [{"type": "AudioSource", "clip": "music_bed", "loop": True, "volume": 0.45}]},
+        {"name": "EatingSound", "active": False,
+         "components": [{"type": "AudioSource", "clip": "eating_loop", "loop": True, "volume": 0.8}]},
+        {"name": "RunningSound", "active": False,
+         "components": [{"type": "AudioSource", "clip": "running_loop", "loop": True, "volume": 0.7}]},
+    ]
+
+
+def templates():
+    return {"name": "Templates", "active": False, "children": [
+        {"name": "TargetRing", "components": [
+            {"type": "ParticleSystem", "loop": True, "playOnAwake": False, "emissionRate": 24,
+             "startLifetime": 0.9, "startSpeed": 0.4, "startSize": 0.35, "startColor": [1, 0.35, 0.15, 0.9],
+             "coneAngle": 90}]},
+        {"name": "DeathEffect", "components": [
+            {"type": "ParticleSystem", "loop": False, "playOnAwake": False, "duration": 1, "emissionRate": 0,
+             "burstCount": 60, "startLifetime": 1.4, "startSpeed": 3, "startSize": 0.4,
+             "startColor": [0.85, 0.85, 0.78, 0.9], "gravityModifier": -0.2, "coneAngle": 80}]},
+    ]}
+
+
+def touch_controls():
+    def touch_button(name, text, pos, size, key=None, button_name=None):
+        tb = {"type": "TouchButton"}
+        if key:
+            tb["key"] = key
+        if button_name:
+            tb["button"] = button_name
+        return widget(name, rect((1, 0), pos, size, (0.5, 0.5)),
+                      {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.35]}, tb,
+                      children=[label("Label", text, rect(stretch=True), size=30)])
+
+    return widget("TouchControls", rect(stretch=True), children=[
+        widget("LookPad", {**rect(stretch=True), "anchorMin": [0.5, 0], "pivot": [0, 0]},
+               {"type": "Image", "color": [1, 1, 1, 0]}, {"type": "TouchLookPad", "sensitivity": 12}),
+        widget("Joystick", rect((0, 0), (240, 240), (320, 320), (0.5, 0.5)),
+               {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.2]},
+               {"type": "TouchJoystick", "radius": 130, "knob": "#/Canvas/TouchControls/Joystick/Knob"},
+               children=[widget("Knob", rect(size=(120, 120)),
+                                {"type": "Image", "sprite": "Knob", "color": [1, 1, 1, 0.5], "raycastTarget": False})]),
+        touch_button("JumpButton", "Jump", (-180, 160), (170, 170), button_name="Jump"),
+        touch_button("AttackButton", "Bite", (-380, 130), (150, 150), key="F"),
+        touch_button("HowlButton", "Howl", (-180, 360), (130, 130), key="H"),
+        touch_button("SprintButton", "Sprint", (-560, 120), (130, 130), key="LeftShift"),
+    ])
+
+
+def play_display():
+    p = "#/Canvas/GamePlayPanel"
+    gradient = {"keys": [{"time": 0, "color": [0.85, 0.12, 0.1, 1]}, {"time": 0.5, "color": [0.95, 0.75, 0.15, 1]},
+                         {"time": 1, "color": [0.3, 0.85, 0.3, 1]}]}
+    health = bar("HealthBar", rect((0, 1), (40, -40), (520, 34)), 100, 100, (0.3, 0.85, 0.3, 1), f"{p}/HealthBar",
+                 extra=[{"type": "HealthBarScript", "slider": f"{p}/HealthBar:Slider",
+                         "filler": f"{p}/HealthBar/Fill Area/Fill:Image", "colorGradient": gradient}])
+    return widget("GamePlayPanel", rect(stretch=True), active=False, children=[
+        health,
+        label("HealthText", "100", rect((0, 1), (580, -40), (140, 34)), size=30, align="MiddleLeft"),
+        bar("EnergyBar", rect((0, 1), (40, -90), (520, 26)), 100, 100, (0.98, 0.78, 0.2, 1), f"{p}/EnergyBar"),
+        label("EnergyText", "100", rect((0, 1), (580, -86), (140, 34)), size=26, align="MiddleLeft"),
+        widget("Counters", rect((0.5, 1), (0, -30), (640, 70)), panel_image((0, 0, 0, 0.45)), children=[
+            label("AnimalsLabel", "Hunted", rect((0, 0.5), (20, 0), (150, 60)), size=30, align="MiddleLeft"),
+            label("DeadCount", "0", rect((0, 0.5), (170, 0), (70, 60)), size=36, bold=True, align="MiddleRight"),
+            label("Slash", "/", rect((0, 0.5), (240, 0), (30, 60)), size=36),
+            label("TotalCount", "0", rect((0, 0.5), (270, 0), (70, 60)), size=36, bold=True, align="MiddleLeft"),
+            label("CoinsLabel", "Coins", rect((0, 0.5), (370, 0), (110, 60)), size=30, align="MiddleLeft"),
+            label("CoinText", "0", rect((0, 0.5), (480, 0), (140, 60)), size=36, bold=True, align="MiddleLeft",
+                  color=(1, 0.85, 0.3, 1)),
+        ]),
+        button("PauseButton", "II", rect((1, 1), (-420, -30), (100, 100)), "PauseButtonFunction", font=40),
+        widget("SpecialButton", rect((1, 0), (-380, 330), (150, 150), (0.5, 0.5)),
+               {"type": "Image", "sprite": "circle", "color": [0.95, 0.45, 0.2, 0.8], "fillMethod": "Radial360",
+                "fillAmount": 1}, {"type": "TouchButton", "key": "P"},
+               children=[label("Label", "Special", rect(stretch=True), size=26)]),
+    ])
+
+
+def results_panels():
+    def row(name, caption, y, value_name):
+        return [label(name + "Caption", caption, rect((0.5, 1), (-180, y), (340, 60)), size=36, align="MiddleLeft"),
+                label(value_name, " 0", rect((0.5, 1), (200, y), (300, 60)), size=44, bold=True,
+                      align="MiddleRight", color=(1, 0.85, 0.3, 1))]
+
+    completed = widget("LevelCompletedPanel", rect(size=(1000, 720)), panel_image(), active=False, children=[
+        label("Title", "Hunt complete", rect((0.5, 1), (0, -70), (900, 90)), size=60, bold=True),
+        *row("Bonus", "Level bonus", -190, "BonusText"),
+        *row("Score", "Coins earned", -270, "ScoreText"),
+        *row("Final", "Total coins", -350, "FinalText"),
+        widget("CoinFlight", rect(stretch=True),
+               {"type": "CoinsManager", "animatedCoinPrefab": "#/Canvas/LevelCompletedPanel/CoinFlight/CoinTemplate",
+                "maxCoins": 12, "amount": 12, "spread": 80, "easeType": "InOutBack"},
+               children=[widget("CoinTemplate", rect(size=(48, 48)),
+                                {"type": "Image", "sprite": "circle", "color": [1, 0.82, 0.2, 1],
+                                 "raycastTarget": False}, active=False),
+                         widget("CoinSource", rect((0.5, 1), (0, -190), (10, 10))),
+                         widget("CoinTarget", rect((0.5, 1), (420, -350), (10, 10)))]),
+        button("NextButton", "Next", rect((0.5, 0), (260, 90), (240, 100)), "NextButtonFunction"),
+        button("RestartButton", "Restart", rect((0.5, 0), (0, 90), (240, 100)), "RestartButtonFunction"),
+        button("HomeButton", "Home", rect((0.5, 0), (-260, 90), (240, 100)), "HomeButtonFunction"),
+        button("FreeRestartButton", "Restart", rect((0.5, 0), (150, 90), (260, 100)), "RestartButtonFunction",
+               active=False),
+        button("FreeHomeButton", "Home", rect((0.5, 0), (-150, 90), (260, 100)), "HomeButtonFunction", active=False),
+    ])
+    failed = widget("LevelFailedPanel", rect(size=(1000, 600)), panel_image(), active=False, children=[
+        label("Title", "The hunt is over", rect((0.5, 1), (0, -80), (900, 90)), size=60, bold=True),
+        label("Lost", "The coins of this hunt are lost.", rect((0.5, 1), (0, -200), (900, 60)), size=34),
+        button("RestartButton", "Restart", rect((0.5, 0), (150, 90), (260, 100)), "RestartButtonFunction"),
+        button("HomeButton", "Home", rect((0.5, 0), (-150, 90), (260, 100)), "HomeButtonFunction"),
+    ])
+    rate = widget("RateUsPanel", rect(size=(900, 460)), panel_image((0.1, 0.1, 0.14, 0.95)), {"type": "HideObject"},
+                  active=False, children=[
+        label("Title", "Enjoying the hunt?", rect((0.5, 1), (0, -80), (800, 80)), size=52, bold=True),
+        label("Ask", "Rate Prowl in the store and help other hunters find it.", rect((0.5, 1), (0, -180), (800, 80)),
+              size=32),
+        button("RateButton", "Rate", rect((0.5, 0), (160, 80), (260, 100)), "OpenUrl",
+               arg="https://play.google.com/store/apps/details?id=games.prowl.hunt"),
+        button("LaterButton", "Later", rect((0.5, 0), (-160, 80), (260, 100)), "Hide",
+               target="#/Canvas/RateUsPanel:HideObject", color=(0.7, 0.7, 0.7, 1)),
+    ])
+    return [
+        label("LevelCompletedBanner", "LEVEL COMPLETED", rect(size=(1400, 200)), size=110, bold=True,
+              color=(1, 0.85, 0.3, 1), active=False),
+        completed,
+        label("LevelFailedBanner", "LEVEL FAILED", rect(size=(1400, 200)), size=110, bold=True,
+              color=(0.95, 0.25, 0.2, 1), active=False),
+        failed,
+        rate,
+    ]
+
+
+def canvas():
+    c = "#/Canvas"
+    objective = widget("ObjectivePanel", rect(size=(1100, 600)), panel_image(), children=[
+        label("Title", "Objective", rect((0.5, 1), (0, -70), (1000, 90)), size=60, bold=True, color=(1, 0.85, 0.3, 1)),
+        label("Goal", "", rect((0.5, 0.5), (0, 20), (980, 260)), size=38, extra=[{"type": "ObjectiveText"}]),
+        button("OkButton", "OK", rect((0.5, 0), (0, 80), (280, 110)), "ObjectiveOkButton", font=44),
+    ])
+    pause = widget("PausePanel", rect(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.6]}, active=False,
+                   children=[widget("Box", rect(size=(900, 700)), panel_image(), children=[
+                       label("Title", "Paused", rect((0.5, 1), (0, -80), (800, 90)), size=64, bold=True),
+                       label("VolumeLabel", "Volume", rect((0.5, 1), (-300, -210), (200, 60)), size=36,
+                             align="MiddleLeft"),
+                       bar("VolumeSlider", rect((0.5, 1), (90, -210), (480, 40)), 1, 1, (0.95, 0.72, 0.22, 1),
+                           f"{c}/PausePanel/Box/VolumeSlider", interactable=True, handle=True,
+                           extra=[{"type": "Slider", "onValueChanged": [{"target": GM, "op": "SetVolume",
+                                                                         "dynamic": True}]}]),
+                       button("ResumeButton", "Resume", rect((0.5, 0), (0, 330), (320, 100)), "ResumeButtonFunction"),
+                       button("RestartButton", "Restart", rect((0.5, 0), (0, 210), (320, 100)),
+                              "RestartButtonFunction"),
+                       button("HomeButton", "Home", rect((0.5, 0), (0, 90), (320, 100)), "HomeButtonFunction"),
+                   ])])
+    loading = widget("LoadingPanel", rect(stretch=True), {"type": "Image", "color": [0.04, 0.05, 0.04, 1]},
+                     active=False, children=[
+        label("Title", "Loading", rect(pos=(0, 80), size=(800, 100)), size=64, bold=True),
+        bar("LoadingBar", rect(pos=(0, -40), size=(900, 40)), 0, 100, (0.95, 0.72, 0.22, 1),
+            f"{c}/LoadingPanel/LoadingBar"),
+        label("LoadingText", " 0%", rect(pos=(0, -120), size=(400, 60)), size=40),
+    ])
+    info = widget("AnimalInfoPanel", rect(size=(1200, 760)), panel_image(), active=False, children=[
+        label("Title", "Your animal", rect((0.5, 1), (0, -70), (1100, 90)), size=56, bold=True),
+        label("Specs", "Speed, strength and stamina of the hunter you chose.", rect(size=(1000, 200)), size=34),
+        button("BackButton", "Back", rect((0.5, 0), (0, 80), (260, 100)), "AnimalRendererBack"),
+    ])
+    return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        touch_controls(),
+        play_display(),
+        widget("Minimap", rect((1, 1), (-30, -30), (360, 360), (1, 1)), {"type": "CanvasGroup", "alpha": 0},
+               {"type": "Minimap", "target": "#/Player", "range": 80, "headingUp": True, "showLegend": True}),
+        widget("LevelBadge", rect((0.5, 1), (0, -120), (220, 64)), panel_image((0.95, 0.72, 0.22, 0.9)),
+               children=[label("LevelNo", "1", rect((0.5, 0.5), (40, 0), (100, 60)), size=40, bold=True,
+                               color=(0.1, 0.08, 0.05, 1)),
+                         label("Caption", "Level", rect((0.5, 0.5), (-40, 0), (120, 60)), size=32,
+                               color=(0.1, 0.08, 0.05, 1))]),
+        widget("FloatingNumbers", rect(stretch=True), {"type": "FloatingCombatText", "fontSize": 44}),
+        widget("HitOverlay", rect(stretch=True), {"type": "Image", "color": [0.75, 0.05, 0.05, 0],
+                                                  "raycastTarget": False}, active=False),
+        label("HealthImproved", "Health +20", rect(pos=(0, 220), size=(700, 90)), size=56, bold=True,
+              color=(0.35, 1, 0.45, 1), active=False),
+        label("KillMessage", "Prey down!  +200 coins", rect(pos=(0, 300), size=(1100, 110)), size=64, bold=True,
+              color=(1, 0.85, 0.3, 1), active=False),
+        widget("FeedingBar", rect((0.5, 0), (0, 200), (700, 90)), active=False, children=[
+            label("Caption", "Feeding", rect((0.5, 1), (0, 0), (600, 50)), size=34),
+            bar("Bar", rect((0.5, 0), (0, 10), (640, 30)), 0, 1, (0.75, 0.15, 0.1, 1), f"{c}/FeedingBar/Bar"),
+        ]),
+        objective,
+        *results_panels(),
+        info,
+        pause,
+        loading,
+    ]}
+
+
+def game_manager(records):
+    c = "#/Canvas"
+    gp = f"{c}/GamePlayPanel"
+    fields = {
+        "type": "GameManager",
+        "levels": records,
+        "FreeModeLevels": "#/FreeModeArea",
+        "specialEnemies": [f"#/SpecialAnimals/{kind}" for kind, _ in SPECIALS],
+        "spawnpoints": "#/SpawnPoints",
+        "player": "#/Player",
+        "playermat": [[0.86, 0.66, 0.32, 1], [0.92, 0.78, 0.45, 1], [0.3, 0.28, 0.26, 1], [0.95, 0.93, 0.88, 1],
+                      [0.72, 0.45, 0.22, 1], [0.55, 0.5, 0.42, 1]],
+        "coplayer": "#/Companion",
+        "maincam": "#/Main Camera",
+        "Eatingvcam": "#/EatingVcam",
+        "VictoryVcam": "#/VictoryVcam",
+        "DeathVcam": "#/DeathVcam",
+        "Eating_noiseprofile": {"amplitude": 1.6, "frequency": 2.5},
+        "touchpad": f"{c}/TouchControls",
+        "ObjectivePanel": f"{c}/ObjectivePanel",
+        "GamePlayPanel": gp,
+        "minimap": f"{c}/Minimap:CanvasGroup",
+        "RenderAnimalPanel": f"{c}/AnimalInfoPanel",
+        "totalanimalcount": f"{gp}/Counters/TotalCount:Text",
+        "Deadanimalcount": f"{gp}/Counters/DeadCount:Text",
+        "cointext": f"{gp}/Counters/CoinText:Text",
+        "LevelNoText": f"{c}/LevelBadge/LevelNo:Text",
+        "volumeslider": f"{c}/PausePanel/Box/VolumeSlider:Slider",
+        "enemykilledmsg": f"{c}/KillMessage",
+        "EatingSlider": f"{c}/FeedingBar/Bar:Slider",
+        "levelCompletedPanel": f"{c}/LevelCompletedPanel",
+        "levelcomletedImage": f"{c}/LevelCompletedBanner",
+        "LevelFailedPanel": f"{c}/LevelFailedPanel",
+        "levelfailImage": f"{c}/LevelFailedBanner",
+        "RateUsPanel": f"{c}/RateUsPanel",
+        "levelBonusText": f"{c}/LevelCompletedPanel/BonusText:Text",
+        "levelScoreText": f"{c}/LevelCompletedPanel/ScoreText:Text",
+        "FinalScoretext": f"{c}/LevelCompletedPanel/FinalText:Text",
+        "NextButtonUI": f"{c}/LevelCompletedPanel/NextButton",
+        "HomeUIbutton": f"{c}/LevelCompletedPanel/HomeButton",
+        "RestartUIbutton": f"{c}/LevelCompletedPanel/RestartButton",
+        "freeRestartUI": f"{c}/LevelCompletedPanel/FreeRestartButton",
+        "freeHomeUi": f"{c}/LevelCompletedPanel/FreeHomeButton",
+        "PausePanel": f"{c}/PausePanel",
+        "loadingPanel": f"{c}/LoadingPanel",
+        "loadingSlider": f"{c}/LoadingPanel/LoadingBar:Slider",
+        "LoadingText": f"{c}/LoadingPanel/LoadingText:Text",
+        "bgSound": "#/Music",
+        "EatingSound": "#/EatingSound",
+        "circleParticles": "#/Templates/TargetRing:ParticleSystem",
+        "enemyDeathEffectPrefab": "#/Templates/DeathEffect:ParticleSystem",
+        "starsource": f"{c}/LevelCompletedPanel/CoinFlight/CoinSource",
+        "startarget": f"{c}/LevelCompletedPanel/CoinFlight/CoinTarget",
+    }
+    return {"name": "GameManager", "components": [fields]}
+
+
+def scene():
+    rng = random.Random(11)
+    levels, records = [], []
+    for n in range(1, 21):
+        obj, rec = mission_level(n, rng)
+        levels.append(obj)
+        records.append(rec)
+    spawn_points = {"name": "SpawnPoints", "children": [
+        {"name": f"Point{i + 1}", "position": at(x, z, 0.05)} for i, (x, z) in
+        enumerate([(-100, -100), (100, -100), (-100, 100), (100, 100), (0, -60)])]}
+    first_spawn = at(SITES[0][0], SITES[0][1] - 16, 0.05)
+    objects = [
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "color": [1, 0.96, 0.88],
+                                                                   "intensity": 1}]},
+        *cameras(),
+        # The controller first, so that the objective text starts after the level is set up.
+        game_manager(records),
+        *terrain(),
+        scenery(rng),
+        {"name": "Levels", "children": levels},
+        free_mode_area(rng),
+        special_animals(),
+        spawn_points,
+        player(first_spawn),
+        companion(),
+        templates(),
+        *sounds(),
+        canvas(),
+    ]
+    return {"objects": objects}
+
+
+def main():
+    out = ROOT / "assets" / "scenes" / "GamePlay.json"
+    text = json.dumps(scene(), separators=(",", ":"))
+    out.write_text(text + "\n")
+    print(f"wrote {out} ({len(text) // 1024} KiB)", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
