@@ -206,6 +206,23 @@ TEST_F(WildFixture, TheLatestRegisteredPlayerIsBittenAndAVanishedBodyIsNoTarget)
   wildlife.unregisterPlayer(orphan);
 }
 
+// A chase with wandering, fleeing and tiring, as a digest of the whole world after it.
+std::string chaseDigest() {
+  struct Run : WildFixture {
+    void TestBody() override {}
+    std::string digest() {
+      load(animal("Boar", {-40, 0, 0}, -90, {{"kind", "Defender"}, {"wanderPause", 1}, {"fleeDuration", 2}}),
+           {-55, 0, 5});
+      run(4);
+      run(6, {5, 0, 0});
+      return worldDigest(engine);
+    }
+  };
+  return Run().digest();
+}
+
+TEST(WildDeterminism, TheSameSeedAndInputsGiveTheSameHuntFrameForFrame) { EXPECT_EQ(chaseDigest(), chaseDigest()); }
+
 TEST_F(WildFixture, TuningThatCannotWorkIsRefusedWithTheFieldNamed) {
   struct Case {
     json fields;
