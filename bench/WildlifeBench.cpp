@@ -1,5 +1,5 @@
 // Cost of a headless frame with 20 hunted animals (deer, boar and buffalo prefabs) on a hilly
-// terrain: with the player far off they only wander; with it sprinting circles through the herd
+// terrain, shown on a minimap: with the player far off they only wander; with it sprinting circles through the herd
 // they notice it, flee, fight and charge. The argument 0 is the same scene without the animals, so
 // the difference is what the herd costs.
 #include <benchmark/benchmark.h>
@@ -49,6 +49,9 @@ nlohmann::json herdScene(bool withHerd) {
   objects.push_back({{"name", "Player"},
                      {"position", {kCentre, 5, kCentre - 60}},
                      {"components", json::array({{{"type", "BenchPlayer"}}})}});
+  objects.push_back(json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+      "children": [{"name": "Minimap", "components": [{"type": "RectTransform", "sizeDelta": [360, 360]},
+                                                      {"type": "Minimap", "target": "#/Player", "range": 80}]}]})"));
   const char* kinds[] = {"Deer", "Deer", "Boar", "Buffalo"};
   for (int i = 0; withHerd && i < kHerd; ++i) {
     const float a = float(i) * 2.4f, r = 6.0f + 1.5f * float(i);
