@@ -183,6 +183,8 @@ void WildAgent::update() {
     return;
   }
   const float dt = engine().time().deltaTime;
+  // Stopped time (the objective panel, the pause) freezes the animal's mind too: no notice taken.
+  if (dt <= 0) return;
   stateTime_ += dt;
   biteTimer_ += dt;
   const Senses s = sense();

@@ -72,6 +72,17 @@ TEST_F(WildFixture, SceneryAndHillsHideThePlayerFromSightButNotFromHearing) {
   }
 }
 
+TEST_F(WildFixture, WhileTimeIsStoppedNothingIsNoticed) {
+  load(animal("Deer", {0, 0, 0}, 0, {{"kind", "Prey"}}), {0, 0, 10});
+  engine.time().timeScale = 0;
+  run(1);
+  EXPECT_EQ(agent->state(), WildState::Wander);
+  EXPECT_FALSE(agent->healthBarVisible());
+  engine.time().timeScale = 1;
+  run(0.1f);
+  EXPECT_EQ(agent->state(), WildState::Alert);
+}
+
 TEST_F(WildFixture, EachKindAnswersANoticedPlayerInItsOwnWay) {
   struct Case {
     const char* kind;
