@@ -165,9 +165,8 @@ def hunted_animal(kind, name, parent_path, x, z, yaw, toughness=1.0, active=True
         o["active"] = False
     for c in o["components"]:
         if c["type"] == "WildAgent" and toughness != 1.0:
+            # Tougher, not harder-hitting: a charge stays survivable for a cat that bites back.
             c["health"] = c["maxHealth"] = int(round(c["maxHealth"] * toughness))
-            if c.get("attackDamage", 0) > 0:
-                c["attackDamage"] = int(round(c["attackDamage"] * (1 + (toughness - 1) * 0.5)))
     o["components"] += [{"type": "EnemyDeathReport"}, {"type": "TargetRing"}]
     return o
 
@@ -203,7 +202,7 @@ def mission_level(n, rng):
     spawn = {"name": "SpawnPoint", "position": at(sx, sz - 16, 0.05)}
     animals = []
     kinds = level_kinds(n, COUNTS[n - 1])
-    toughness = 1 + 0.04 * (n - 1)
+    toughness = 1 + 0.03 * (n - 1)
     for i, kind in enumerate(kinds):
         angle = (i - (len(kinds) - 1) / 2) * 0.55
         dist = 24 + 6 * (i % 2)
@@ -307,7 +306,9 @@ def player(spawn):
 
 def companion():
     return {"name": "Companion", "layer": COPLAYER_LAYER, "active": False, "scale": [0.9, 0.9, 0.9],
+            # It drops to the ground from where it is placed until its own controller drives it.
             "components": [{"type": "CapsuleCollider", "radius": 0.35, "height": 1.2, "center": [0, 0.6, 0]},
+                           {"type": "Rigidbody", "mass": 40, "freezeRotation": True},
                            {"type": "ModelRenderer", "model": "cat", "color": [0.35, 0.3, 0.26]}]}
 
 
