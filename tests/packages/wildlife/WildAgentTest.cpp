@@ -86,16 +86,20 @@ TEST_F(WildFixture, WhileTimeIsStoppedNothingIsNoticed) {
 TEST_F(WildFixture, EachKindAnswersANoticedPlayerInItsOwnWay) {
   struct Case {
     const char* kind;
-    bool hurtClose;  // struck from 2 m instead of merely seen from 12 m
+    bool hurtClose;  // struck from 2.5 m instead of merely seen from 12 m
+    int health;      // of 100; fighters flee at 20 or less
     WildState after;
   };
   const Case cases[] = {
-      {"Prey", false, WildState::Flee},     {"Prey", true, WildState::Flee},      {"Defender", false, WildState::Flee},
-      {"Defender", true, WildState::Chase}, {"Charger", false, WildState::Chase},
+      {"Prey", false, 100, WildState::Flee},     {"Prey", true, 100, WildState::Flee},
+      {"Defender", false, 100, WildState::Flee}, {"Defender", true, 100, WildState::Chase},
+      {"Defender", true, 25, WildState::Flee},   {"Charger", false, 100, WildState::Chase},
+      {"Charger", false, 20, WildState::Flee},   {"Charger", true, 25, WildState::Flee},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.kind) + (c.hurtClose ? " hurt close" : " seen"));
-    load(animal("Beast", {0, 0, 0}, 0, {{"kind", c.kind}}), {0, 0, c.hurtClose ? 2.5f : 12});
+    SCOPED_TRACE(std::string(c.kind) + (c.hurtClose ? " hurt close" : " seen") + " at " + std::to_string(c.health));
+    load(animal("Beast", {0, 0, 0}, 0, {{"kind", c.kind}, {"health", c.health}, {"fleeHealthFraction", 0.2}}),
+         {0, 0, c.hurtClose ? 2.5f : 12});
     run(0.1f);
     ASSERT_EQ(agent->state(), WildState::Alert);
     if (c.hurtClose) {
