@@ -511,6 +511,9 @@ def canvas():
     ])
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         touch_controls(),
+        # Under the play display, so the bars and counters stay readable through a hit.
+        widget("HitOverlay", rect(stretch=True), {"type": "Image", "color": [0.75, 0.05, 0.05, 0],
+                                                  "raycastTarget": False}, active=False),
         play_display(),
         widget("Minimap", rect((1, 1), (-30, -30), (360, 360), (1, 1)), {"type": "CanvasGroup", "alpha": 0},
                {"type": "Minimap", "target": "#/Player", "range": 80, "headingUp": True, "showLegend": True}),
@@ -520,8 +523,6 @@ def canvas():
                          label("Caption", "Level", rect((0.5, 0.5), (-40, 0), (120, 60)), size=32,
                                color=(0.1, 0.08, 0.05, 1))]),
         widget("FloatingNumbers", rect(stretch=True), {"type": "FloatingCombatText", "fontSize": 44}),
-        widget("HitOverlay", rect(stretch=True), {"type": "Image", "color": [0.75, 0.05, 0.05, 0],
-                                                  "raycastTarget": False}, active=False),
         label("HealthImproved", "Health +20", rect(pos=(0, 220), size=(700, 90)), size=56, bold=True,
               color=(0.35, 1, 0.45, 1), active=False),
         label("KillMessage", "Prey down!  +200 coins", rect(pos=(0, 300), size=(1100, 110)), size=64, bold=True,
