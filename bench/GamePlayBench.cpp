@@ -96,12 +96,15 @@ void run(benchmark::State& state, Hunt& hunt) {
   ModeSelectionScript::modeno = 0;
 }
 
+// With the argument 0 the ground's scenery (trees, rocks and bushes outside the levels) is switched
+// off, so the difference is what the scenery's models cost.
 void BM_MissionFrame(benchmark::State& state) {
   Hunt hunt(2, 20);
+  if (state.range(0) == 0) hunt.engine.world().find("/Scenery")->setActive(false);
   hunt.engageEveryAnimal();
   run(state, hunt);
 }
-BENCHMARK(BM_MissionFrame);
+BENCHMARK(BM_MissionFrame)->Arg(1)->Arg(0);
 
 void BM_FreeModeFrame(benchmark::State& state) {
   Hunt hunt(1, 1);

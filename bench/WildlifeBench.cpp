@@ -1,5 +1,5 @@
 // Cost of a headless frame with 20 hunted animals (deer, boar and buffalo prefabs) on a hilly
-// terrain: with the player far off they only wander; with it sprinting circles through the herd
+// terrain, shown on a minimap: with the player far off they only wander; with it sprinting circles through the herd
 // they notice it, flee, fight and charge. The argument 0 is the same scene without the animals, so
 // the difference is what the herd costs.
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/EngineSetup.h"
 #include "packages/minimap/MinimapPackage.h"
+#include "packages/wildlife/FloatingCombatText.h"
 #include "packages/wildlife/PlayerHealthTarget.h"
 #include "packages/wildlife/WildAgent.h"
 #include "packages/wildlife/WildlifePackage.h"
@@ -48,6 +49,9 @@ nlohmann::json herdScene(bool withHerd) {
   objects.push_back({{"name", "Player"},
                      {"position", {kCentre, 5, kCentre - 60}},
                      {"components", json::array({{{"type", "BenchPlayer"}}})}});
+  objects.push_back(json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+      "children": [{"name": "Minimap", "components": [{"type": "RectTransform", "sizeDelta": [360, 360]},
+                                                      {"type": "Minimap", "target": "#/Player", "range": 80}]}]})"));
   const char* kinds[] = {"Deer", "Deer", "Boar", "Buffalo"};
   for (int i = 0; withHerd && i < kHerd; ++i) {
     const float a = float(i) * 2.4f, r = 6.0f + 1.5f * float(i);
@@ -95,6 +99,34 @@ void BM_WildlifeFrame(benchmark::State& state) {
   state.counters["fighting"] = fighting;
 }
 BENCHMARK(BM_WildlifeFrame)->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
+// The damage numbers of a running fight: one every 0.2 s, each drawn until it fades.
+void BM_CombatTextFrame(benchmark::State& state) {
+  EngineConfig config;
+  config.headless = true;
+  Engine engine(config);
+  installEngineModules(engine);
+  installWildlife(engine);
+  engine.scenes().loadInline(nlohmann::json::parse(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -10], "components": [{"type": "Camera"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+      {"name": "Numbers", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                                         {"type": "FloatingCombatText"}]}]}]})"),
+                             "Fight");
+  FloatingCombatText& text = *FloatingCombatText::instance;
+  int frame = 0;
+  const auto step = [&] {
+    if (++frame % 12 == 0) text.show(5 + frame % 7, {float(frame % 5) - 2, 1, 0}, frame % 36 == 0, false, false);
+    engine.frame();
+  };
+  for (int i = 0; i < 600; ++i) step();
+  const uint64_t before = bench::allocationCount();
+  for (auto _ : state) step();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations());
+  state.counters["live"] = static_cast<double>(text.numbers().size());
+}
+BENCHMARK(BM_CombatTextFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace prowl

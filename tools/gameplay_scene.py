@@ -165,9 +165,8 @@ def hunted_animal(kind, name, parent_path, x, z, yaw, toughness=1.0, active=True
         o["active"] = False
     for c in o["components"]:
         if c["type"] == "WildAgent" and toughness != 1.0:
+            # Tougher, not harder-hitting: a charge stays survivable for a cat that bites back.
             c["health"] = c["maxHealth"] = int(round(c["maxHealth"] * toughness))
-            if c.get("attackDamage", 0) > 0:
-                c["attackDamage"] = int(round(c["attackDamage"] * (1 + (toughness - 1) * 0.5)))
     o["components"] += [{"type": "EnemyDeathReport"}, {"type": "TargetRing"}]
     return o
 
@@ -203,7 +202,7 @@ def mission_level(n, rng):
     spawn = {"name": "SpawnPoint", "position": at(sx, sz - 16, 0.05)}
     animals = []
     kinds = level_kinds(n, COUNTS[n - 1])
-    toughness = 1 + 0.04 * (n - 1)
+    toughness = 1 + 0.03 * (n - 1)
     for i, kind in enumerate(kinds):
         angle = (i - (len(kinds) - 1) / 2) * 0.55
         dist = 24 + 6 * (i % 2)
@@ -306,7 +305,9 @@ def player(spawn):
 
 def companion():
     return {"name": "Companion", "layer": COPLAYER_LAYER, "active": False, "scale": [0.9, 0.9, 0.9],
+            # It drops to the ground from where it is placed until its own controller drives it.
             "components": [{"type": "CapsuleCollider", "radius": 0.35, "height": 1.2, "center": [0, 0.6, 0]},
+                           {"type": "Rigidbody", "mass": 40, "freezeRotation": True},
                            {"type": "ModelRenderer", "model": "cat", "color": [0.35, 0.3, 0.26]}]}
 
 
@@ -510,6 +511,9 @@ def canvas():
     ])
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         touch_controls(),
+        # Under the play display, so the bars and counters stay readable through a hit.
+        widget("HitOverlay", rect(stretch=True), {"type": "Image", "color": [0.75, 0.05, 0.05, 0],
+                                                  "raycastTarget": False}, active=False),
         play_display(),
         widget("Minimap", rect((1, 1), (-30, -30), (360, 360), (1, 1)), {"type": "CanvasGroup", "alpha": 0},
                {"type": "Minimap", "target": "#/Player", "range": 80, "headingUp": True, "showLegend": True}),
@@ -519,8 +523,6 @@ def canvas():
                          label("Caption", "Level", rect((0.5, 0.5), (-40, 0), (120, 60)), size=32,
                                color=(0.1, 0.08, 0.05, 1))]),
         widget("FloatingNumbers", rect(stretch=True), {"type": "FloatingCombatText", "fontSize": 44}),
-        widget("HitOverlay", rect(stretch=True), {"type": "Image", "color": [0.75, 0.05, 0.05, 0],
-                                                  "raycastTarget": False}, active=False),
         label("HealthImproved", "Health +20", rect(pos=(0, 220), size=(700, 90)), size=56, bold=True,
               color=(0.35, 1, 0.45, 1), active=False),
         label("KillMessage", "Prey down!  +200 coins", rect(pos=(0, 300), size=(1100, 110)), size=64, bold=True,

@@ -410,6 +410,8 @@ Sequence GameManager::WaitforEnemydeath() {
   if (perlin) perlin->clearProfile();
   if (alive <= 0) {
     LevelCompletedFunction();
+  } else if (isLevelFailed) {
+    // The player died while eating: no music, player camera or heal over the failure panel.
   } else {
     StopEating();
     if (playerhealth) playerhealth->PlayerHealingSys();

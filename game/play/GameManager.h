@@ -161,12 +161,10 @@ class GameManager : public Behaviour {
 
  private:
   Store& store() const;
-  Level_Info* currentRecord();
   void setMinimapAlpha(float alpha);
   void showNumber(const Ref<Text>& label, int number);
   // A results counter: a text tween to " " and the number, scrambling digits on its way.
   void countTo(const Ref<Text>& label, int number, float duration);
-  void setFeedingDisplay(bool on);
   void clickSound();
   void showInterstitial();
   bool leaving() const;

@@ -87,8 +87,18 @@ void FloatingCombatText::update() {
   std::erase_if(numbers_, [this](const Number& n) { return n.age >= lifetime; });
 }
 
+Camera* FloatingCombatText::mainCamera() const {
+  // Kept between frames: looking the camera up by tag builds a list.
+  Camera* cam = camera_.get();
+  if (!cam || !cam->isActiveAndEnabled() || !cam->gameObject().compareTag("MainCamera")) {
+    cam = Camera::main(engine().world());
+    camera_ = cam;
+  }
+  return cam;
+}
+
 bool FloatingCombatText::project(glm::vec3 world, glm::vec2& out) const {
-  Camera* cam = Camera::main(engine().world());
+  Camera* cam = mainCamera();
   if (!cam) return false;
   const Transform& ct = cam->transform();
   const glm::vec3 local = glm::conjugate(ct.rotation()) * (world - ct.position());

@@ -14,6 +14,7 @@
 
 namespace prowl {
 
+class Camera;
 class Text;
 
 class FloatingCombatText : public Behaviour {
@@ -60,10 +61,12 @@ class FloatingCombatText : public Behaviour {
 
  private:
   void ensureLabels();
+  Camera* mainCamera() const;
   Color colorOf(const Number& n) const;
 
   std::vector<Number> numbers_;
   std::vector<Ref<Text>> labels_;  // children drawing the numbers, one per slot
+  mutable Ref<Camera> camera_;
 };
 
 }  // namespace prowl

@@ -103,8 +103,10 @@ void WildAgent::awake() {
   nav_.reset(getComponent<NavMeshAgent>());
   animator_.reset(getComponent<Animator>());
   home_ = transform().position();
-  if (!hitPoint) hitPoint = &transform();                         // numbers then start at its feet rather than nowhere
-  waitLeft_ = wanderPause * engine().random().range(0.5f, 1.5f);  // a placed animal grazes first
+  // Without a hit point, numbers start at its feet rather than nowhere.
+  if (!hitPoint) hitPoint = &transform();
+  // A placed animal grazes a while before it first sets off.
+  waitLeft_ = wanderPause * engine().random().range(0.5f, 1.5f);
   health = std::min(health, maxHealth);
   if (health <= 0) {
     // An animal placed dead lies there and reports nothing.
@@ -183,6 +185,8 @@ void WildAgent::update() {
     return;
   }
   const float dt = engine().time().deltaTime;
+  // Stopped time (the objective panel, the pause) freezes the animal's mind too: no notice taken.
+  if (dt <= 0) return;
   stateTime_ += dt;
   biteTimer_ += dt;
   const Senses s = sense();
@@ -287,10 +291,9 @@ void WildAgent::alert(const Senses& s) {
 
 // What its kind does about a player it has noticed.
 void WildAgent::reactTo(const Senses& s) {
-  const bool badlyHurt = health <= int(std::floor(fleeHealthFraction * float(maxHealth)));
-  if (kind == WildKind::Charger && !badlyHurt) {
+  if (kind == WildKind::Charger && !badlyHurt()) {
     enter(WildState::Chase);
-  } else if (kind == WildKind::Defender && !badlyHurt && provoked_ && s.distance <= cornerDistance) {
+  } else if (kind == WildKind::Defender && !badlyHurt() && provoked_ && s.distance <= cornerDistance) {
     enter(WildState::Chase);
   } else {
     enter(WildState::Flee);
@@ -304,8 +307,7 @@ void WildAgent::flee(const Senses& s) {
   }
   setMoveSpeed(runningSpeed());
   // Tired and caught up with, a defender turns and fights.
-  if (kind == WildKind::Defender && s.distance <= cornerDistance && (tired_ || provoked_) &&
-      health > int(std::floor(fleeHealthFraction * float(maxHealth)))) {
+  if (kind == WildKind::Defender && s.distance <= cornerDistance && (tired_ || provoked_) && !badlyHurt()) {
     enter(WildState::Chase);
     return;
   }
@@ -335,8 +337,7 @@ bool WildAgent::planFlight(const Senses& s) {
 }
 
 void WildAgent::chase(const Senses& s) {
-  const bool badlyHurt = health <= int(std::floor(fleeHealthFraction * float(maxHealth)));
-  if (badlyHurt) {
+  if (badlyHurt()) {
     enter(WildState::Flee);
     return;
   }
@@ -477,6 +478,8 @@ void WildAgent::updateStamina(bool running) {
     if (stamina_ == 1) tired_ = false;
   }
 }
+
+bool WildAgent::badlyHurt() const { return health <= int(std::floor(fleeHealthFraction * float(maxHealth))); }
 
 bool WildAgent::canWalk() const { return nav_ && nav_->isActiveAndEnabled() && nav_->isOnNavMesh(); }
 

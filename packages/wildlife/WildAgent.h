@@ -130,7 +130,8 @@ class WildAgent : public Behaviour {
   void showHealthBar();
   void hideHealthBar();
   void updateStamina(bool running);
-  bool canWalk() const;  // has a navigation agent that is on the mesh
+  bool canWalk() const;    // has a navigation agent that is on the mesh
+  bool badlyHurt() const;  // a fighter's cue to flee
   float runningSpeed() const;
   void setMoveSpeed(float speed);
   void faceToward(glm::vec3 direction);

@@ -10,6 +10,10 @@
 
 namespace prowl {
 
+namespace {
+constexpr float kTeleportSpeed = 40;  // m/s; faster than any animal runs
+}  // namespace
+
 WildlifeSystem* WildlifeSystem::of(Engine& engine) { return engine.system<WildlifeSystem>(); }
 
 void WildlifeSystem::registerPlayer(PlayerHealthTarget& health, Transform& body) {
@@ -52,6 +56,7 @@ void WildlifeSystem::advance(Engine& engine) {
   } else if (dt > 0) {
     const glm::vec3 d = pos - lastPosition_;
     playerSpeed_ = glm::length(glm::vec3(d.x, 0, d.z)) / dt;
+    if (playerSpeed_ > kTeleportSpeed) playerSpeed_ = 0;  // placed somewhere, not running there
   }
   measured_ = body;
   lastPosition_ = pos;

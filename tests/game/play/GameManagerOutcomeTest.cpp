@@ -345,6 +345,22 @@ TEST_F(HuntTest, FailureDuringTheLastFeedingWinsAndStoresNoCoins) {
   EXPECT_FALSE(on("/VictoryCam"));
 }
 
+TEST_F(HuntTest, AFeedingThatEndsAfterTheFailureDoesNotReturnToPlay) {
+  HuntOptions options;
+  options.enemiesOf = [](int) { return 3; };
+  load(2, options);
+  startPlay();
+  kill();
+  engine.run(3.0f);
+  gm().LevelFailedFunction();
+  engine.run(kFeeding - 3.0f + 0.1f);
+  EXPECT_FALSE(on("/Music"));
+  engine.run(5.0f);
+  EXPECT_FALSE(shown("/Canvas/GamePlay")) << "no play display over the failure panel";
+  EXPECT_FLOAT_EQ(minimapAlpha(), 0);
+  EXPECT_TRUE(on("/Canvas/Failed"));
+}
+
 TEST_F(HuntTest, FailureAfterCompletionOnlyAsksForAnInterstitial) {
   load(2, oneAnimalPerLevel());
   startPlay();

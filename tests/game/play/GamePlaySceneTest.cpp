@@ -1,5 +1,6 @@
 // The real "GamePlay" scene, headless, in every mode: it loads with everything bound, reveals the
 // right animals and plays after the objective with a clean log; later missions are harder.
+#include "engine/input/InputSystem.h"
 #include "tests/game/play/GamePlayFixture.h"
 
 namespace prowl::test {
@@ -59,6 +60,44 @@ TEST_F(GamePlaySceneTest, LaterMissionsHoldMoreAndTougherAnimals) {
     EXPECT_GT(agent->maxHealth, 80) << special->name();
     EXPECT_GT(special->transform().localScale().x, 1.0f) << special->name();
   }
+}
+
+}  // namespace
+}  // namespace prowl::test
+
+namespace prowl::test {
+namespace {
+
+// Two runs of a mission with the same seed and inputs agree frame for frame: the animals' senses,
+// flight and bites, the player's bites and every sequence of the controller.
+TEST(GamePlayDeterminismTest, TwoHuntsWithTheSameInputsAgree) {
+  auto hunt = [](std::vector<std::string>& digests) {
+    Engine engine(testConfig(7));
+    installEngineModules(engine);
+    installGame(engine);
+    ModeSelectionScript::modeno = 2;
+    engine.require<StoreSystem>().store().setInt("level", 6);
+    engine.scenes().loadNow("GamePlay");
+    engine.frame();
+    engine.run(1.2f);
+    GameManager::instance->ObjectiveOkButton();
+    Input& input = engine.require<InputSystem>().input();
+    input.injectAxis("Vertical", 1);
+    input.injectAxis("Mouse X", 20);
+    input.injectKey(Key::LeftShift, KeyAction::Down);
+    for (int frame = 0; frame < 600; ++frame) {
+      if (frame % 30 == 0) input.injectKey(Key::F, KeyAction::Tap);
+      engine.frame();
+      if (frame % 120 == 0) digests.push_back(worldDigest(engine));
+    }
+    ModeSelectionScript::modeno = 0;
+  };
+  std::vector<std::string> first, second;
+  hunt(first);
+  hunt(second);
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_NE(first.front(), first.back()) << "the hunt moves the world";
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(first[i] == second[i]) << "digest " << i;
 }
 
 }  // namespace

@@ -72,19 +72,34 @@ TEST_F(WildFixture, SceneryAndHillsHideThePlayerFromSightButNotFromHearing) {
   }
 }
 
+TEST_F(WildFixture, WhileTimeIsStoppedNothingIsNoticed) {
+  load(animal("Deer", {0, 0, 0}, 0, {{"kind", "Prey"}}), {0, 0, 10});
+  engine.time().timeScale = 0;
+  run(1);
+  EXPECT_EQ(agent->state(), WildState::Wander);
+  EXPECT_FALSE(agent->healthBarVisible());
+  engine.time().timeScale = 1;
+  run(0.1f);
+  EXPECT_EQ(agent->state(), WildState::Alert);
+}
+
 TEST_F(WildFixture, EachKindAnswersANoticedPlayerInItsOwnWay) {
   struct Case {
     const char* kind;
-    bool hurtClose;  // struck from 2 m instead of merely seen from 12 m
+    bool hurtClose;  // struck from 2.5 m instead of merely seen from 12 m
+    int health;      // of 100; fighters flee at 20 or less
     WildState after;
   };
   const Case cases[] = {
-      {"Prey", false, WildState::Flee},     {"Prey", true, WildState::Flee},      {"Defender", false, WildState::Flee},
-      {"Defender", true, WildState::Chase}, {"Charger", false, WildState::Chase},
+      {"Prey", false, 100, WildState::Flee},     {"Prey", true, 100, WildState::Flee},
+      {"Defender", false, 100, WildState::Flee}, {"Defender", true, 100, WildState::Chase},
+      {"Defender", true, 25, WildState::Flee},   {"Charger", false, 100, WildState::Chase},
+      {"Charger", false, 20, WildState::Flee},   {"Charger", true, 25, WildState::Flee},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.kind) + (c.hurtClose ? " hurt close" : " seen"));
-    load(animal("Beast", {0, 0, 0}, 0, {{"kind", c.kind}}), {0, 0, c.hurtClose ? 2.5f : 12});
+    SCOPED_TRACE(std::string(c.kind) + (c.hurtClose ? " hurt close" : " seen") + " at " + std::to_string(c.health));
+    load(animal("Beast", {0, 0, 0}, 0, {{"kind", c.kind}, {"health", c.health}, {"fleeHealthFraction", 0.2}}),
+         {0, 0, c.hurtClose ? 2.5f : 12});
     run(0.1f);
     ASSERT_EQ(agent->state(), WildState::Alert);
     if (c.hurtClose) {
@@ -205,6 +220,23 @@ TEST_F(WildFixture, TheLatestRegisteredPlayerIsBittenAndAVanishedBodyIsNoTarget)
   EXPECT_EQ(wildlife.player(), player);
   wildlife.unregisterPlayer(orphan);
 }
+
+// A chase with wandering, fleeing and tiring, as a digest of the whole world after it.
+std::string chaseDigest() {
+  struct Run : WildFixture {
+    void TestBody() override {}
+    std::string digest() {
+      load(animal("Boar", {-40, 0, 0}, -90, {{"kind", "Defender"}, {"wanderPause", 1}, {"fleeDuration", 2}}),
+           {-55, 0, 5});
+      run(4);
+      run(6, {5, 0, 0});
+      return worldDigest(engine);
+    }
+  };
+  return Run().digest();
+}
+
+TEST(WildDeterminism, TheSameSeedAndInputsGiveTheSameHuntFrameForFrame) { EXPECT_EQ(chaseDigest(), chaseDigest()); }
 
 TEST_F(WildFixture, TuningThatCannotWorkIsRefusedWithTheFieldNamed) {
   struct Case {
