@@ -168,12 +168,19 @@ void Input::mouseButtonEvent(int button, bool down) {
   mouseEvents_.push_back({button, kDeviceBit, down});
 }
 
+void Input::mouseButtonEvent(int button, bool down, glm::vec2 position) {
+  pendingMousePosition_ = position;
+  if (button == 0 && !pinnedMousePosition_) pinnedMousePosition_ = position;
+  mouseButtonEvent(button, down);
+}
+
 void Input::mouseMoveEvent(glm::vec2 position, glm::vec2 delta) {
   pendingMousePosition_ = position;
   pendingMouseDelta_ += delta;
 }
 
 void Input::touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position) {
+  touchSeen_ = true;
   TouchSlot* slot = nullptr;
   for (auto& t : touches_)
     if (t.inUse && t.finger == finger && (t.heldRaw || action == TouchAction::Down)) slot = &t;
@@ -352,6 +359,13 @@ bool Input::setVirtualAxis(int holder, std::string_view axisName, float value) {
   return true;
 }
 
+bool Input::addVirtualMotion(std::string_view axisName, float degrees) {
+  int i = findAxis(axisName);
+  if (i < 0 || axes_[static_cast<std::size_t>(i)].kind != AxisKind::Delta) return false;
+  if (std::isfinite(degrees)) axes_[static_cast<std::size_t>(i)].virtualMotion += degrees;
+  return true;
+}
+
 // ---------------------------------------------------------------- frame
 
 void Input::beginPointers(float unscaledDt) {
@@ -363,7 +377,8 @@ void Input::beginPointers(float unscaledDt) {
   mouseEvents_.clear();
 
   glm::vec2 oldRef = mouse_.referencePosition;
-  mouse_.position = pendingMousePosition_;
+  mouse_.position = pinnedMousePosition_.value_or(pendingMousePosition_);
+  pinnedMousePosition_.reset();
   mouse_.referencePosition = frame_.toReference(mouse_.position);
   mouse_.referenceDelta = mouse_.referencePosition - oldRef;
   mouseDelta_ = pendingMouseDelta_;
@@ -480,12 +495,18 @@ void Input::updateAxis(AxisDef& a) {
     return;
   }
 
-  float sum = stick * settings_.lookStickSensitivity;
-  if (a.mouseComponent == 0) sum += mouseDelta_.x * settings_.mouseSensitivity;
-  if (a.mouseComponent == 1) sum -= mouseDelta_.y * settings_.mouseSensitivity;
+  // Device and on-screen look sources follow the player's settings; automation gives the rate as is.
+  const float player = (a.mouseComponent == 1 && settings_.invertLook ? -1.0f : 1.0f) *
+                       (std::isfinite(settings_.lookSensitivity) ? std::max(settings_.lookSensitivity, 0.0f) : 1.0f);
+  float motion = a.virtualMotion;  // degrees this frame
+  a.virtualMotion = 0;
+  if (pointerCaptured_ && a.mouseComponent == 0) motion += mouseDelta_.x * settings_.mouseSensitivity;
+  if (pointerCaptured_ && a.mouseComponent == 1) motion -= mouseDelta_.y * settings_.mouseSensitivity;
+  // A frame without time has no rate to give; its motion is dropped rather than made infinite.
+  float sum = player * (stick * settings_.lookStickSensitivity + (dt_ > 0 ? motion / dt_ : 0.0f));
   for (auto& v : a.virtualValues) {
     sum += v.value;
-    v.value = 0;  // motion counts once
+    v.value = 0;  // counts once
   }
   if (a.injected) sum += *a.injected;
   a.value = a.raw = sum;

@@ -50,13 +50,18 @@ struct Pointer {
   bool isMouse() const { return id == kMouseId; }
 };
 
+// The look axes ("Mouse X", "Mouse Y") are rates in degrees per second: motion of the mouse or of a
+// finger on a look pad is divided by the frame time, so one physical motion turns the view by the
+// same angle at any frame rate. Up and right are positive.
 struct InputSettings {
-  float axisSensitivity = 3;          // units per second toward the pressed direction
-  float axisGravity = 3;              // units per second back to 0 once released
-  float stickDeadZone = 0.19f;        // stick magnitude below which it reads 0
-  float mouseSensitivity = 0.1f;      // "Mouse X"/"Mouse Y" per pixel of mouse motion
-  float lookStickSensitivity = 1.0f;  // "Mouse X"/"Mouse Y" at full deflection of the right stick
-  float triggerThreshold = 0.5f;      // a trigger past this counts as a pressed button
+  float axisSensitivity = 3;            // units per second toward the pressed direction
+  float axisGravity = 3;                // units per second back to 0 once released
+  float stickDeadZone = 0.19f;          // stick magnitude below which it reads 0
+  float mouseSensitivity = 0.15f;       // degrees of look per pixel of mouse motion
+  float lookStickSensitivity = 150.0f;  // degrees per second at full deflection of the right stick
+  float triggerThreshold = 0.5f;        // a trigger past this counts as a pressed button
+  float lookSensitivity = 1.0f;         // the player's scale of every look source (LookSettings)
+  bool invertLook = false;              // the player's choice: up reads as down (LookSettings)
 };
 
 class Input {
@@ -71,7 +76,14 @@ class Input {
   void setWindowSize(glm::vec2 pixels);
   void keyEvent(Key key, bool down);
   void mouseButtonEvent(int button, bool down);  // buttons outside 0..2 are ignored
+  // The same where the event says: in the frame of a press or release of button 0 the pointer is
+  // there, whatever motion followed it in that frame, so a press lands where it was made.
+  void mouseButtonEvent(int button, bool down, glm::vec2 position);
+  // The delta turns the view only while the pointer is captured (relative mouse mode): a free
+  // pointer is reaching for something on screen.
   void mouseMoveEvent(glm::vec2 position, glm::vec2 delta);
+  void setPointerCaptured(bool captured) { pointerCaptured_ = captured; }
+  bool pointerCaptured() const { return pointerCaptured_; }
   void touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position);
   void gamepadButtonEvent(GamepadButton button, bool down);
   void gamepadAxisEvent(GamepadAxis axis, float value);
@@ -94,6 +106,9 @@ class Input {
   void setVirtualKey(int holder, Key key, bool down);
   bool setVirtualButton(int holder, std::string_view buttonName, bool down);  // false: unknown name
   bool setVirtualAxis(int holder, std::string_view axisName, float value);    // false: unknown name
+  // Motion for a look axis this frame (a finger dragged over a look pad, in degrees of look), turned
+  // into a rate like mouse motion is. False: unknown name or not a delta axis.
+  bool addVirtualMotion(std::string_view axisName, float degrees);
 
   // ---- Frame.
   void beginFrame(float unscaledDt) {
@@ -127,6 +142,8 @@ class Input {
   bool getMouseButtonDown(int button) const;
   bool getMouseButtonUp(int button) const;
   bool anyKeyDown() const { return anyKeyDown_; }
+  // A touch screen has been used since the start: on-screen controls show from then on.
+  bool touchSeen() const { return touchSeen_; }
 
   glm::vec2 mousePosition() const { return mouse_.position; }  // window pixels, y down
   glm::vec2 mouseReferencePosition() const { return mouse_.referencePosition; }
@@ -168,6 +185,7 @@ class Input {
     float value = 0, raw = 0;  // this frame's results
     std::optional<float> injected;
     std::vector<VirtualValue> virtualValues;
+    float virtualMotion = 0;  // this frame's look motion from on-screen controls, degrees
     // Device sources: a stick (x or y of the left or right stick) and mouse motion.
     int stickX = -1, stickY = -1;  // GamepadAxis pair of the stick, -1 for none
     bool stickWantX = true;
@@ -225,13 +243,16 @@ class Input {
 
   glm::vec2 pendingMousePosition_{0, 0};
   glm::vec2 pendingMouseDelta_{0, 0};
-  glm::vec2 mouseDelta_{0, 0};  // window pixels this frame
+  std::optional<glm::vec2> pinnedMousePosition_;  // of this frame's first change of button 0
+  glm::vec2 mouseDelta_{0, 0};                    // window pixels this frame
   Pointer mouse_;
   TouchSlot touches_[kMaxTouches];
   std::vector<Pointer> pointers_;
 
   std::uint32_t holdersInUse_ = 0;
   float dt_ = 0;
+  bool pointerCaptured_ = false;
+  bool touchSeen_ = false;
 };
 
 }  // namespace prowl

@@ -13,6 +13,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputBackend.h"
+#include "engine/input/LookSettings.h"
 #include "engine/input/PointerStage.h"
 
 namespace prowl {
@@ -29,6 +30,11 @@ class InputSystem : public EngineSystem {
   Input& input() { return input_; }
   const Input& input() const { return input_; }
 
+  // The player's look preferences, read from the store on the first frame. Setting them applies
+  // them at once and stores them.
+  LookSettings lookSettings() const;
+  void setLookSettings(const LookSettings& settings);
+
   void setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
   InputBackend* backend() const { return backend_.get(); }
 
@@ -37,8 +43,12 @@ class InputSystem : public EngineSystem {
   void removePointerStage(PointerStage* stage);
 
  private:
+  void applyLookSettings(const LookSettings& settings);
+
+  Engine* engine_ = nullptr;
   Input input_;
   std::unique_ptr<InputBackend> backend_;
+  bool lookSettingsRead_ = false;
   std::vector<PointerStage*> stages_;
 };
 

@@ -1,29 +1,29 @@
-// Letterbox mapping between the reference frame and window pixels.
+// Canvas scaling: the halfway match of width and height, and the mapping to window pixels.
 #include "engine/input/ReferenceFrame.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace prowl {
 
 ReferenceFrame::ReferenceFrame(glm::vec2 windowSize) : window_(windowSize) {
   // A minimised or not yet sized window must not produce infinities in every pointer position.
-  if (!(windowSize.x > 0) || !(windowSize.y > 0)) {
+  if (!(windowSize.x > 0) || !(windowSize.y > 0) || !std::isfinite(windowSize.x) || !std::isfinite(windowSize.y)) {
     window_ = kSize;
     return;
   }
-  scale_ = std::min(windowSize.x / kSize.x, windowSize.y / kSize.y);
-  offset_ = (windowSize - kSize * scale_) * 0.5f;
+  // exp of the mean of the two log ratios: halfway between fitting the width and the height.
+  scale_ = std::sqrt((windowSize.x / kSize.x) * (windowSize.y / kSize.y));
 }
 
 glm::vec2 ReferenceFrame::toReference(glm::vec2 p) const {
-  glm::vec2 local = (p - offset_) / scale_;
-  return {local.x, kSize.y - local.y};
+  const glm::vec2 local = p / scale_;
+  return {local.x, canvasSize().y - local.y};
 }
 
-glm::vec2 ReferenceFrame::toWindow(glm::vec2 r) const { return offset_ + glm::vec2(r.x, kSize.y - r.y) * scale_; }
+glm::vec2 ReferenceFrame::toWindow(glm::vec2 r) const { return glm::vec2(r.x, canvasSize().y - r.y) * scale_; }
 
 Rect ReferenceFrame::toWindowRect(const Rect& r) const {
-  // The top edge in the reference frame (largest y) becomes the smallest window y.
+  // The top edge in the canvas (largest y) becomes the smallest window y.
   glm::vec2 topLeft = toWindow(glm::vec2(r.x, r.y + r.height));
   return {topLeft.x, topLeft.y, r.width * scale_, r.height * scale_};
 }

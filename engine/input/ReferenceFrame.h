@@ -1,5 +1,7 @@
-// Maps the 1920 x 1080 reference frame (origin bottom-left, y up) onto a window (pixels, origin
-// top-left, y down), scaled to fit with the aspect kept: a wider or taller window gets bars.
+// Maps the canvas (origin bottom-left, y up) onto a window (pixels, origin top-left, y down). The
+// canvas is the 1920 x 1080 reference scaled by matching width and height halfway (the geometric
+// mean of the two ratios), and it covers the whole window: a wider window gets a wider canvas, a
+// taller one a taller canvas, never bars. Anchors resolve against canvasSize().
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -16,8 +18,8 @@ class ReferenceFrame {
   explicit ReferenceFrame(glm::vec2 windowSize);
 
   glm::vec2 windowSize() const { return window_; }
-  float scale() const { return scale_; }        // window pixels per reference unit
-  glm::vec2 offset() const { return offset_; }  // window pixels of the bar on the left and on the top
+  float scale() const { return scale_; }  // window pixels per canvas unit
+  glm::vec2 canvasSize() const { return window_ / scale_; }
 
   glm::vec2 toReference(glm::vec2 windowPixels) const;
   glm::vec2 toWindow(glm::vec2 reference) const;
@@ -27,7 +29,6 @@ class ReferenceFrame {
  private:
   glm::vec2 window_;
   float scale_ = 1;
-  glm::vec2 offset_{0, 0};
 };
 
 }  // namespace prowl

@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,6 +22,31 @@ namespace prowl {
 namespace {
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 256;
+
+// Sound libraries print every driver they fail to open straight to the error stream (a machine
+// without a sound card gets a screenful); while the device is opened those lines are dropped, and
+// the outcome is told once in the log.
+class QuietErrorStream {
+ public:
+  QuietErrorStream() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietErrorStream() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietErrorStream(const QuietErrorStream&) = delete;
+  QuietErrorStream& operator=(const QuietErrorStream&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 }  // namespace
 
 struct MixerAudio::Impl {
@@ -101,13 +129,19 @@ struct MixerAudio::Impl {
 
 MixerAudio::MixerAudio(Log* log) : impl_(std::make_unique<Impl>()) {
   impl_->log = log;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    impl_->report(std::string("no audio: ") + SDL_GetError());
-    return;
+  std::string failure;
+  {
+    QuietErrorStream quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failure = SDL_GetError();
+    } else if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+      failure = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
-  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    impl_->report(std::string("no audio: ") + Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!failure.empty()) {
+    // A machine without sound plays on in silence: worth one line, not an error.
+    if (log) log->info("No sound device (" + failure + "): the game plays in silence");
     return;
   }
   Mix_QuerySpec(&impl_->freq, &impl_->format, &impl_->channels);

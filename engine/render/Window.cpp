@@ -204,94 +204,139 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   if (!impl_->context) throw WindowError(std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(impl_->window, impl_->context);
   if (epoxy_gl_version() < 33) throw WindowError("OpenGL 3.3 or newer is needed, got " + glVersion());
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive, else plain
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  setVsync(options.vsync);
 }
 
 Window::~Window() = default;
 
-bool Window::pumpEvents(WindowListener& listener) {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (impl_->rawHook) impl_->rawHook(&e);
+// Each SDL event kind, in engine terms.
+struct Window::Events {
+  Window& window;
+  WindowListener& listener;
+
+  void dispatch(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        closeRequested_ = true;
-        listener.onQuit();
+        closed();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) listener.onResize(size());
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) listener.onFocusLost();
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          closeRequested_ = true;
-          listener.onQuit();
-        }
+        windowEvent(e.window);
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        const Key key = keyFromSdl(e.key.keysym.sym);
-        if (key == Key::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
-        if (key != Key::None) listener.onKey(key, e.type == SDL_KEYDOWN);
+      case SDL_KEYUP:
+        key(e.key);
         break;
-      }
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const int b = mouseButtonFromSdl(e.button.button);
-        if (b >= 0) listener.onMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, {float(e.button.x), float(e.button.y)});
+      case SDL_MOUSEBUTTONUP:
+        mouseButton(e.button);
         break;
-      }
       case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        listener.onMouseMove({float(e.motion.x), float(e.motion.y)}, {float(e.motion.xrel), float(e.motion.yrel)});
+        mouseMotion(e.motion);
         break;
-      case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        listener.onMouseWheel({float(e.wheel.x) * flip, float(e.wheel.y) * flip});
+      case SDL_MOUSEWHEEL:
+        mouseWheel(e.wheel);
         break;
-      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        const glm::vec2 s = size();
-        const TouchAction action = e.type == SDL_FINGERDOWN ? TouchAction::Down
-                                   : e.type == SDL_FINGERUP ? TouchAction::Up
-                                                            : TouchAction::Move;
-        listener.onTouch(static_cast<std::int64_t>(e.tfinger.fingerId), action, {e.tfinger.x * s.x, e.tfinger.y * s.y});
+      case SDL_FINGERUP:
+        finger(e.tfinger);
         break;
-      }
       case SDL_CONTROLLERDEVICEADDED:
-        if (!impl_->pad && SDL_IsGameController(e.cdevice.which)) {
-          impl_->pad = SDL_GameControllerOpen(e.cdevice.which);
-          if (impl_->pad) impl_->padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(impl_->pad));
-        }
+        padAdded(e.cdevice);
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
-        if (impl_->pad && e.cdevice.which == impl_->padId) {
-          SDL_GameControllerClose(impl_->pad);
-          impl_->pad = nullptr;
-          impl_->padId = -1;
-          listener.onGamepadRemoved();
-        }
+        padRemoved(e.cdevice);
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.which != impl_->padId) break;
-        if (auto b = buttonFromSdl(e.cbutton.button)) listener.onGamepadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        padButton(e.cbutton);
         break;
       case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.which != impl_->padId) break;
-        if (auto a = axisFromSdl(e.caxis.axis)) {
-          const bool trigger = *a == GamepadAxis::LeftTrigger || *a == GamepadAxis::RightTrigger;
-          const float v = std::clamp(float(e.caxis.value) / 32767.0f, trigger ? 0.0f : -1.0f, 1.0f);
-          listener.onGamepadAxis(*a, v);
-        }
+        padAxis(e.caxis);
         break;
       default:
         break;
     }
+  }
+
+  void closed() {
+    window.closeRequested_ = true;
+    listener.onQuit();
+  }
+
+  void windowEvent(const SDL_WindowEvent& w) {
+    if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) listener.onResize(window.size());
+    if (w.event == SDL_WINDOWEVENT_FOCUS_LOST) listener.onFocusLost();
+    if (w.event == SDL_WINDOWEVENT_CLOSE) closed();
+  }
+
+  void key(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    const Key key = keyFromSdl(k.keysym.sym);
+    if (key != Key::None) listener.onKey(key, k.type == SDL_KEYDOWN);
+  }
+
+  void mouseButton(const SDL_MouseButtonEvent& b) {
+    if (b.which == SDL_TOUCH_MOUSEID) return;
+    const int button = mouseButtonFromSdl(b.button);
+    if (button >= 0) listener.onMouseButton(button, b.type == SDL_MOUSEBUTTONDOWN, {float(b.x), float(b.y)});
+  }
+
+  void mouseMotion(const SDL_MouseMotionEvent& m) {
+    if (m.which == SDL_TOUCH_MOUSEID) return;
+    listener.onMouseMove({float(m.x), float(m.y)}, {float(m.xrel), float(m.yrel)});
+  }
+
+  void mouseWheel(const SDL_MouseWheelEvent& w) {
+    if (w.which == SDL_TOUCH_MOUSEID) return;
+    const float flip = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    listener.onMouseWheel({float(w.x) * flip, float(w.y) * flip});
+  }
+
+  void finger(const SDL_TouchFingerEvent& f) {
+    const glm::vec2 s = window.size();
+    const TouchAction action = f.type == SDL_FINGERDOWN ? TouchAction::Down
+                               : f.type == SDL_FINGERUP ? TouchAction::Up
+                                                        : TouchAction::Move;
+    listener.onTouch(static_cast<std::int64_t>(f.fingerId), action, {f.x * s.x, f.y * s.y});
+  }
+
+  void padAdded(const SDL_ControllerDeviceEvent& d) {
+    Impl& impl = *window.impl_;
+    if (impl.pad || !SDL_IsGameController(d.which)) return;
+    impl.pad = SDL_GameControllerOpen(d.which);
+    if (impl.pad) impl.padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(impl.pad));
+  }
+
+  void padRemoved(const SDL_ControllerDeviceEvent& d) {
+    Impl& impl = *window.impl_;
+    if (!impl.pad || d.which != impl.padId) return;
+    SDL_GameControllerClose(impl.pad);
+    impl.pad = nullptr;
+    impl.padId = -1;
+    listener.onGamepadRemoved();
+  }
+
+  void padButton(const SDL_ControllerButtonEvent& b) {
+    if (b.which != window.impl_->padId) return;
+    if (auto button = buttonFromSdl(b.button)) listener.onGamepadButton(*button, b.type == SDL_CONTROLLERBUTTONDOWN);
+  }
+
+  void padAxis(const SDL_ControllerAxisEvent& a) {
+    if (a.which != window.impl_->padId) return;
+    if (auto axis = axisFromSdl(a.axis)) {
+      const bool trigger = *axis == GamepadAxis::LeftTrigger || *axis == GamepadAxis::RightTrigger;
+      listener.onGamepadAxis(*axis, std::clamp(float(a.value) / 32767.0f, trigger ? 0.0f : -1.0f, 1.0f));
+    }
+  }
+};
+
+bool Window::pumpEvents(WindowListener& listener) {
+  Events events{*this, listener};
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (impl_->rawHook) impl_->rawHook(&e);
+    events.dispatch(e);
   }
   return !closeRequested_;
 }
@@ -315,6 +360,19 @@ bool Window::fullscreen() const {
 }
 
 void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+void Window::setPointerCaptured(bool captured) {
+  if (captured == pointerCaptured()) return;
+  // Relative mode hides the pointer and reports motion past the window's edges.
+  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+bool Window::pointerCaptured() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
+
+void Window::setVsync(bool on) {
+  if (on && SDL_GL_SetSwapInterval(-1) == 0) return;  // adaptive, else plain
+  SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 

@@ -1,5 +1,5 @@
-// The game window: an SDL2 window with an OpenGL 3.3 core context, vsync, resizing and a
-// fullscreen toggle (F11). Events are pumped into a WindowListener in engine terms.
+// The game window: an SDL2 window with an OpenGL 3.3 core context, vsync, resizing, fullscreen and
+// pointer capture. Events are pumped into a WindowListener in engine terms.
 #pragma once
 
 #include <functional>
@@ -34,8 +34,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handles every waiting event: F11 toggles fullscreen (and is still reported), the rest goes to
-  // the listener. Returns false once the window was asked to close.
+  // Hands every waiting event to the listener. Returns false once the window was asked to close.
   bool pumpEvents(WindowListener& listener);
   void swapBuffers();
 
@@ -44,6 +43,10 @@ class Window {
   bool fullscreen() const;
   void setFullscreen(bool on);
   void toggleFullscreen() { setFullscreen(!fullscreen()); }
+  // Relative mouse mode: the pointer hidden and held, its motion still reported.
+  void setPointerCaptured(bool captured);
+  bool pointerCaptured() const;
+  void setVsync(bool on);
   bool closeRequested() const { return closeRequested_; }
   void setTitle(const std::string& title);
   std::string glVersion() const;
@@ -63,6 +66,7 @@ class Window {
 
  private:
   struct Impl;
+  struct Events;
   std::unique_ptr<Impl> impl_;
   bool closeRequested_ = false;
 };

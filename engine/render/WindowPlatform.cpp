@@ -44,14 +44,13 @@ class WindowBackend : public InputBackend, public WindowListener {
 
   void onQuit() override { platform_.onWindowClosed(); }
   void onResize(glm::ivec2 size) override { input_->setWindowSize(glm::vec2(size)); }
-  void onFocusLost() override { input_->focusLost(); }
-  void onKey(Key key, bool down) override {
-    if (down) platform_.onWindowKey(static_cast<int>(key));
-    input_->keyEvent(key, down);
+  void onFocusLost() override {
+    input_->focusLost();
+    platform_.onFocusLost();
   }
+  void onKey(Key key, bool down) override { input_->keyEvent(key, down); }
   void onMouseButton(int button, bool down, glm::vec2 position) override {
-    input_->mouseMoveEvent(position, {0, 0});
-    input_->mouseButtonEvent(button, down);
+    input_->mouseButtonEvent(button, down, position);
   }
   void onMouseMove(glm::vec2 position, glm::vec2 delta) override { input_->mouseMoveEvent(position, delta); }
   void onMouseWheel(glm::vec2 steps) override {
@@ -183,20 +182,26 @@ void WindowPlatform::sceneUnloading(Engine&, Scene&) {
   // Terrains of the old scene go on the next draw, when their colliders are not seen again.
 }
 
-void WindowPlatform::onWindowKey(int key) {
-  switch (static_cast<Key>(key)) {
-    case Key::F3:
-      renderer_->toggleOverlay();
-      break;
-    case Key::F12:
-      screenshotRequested_ = true;
-      break;
-    default:
-      break;
-  }
+void WindowPlatform::updateWindowControls(Engine& engine) {
+  auto* inputSystem = engine.system<InputSystem>();
+  if (!inputSystem) return;
+  Input& input = inputSystem->input();
+  if (input.getKeyDown(Key::F3)) renderer_->toggleOverlay();
+  if (input.getKeyDown(Key::F11)) window_->toggleFullscreen();
+  if (input.getKeyDown(Key::F12)) screenshotRequested_ = true;
+
+  if (input.getKeyDown(Key::Escape)) capture_.released();
+  if (input.getMouseButtonDown(0)) capture_.clicked();
+  auto* ui = engine.system<UiSystem>();
+  // A phone has no pointer to capture: its on-screen controls need the presses.
+  const bool free = engine.isAndroid() || (ui && ui->wantsPointer());
+  const bool captured = capture_.update(free);
+  window_->setPointerCaptured(captured);
+  input.setPointerCaptured(captured);
 }
 
 void WindowPlatform::draw(Engine& engine) {
+  updateWindowControls(engine);
   Camera* camera = Camera::main(engine.world());
   RenderCamera view;
   RenderEnvironment env;
@@ -339,19 +344,26 @@ std::optional<std::string> WindowPlatform::screenshot(const std::filesystem::pat
   return renderer_->screenshot(path);
 }
 
+void WindowPlatform::pace() {
+  using Clock = std::chrono::steady_clock;
+  if (options_.maxFps <= 0 || !haveLastFrame_) return;
+  // Frames are due on a schedule rather than a minimum gap, so oversleeping one frame is made up
+  // by the next instead of dragging the rate below the cap.
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.maxFps));
+  nextFrame_ += period;
+  const auto now = Clock::now();
+  if (nextFrame_ < now - period) nextFrame_ = now;  // far behind (a stall): start the schedule again
+  if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+}
+
 bool WindowPlatform::runFrame(Engine& engine) {
   if (closed_ || engine.quitRequested()) return false;
+  pace();
   const auto now = std::chrono::steady_clock::now();
-  float dt = haveLastFrame_ ? std::chrono::duration<float>(now - lastFrame_).count() : engine.config().fixedDeltaTime;
-  if (options_.maxFps > 0) {
-    // vsync normally holds frames back; without it (or under a virtual display) pace them here.
-    const float minimum = 1.0f / float(options_.maxFps);
-    if (haveLastFrame_ && dt < minimum) {
-      std::this_thread::sleep_for(std::chrono::duration<float>(minimum - dt));
-      dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - lastFrame_).count();
-    }
-  }
-  lastFrame_ = std::chrono::steady_clock::now();
+  const float dt =
+      haveLastFrame_ ? std::chrono::duration<float>(now - lastFrame_).count() : engine.config().fixedDeltaTime;
+  if (!haveLastFrame_) nextFrame_ = now;
+  lastFrame_ = now;
   haveLastFrame_ = true;
   engine.frame(dt);
   if (closed_) engine.requestQuit();

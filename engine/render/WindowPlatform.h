@@ -1,7 +1,9 @@
 // The engine in a window: pumps the window's events into the engine's input at the start of each
 // frame, and in the draw step draws the world from the main camera (terrain heightfields, models,
 // particles) and the widgets over it. F3 shows frame times, F12 saves a screenshot into the data
-// folder, F11 toggles fullscreen; Escape and every other key stay the game's.
+// folder, F11 toggles fullscreen, whether pressed or sent by automation; Escape and every other key
+// stay the game's. In play the window captures the mouse pointer for looking (see PointerCapture);
+// the desktop only: with --platform android the pointer stays free for the on-screen controls.
 //
 //   Engine engine(config); installEngineModules(engine);
 //   auto& window = engine.addSystem<WindowPlatform>(WindowPlatformOptions{});  // throws WindowError
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/input/PointerCapture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
@@ -28,7 +31,7 @@ class Engine;
 struct WindowPlatformOptions {
   WindowOptions window;
   RendererOptions renderer;
-  int maxFps = 120;  // frames are paced to this when vsync does not hold them back; 0 for no limit
+  int maxFps = 60;  // frames are paced to this (vsync may hold them back further); 0 for no limit
   std::filesystem::path screenshotFolder;  // F12; default <data folder>/screenshots
 };
 
@@ -55,18 +58,25 @@ class WindowPlatform : public EngineSystem {
   // Writes the last drawn frame to a PNG file; the error text, or nothing on success.
   std::optional<std::string> screenshot(const std::filesystem::path& path);
   Window& window() { return *window_; }
+  // The frame cap, a quality setting: 0 for none.
+  void setMaxFps(int fps) { options_.maxFps = fps < 0 ? 0 : fps; }
+  int maxFps() const { return options_.maxFps; }
+  bool pointerCaptured() const { return capture_.captured(); }
   Renderer& renderer() { return *renderer_; }
   bool closed() const { return closed_; }
 
   // Called by the event backend.
-  void onWindowKey(int key);
   void onWindowClosed() { closed_ = true; }
+  void onFocusLost() { capture_.released(); }
 
  private:
   struct Scenery;
   void drawWorld(Engine& engine);
   void drawWidgets(Engine& engine);
   void saveRequestedScreenshot(Engine& engine);
+  // The window's own keys and the pointer capture, from this frame's input.
+  void updateWindowControls(Engine& engine);
+  void pace();
 
   WindowPlatformOptions options_;
   std::unique_ptr<Window> window_;
@@ -77,6 +87,8 @@ class WindowPlatform : public EngineSystem {
   bool screenshotRequested_ = false;
   bool haveLastFrame_ = false;
   std::chrono::steady_clock::time_point lastFrame_{};
+  std::chrono::steady_clock::time_point nextFrame_{};  // when the paced next frame is due
+  PointerCapture capture_;
 };
 
 }  // namespace prowl

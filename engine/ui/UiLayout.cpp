@@ -18,13 +18,14 @@ Rect UiPlacement::worldRect() const {
   return Rect::fromMinMax(glm::min(a, b), glm::max(a, b));
 }
 
-UiPlacement UiLayout::canvas(GameObject& canvasObject) {
+UiPlacement UiLayout::canvas(GameObject& canvasObject, glm::vec2 canvasSize) {
   Transform& t = canvasObject.transform();
-  const glm::vec3 centre(ReferenceFrame::kSize * 0.5f, 0.0f);
+  const glm::vec3 centre(canvasSize * 0.5f, 0.0f);
   if (t.position() != centre) t.setPosition(centre);
   glm::vec3 s = t.localScale();
+  if (auto* c = canvasObject.getComponent<Canvas>()) c->size_ = canvasSize;
   UiPlacement p;
-  p.size = ReferenceFrame::kSize / glm::vec2(s.x, s.y);  // a scaled canvas still fills the frame
+  p.size = canvasSize / glm::vec2(s.x, s.y);  // a scaled canvas still fills the window
   p.pivot = {0.5f, 0.5f};
   p.scale = {s.x, s.y};
   p.origin = glm::vec2(centre);
@@ -75,7 +76,8 @@ std::optional<UiPlacement> UiLayout::placeNow(GameObject& object) {
   // The outermost canvas lays out everything under it, nested canvases included.
   while (chain.back() != root) chain.pop_back();
   chain.pop_back();
-  UiPlacement p = canvas(*root);
+  const Canvas* c = root->getComponent<Canvas>();
+  UiPlacement p = canvas(*root, c->size());
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = child(p, **it);
   return p;
 }

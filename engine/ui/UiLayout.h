@@ -26,13 +26,15 @@ struct UiPlacement {
 
 class UiLayout {
  public:
-  // A root canvas covers the whole reference frame; its Transform is kept at the frame's centre.
-  static UiPlacement canvas(GameObject& canvasObject);
+  // A root canvas covers the whole window, canvasSize units of it (ReferenceFrame::canvasSize);
+  // its Transform is kept at the centre.
+  static UiPlacement canvas(GameObject& canvasObject, glm::vec2 canvasSize);
   // A child placed inside its parent; objects without a RectTransform fill their parent.
   static UiPlacement child(const UiPlacement& parent, GameObject& object);
   // The same with the object's RectTransform (or null) already looked up.
   static UiPlacement child(const UiPlacement& parent, GameObject& object, RectTransform* rect);
-  // Placed now by walking up to the nearest canvas; nothing when the object is not under one.
+  // Placed now by walking up to the outermost canvas, at the size it was last laid out at; nothing
+  // when the object is not under one.
   static std::optional<UiPlacement> placeNow(GameObject& object);
 };
 

@@ -123,7 +123,17 @@ void UiSystem::forgetPresses(GameObject& object) {
 
 // ---------------------------------------------------------------- layout
 
+const ReferenceFrame& UiSystem::frame() const { return input_ ? input_->input().frame() : bareFrame_; }
+
+bool UiSystem::wantsPointer() const {
+  if (wantsPointer_) return true;
+  for (const auto& c : gui_.commands())
+    if (c.isButton) return true;
+  return false;
+}
+
 void UiSystem::layout() {
+  wantsPointer_ = false;
   nodes_.clear();
   tints_.clear();
   hidden_.clear();
@@ -152,12 +162,14 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
   Slider* slider = nullptr;
   Toggle* toggle = nullptr;
   std::uint32_t roles = 0;
+  bool control = false;  // takes pointer presses when the groups above allow it
   const std::size_t firstTint = tints_.size();
   for (const auto& c : o.components()) {
     const std::uint32_t r = rolesOf(*c);
     if ((r & kRect) && !rect && c->alive()) rect = static_cast<RectTransform*>(c.get());
     if (!(r & ~kRect) || !c->alive() || !c->isEnabled()) continue;
     roles |= r;
+    if ((r & kScroll) || ((r & kSelectable) && static_cast<Selectable*>(c.get())->interactable)) control = true;
     if (r & kSelectable)
       if (Graphic* g = static_cast<Selectable*>(c.get())->tintedGraphic())
         tints_.push_back({g, static_cast<Selectable*>(c.get()), true, static_cast<int>(tints_.size())});
@@ -179,7 +191,9 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
     }
   }
   for (std::size_t i = firstTint; i < tints_.size(); ++i) tints_[i].interactable = interactable;
-  const UiPlacement p = parentPlacement ? UiLayout::child(*parentPlacement, o, rect) : UiLayout::canvas(o);
+  if (control && interactable && blocks) wantsPointer_ = true;
+  const UiPlacement p =
+      parentPlacement ? UiLayout::child(*parentPlacement, o, rect) : UiLayout::canvas(o, frame().canvasSize());
   const int index = static_cast<int>(nodes_.size());
   nodes_.push_back({&o, o.lifetime(), parent, p.worldRect(), clip, alpha, interactable, blocks, roles});
 
@@ -457,7 +471,7 @@ const std::vector<UiDrawItem>& UiSystem::drawList() {
   std::sort(tints_.begin(), tints_.end(), [](const Tint& a, const Tint& b) {
     return a.graphic != b.graphic ? a.graphic < b.graphic : a.order < b.order;
   });
-  const ReferenceFrame frame = input_ ? input_->input().frame() : ReferenceFrame();
+  const ReferenceFrame& frame = this->frame();
   for (const Node& n : nodes_) {
     const Rect rect = frame.toWindowRect(n.rect);
     const Rect clip = frame.toWindowRect(n.clip.intersect(Rect{-1e6f, -1e6f, 2e6f, 2e6f}));

@@ -70,6 +70,11 @@ class UiSystem : public EngineSystem, public PointerStage {
   std::optional<std::string> setSlider(GameObject& object, float value);
 
   ImmediateGui& gui() { return gui_; }
+  // Something on screen takes pointer presses (an interactable button, toggle, slider or scroll
+  // view, or an immediate-mode button), as of the last layout: the window leaves the pointer free.
+  bool wantsPointer() const;
+  // Canvas units and window pixels: the input's frame, or the bare reference without input.
+  const ReferenceFrame& frame() const;
 
   // What a component is to the widget step, found once per component type.
   enum : std::uint32_t {
@@ -148,6 +153,8 @@ class UiSystem : public EngineSystem, public PointerStage {
   Ref<GameObject> hovered_;
   ImmediateGui gui_;
   std::vector<UiDrawItem> items_;
+  bool wantsPointer_ = false;
+  ReferenceFrame bareFrame_;
 };
 
 }  // namespace prowl

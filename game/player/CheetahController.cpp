@@ -106,6 +106,8 @@ void CheetahController::describe(TypeBuilder<CheetahController>& t) {
   t.op("PlayJumpStartSound", &C::PlayJumpStartSound);
   t.op("PlayJumpEndSound", &C::PlayJumpEndSound);
   t.op("PlayEatingSound", &C::PlayEatingSound);
+  t.op("PlayRoarSound", &C::PlayRoarSound);
+  t.op("PlayAttackSound", &C::PlayAttackSound);
 }
 
 // ---- lifecycle
@@ -430,6 +432,12 @@ void CheetahController::PlayJumpEndSound() {
 }
 void CheetahController::PlayEatingSound() {
   if (AudioScript::instance) AudioScript::instance->playEatingSound();
+}
+void CheetahController::PlayRoarSound() {
+  if (AudioScript::instance) AudioScript::instance->PlayRoarSound();
+}
+void CheetahController::PlayAttackSound() {
+  if (AudioScript::instance) AudioScript::instance->PlayAttackSound();
 }
 
 }  // namespace prowl

@@ -125,6 +125,9 @@ class CheetahController : public Behaviour {
   void PlayJumpStartSound();
   void PlayJumpEndSound();
   void PlayEatingSound();
+  // The howl's and the paw swipes' sounds, called by the same clips.
+  void PlayRoarSound();
+  void PlayAttackSound();
 
  protected:
   void awake() override;

@@ -3,14 +3,12 @@
 
 #include "engine/core/Engine.h"
 #include "game/player/CheetahController.h"
-#include "game/player/LookSensitivity.h"
 #include "game/presentation/AudioScript.h"
 
 namespace prowl {
 
 void installPlayer(Engine& engine) {
   engine.types().add<CheetahController>();
-  engine.types().add<LookSensitivity>();
   engine.types().add<AudioScript>();
 }
 

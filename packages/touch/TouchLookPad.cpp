@@ -12,16 +12,16 @@ void TouchLookPad::describe(TypeBuilder<TouchLookPad>& t) {
   t.field("acceptsMouse", &TouchLookPad::acceptsMouse, false);
   t.field("horizontalAxis", &TouchLookPad::horizontalAxis, std::string("Mouse X"));
   t.field("verticalAxis", &TouchLookPad::verticalAxis, std::string("Mouse Y"));
-  t.field("sensitivity", &TouchLookPad::sensitivity, 0.1f);
+  t.field("sensitivity", &TouchLookPad::sensitivity);
 }
 
 void TouchLookPad::movedTo(const PointerEventData& e) {
   Input* in = input();
   if (!in || holder() < 0) return;
-  if (!in->setVirtualAxis(holder(), horizontalAxis, e.delta.x * sensitivity))
-    reportOnce("unknown axis \"" + horizontalAxis + "\"");
-  if (!in->setVirtualAxis(holder(), verticalAxis, e.delta.y * sensitivity))
-    reportOnce("unknown axis \"" + verticalAxis + "\"");
+  if (!in->addVirtualMotion(horizontalAxis, e.delta.x * sensitivity))
+    reportOnce("unknown look axis \"" + horizontalAxis + "\"");
+  if (!in->addVirtualMotion(verticalAxis, e.delta.y * sensitivity))
+    reportOnce("unknown look axis \"" + verticalAxis + "\"");
 }
 
 }  // namespace prowl

@@ -1,6 +1,7 @@
 // An on-screen area whose drags turn the camera: each frame's finger movement, times the
-// sensitivity, feeds two delta axes ("Mouse X" and "Mouse Y" by default). The mouse is left out by
-// default since its motion feeds those axes already.
+// sensitivity, is look motion for two delta axes ("Mouse X" and "Mouse Y" by default), which the
+// input layer turns into rates. The mouse is left out by default since its motion feeds those axes
+// already.
 #pragma once
 
 #include <string>
@@ -15,7 +16,7 @@ class TouchLookPad : public TouchControl {
 
   std::string horizontalAxis = "Mouse X";
   std::string verticalAxis = "Mouse Y";
-  float sensitivity = 0.1f;  // axis units per reference unit of finger movement
+  float sensitivity = 0.2f;  // degrees of look per reference unit of finger movement
 
  protected:
   void movedTo(const PointerEventData& e) override;

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UiModule.h"
 #include "packages/touch/TouchButton.h"
+#include "packages/touch/TouchControlsVisibility.h"
 #include "packages/touch/TouchJoystick.h"
 #include "packages/touch/TouchLookPad.h"
 
@@ -14,6 +15,7 @@ void installTouch(Engine& engine) {
   engine.types().add<TouchJoystick>();
   engine.types().add<TouchLookPad>();
   engine.types().add<TouchButton>();
+  engine.types().add<TouchControlsVisibility>();
 }
 
 }  // namespace prowl

@@ -2,6 +2,7 @@
 // recipes that cannot be built are refused with the place of the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -214,6 +215,22 @@ TEST(SoundRecipes, BrokenRecipeFileNamesTheFile) {
     EXPECT_NE(e.expected().find("JSON"), std::string::npos);
   }
   std::filesystem::remove(path);
+}
+
+TEST(SoundSynthTest, TheFeedingBiteIsAShortAccentOverAQuieterChewingLoop) {
+  // The feeding clip's bite plays over the feeding sequence's chewing loop: they must not sound
+  // like one sound doubled.
+  const AudioClip bite = SoundSynth::buildFile(kSounds / "eating.json");
+  const AudioClip chew = SoundSynth::buildFile(kSounds / "eating_loop.json");
+  EXPECT_FALSE(bite.loop());
+  EXPECT_LT(bite.length(), 0.3f);
+  EXPECT_TRUE(chew.loop());
+  auto peak = [](const AudioClip& c) {
+    float p = 0;
+    for (float v : c.samples()) p = std::max(p, std::fabs(v));
+    return p;
+  };
+  EXPECT_LT(peak(chew), 0.7f * peak(bite)) << "the loop sits under the bite";
 }
 
 }  // namespace

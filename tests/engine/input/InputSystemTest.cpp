@@ -1,12 +1,18 @@
 // The input step of the engine frame: backends polled first, edges lasting one engine frame, and what
 // behaviours read during update.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/store/StoreModule.h"
+#include "engine/store/StoreSystem.h"
 #include "tests/support/TestSupport.h"
 
 namespace prowl {
@@ -72,6 +78,31 @@ TEST_F(InputSystemTest, AxesMoveByTheFrameTime) {
   system->input().keyEvent(Key::D, true);
   engine.frames(10);  // 10 frames of 1/60 s at 3 units per second
   EXPECT_NEAR(reader->horizontal, 0.5f, 1e-5f);
+}
+
+TEST(LookSettingsTest, AreReadFromTheStoreOnTheFirstFrameAndStoredWhenSet) {
+  auto config = test::testConfig();
+  config.dataDir = std::filesystem::temp_directory_path() / ("prowl-look-settings-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(config.dataDir);
+  {
+    Engine engine(config);
+    installStore(engine);
+    installInput(engine);
+    engine.frame();
+    auto& input = engine.require<InputSystem>();
+    EXPECT_EQ(input.lookSettings(), LookSettings{}) << "off and 1 when nothing is stored";
+    input.setLookSettings({true, 9.0f});
+    EXPECT_TRUE(input.input().settings().invertLook);
+    EXPECT_FLOAT_EQ(input.input().settings().lookSensitivity, LookSettings::kMaxSensitivity) << "kept in range";
+    engine.frame();
+  }
+  Engine again(config);  // the same data folder: a later run of the game
+  installStore(again);
+  installInput(again);
+  again.frame();
+  EXPECT_EQ(again.require<InputSystem>().lookSettings(), (LookSettings{true, LookSettings::kMaxSensitivity}));
+  EXPECT_EQ(again.require<StoreSystem>().store().getInt(LookSettings::kInvertKey), 1);
+  std::filesystem::remove_all(config.dataDir);
 }
 
 }  // namespace

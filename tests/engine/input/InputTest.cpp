@@ -1,6 +1,8 @@
 // The input state model: frame edges, taps, sources, axes, gamepad, pointers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/Input.h"
 
 namespace prowl {
@@ -228,19 +230,59 @@ TEST(InputAxisTest, SmoothingUsesTheFrameTimeItIsGiven) {
   EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0.75f) << "a frame without time moves nothing";
 }
 
-TEST(InputAxisTest, MouseMotionAndTheLookStickFeedTheMouseAxes) {
+TEST(InputAxisTest, CapturedMouseMotionAndTheLookStickFeedTheLookRates) {
   Input in;
+  const float degPerPixel = in.settings().mouseSensitivity;
+  in.mouseMoveEvent({110, 50}, {10, 0});
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0) << "a free pointer reaching for the screen turns nothing";
+
+  in.setPointerCaptured(true);
   in.mouseMoveEvent({110, 50}, {10, 0});
   in.mouseMoveEvent({110, 46}, {0, -4});  // y grows downward: moving up is positive "Mouse Y"
   in.beginFrame(kDt);
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 1.0f);
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 0.4f);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 10 * degPerPixel / kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 4 * degPerPixel / kDt);
   in.beginFrame(kDt);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0) << "motion counts for the frame it happened in";
+  in.mouseMoveEvent({110, 50}, {10, 0});
+  in.beginFrame(0);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0) << "a frame without time gives no rate";
 
   in.gamepadAxisEvent(GamepadAxis::RightX, 1);
   in.beginFrame(kDt);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), in.settings().lookStickSensitivity);
+}
+
+TEST(InputAxisTest, OneMouseMotionTurnsTheSameAngleAtAnyFrameRate) {
+  // 120 pixels of motion spread over one second, read as the player controller does: rate x dt.
+  for (int fps : {30, 60, 144}) {
+    Input in;
+    in.setPointerCaptured(true);
+    const float dt = 1.0f / float(fps);
+    float turned = 0;
+    for (int f = 0; f < fps; ++f) {
+      in.mouseMoveEvent({0, 0}, {120.0f / float(fps), 0});
+      in.beginFrame(dt);
+      turned += in.getAxis("Mouse X") * dt;
+    }
+    EXPECT_NEAR(turned, 120 * in.settings().mouseSensitivity, 1e-3f) << fps << " fps";
+  }
+}
+
+TEST(InputAxisTest, ThePlayersLookSettingsScaleAndInvertDevicesButNotAutomation) {
+  Input in;
+  in.setPointerCaptured(true);
+  in.settings().invertLook = true;
+  in.settings().lookSensitivity = 2;
+  in.mouseMoveEvent({0, 0}, {5, -4});  // right and up
+  in.beginFrame(kDt);
+  const float k = in.settings().mouseSensitivity / kDt;
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2 * 5 * k) << "the horizontal look keeps its sign";
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), -2 * 4 * k);
+  ASSERT_FALSE(in.injectAxis("Mouse Y", 30));
+  in.beginFrame(kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 30) << "automation gives the rate itself";
 }
 
 TEST(InputGamepadTest, SticksHaveADeadZoneAndReachFullDeflection) {
@@ -305,22 +347,36 @@ TEST(InputAxisTest, OnScreenJoystickValuesPersistAndDeltasDoNot) {
   EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0);
 }
 
-TEST(InputPointerTest, MouseAndTouchesMapIntoTheLetterboxedReferenceFrame) {
+TEST(InputPointerTest, MouseAndTouchesMapOntoTheCanvasCoveringTheWindow) {
   Input in;
-  in.setWindowSize({3840, 1080});  // twice as wide: bars of 960 px on both sides
+  in.setWindowSize({3840, 1080});  // twice as wide: scale sqrt(2), a canvas as wide as the window
+  const float k = std::sqrt(2.0f);
   in.mouseMoveEvent({1920, 540}, {0, 0});
-  in.touchEvent(77, TouchAction::Down, {960, 0});
+  in.touchEvent(77, TouchAction::Down, {0, 0});
   in.beginFrame(kDt);
-  EXPECT_EQ(in.mouseReferencePosition(), glm::vec2(960, 540));
+  EXPECT_NEAR(in.mouseReferencePosition().x, 1920 / k, 1e-2f);
+  EXPECT_NEAR(in.mouseReferencePosition().y, 540 / k, 1e-2f);
   ASSERT_EQ(in.touchCount(), 1);
   const Pointer& t = in.pointers()[1];
   EXPECT_EQ(t.id, 0);
-  EXPECT_EQ(t.referencePosition, glm::vec2(0, 1080)) << "top-left of the frame; y grows upward";
+  EXPECT_NEAR(t.referencePosition.x, 0, 1e-3f) << "the window's corner is the canvas's: no bars";
+  EXPECT_NEAR(t.referencePosition.y, 1080 / k, 1e-2f) << "top-left; y grows upward";
   EXPECT_TRUE(t.wentDown);
-  in.touchEvent(77, TouchAction::Move, {980, 10});
+  in.touchEvent(77, TouchAction::Move, {20 * k, 10 * k});
   in.beginFrame(kDt);
-  EXPECT_EQ(in.pointers()[1].referenceDelta, glm::vec2(20, -10));
-  EXPECT_EQ(in.pointers()[1].pressReferencePosition, glm::vec2(0, 1080));
+  EXPECT_NEAR(in.pointers()[1].referenceDelta.x, 20, 1e-3f);
+  EXPECT_NEAR(in.pointers()[1].referenceDelta.y, -10, 1e-3f);
+}
+
+TEST(InputPointerTest, APressLandsWhereItWasMadeWhateverMotionFollowsInItsFrame) {
+  Input in;
+  in.mouseButtonEvent(0, true, {100, 100});
+  in.mouseMoveEvent({700, 400}, {600, 300});  // e.g. another window letting go of the pointer
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getMouseButtonDown(0));
+  EXPECT_EQ(in.mousePosition(), glm::vec2(100, 100));
+  in.beginFrame(kDt);
+  EXPECT_EQ(in.mousePosition(), glm::vec2(700, 400)) << "the motion counts from the next frame";
 }
 
 TEST(InputPointerTest, TouchTapIsListedForItsPressFrameAndItsReleaseFrame) {

@@ -195,5 +195,48 @@ TEST_F(WindowScene, WindowKeysAndAutomation) {
   EXPECT_TRUE(stepped.value("ok", false)) << stepped.dump();
 }
 
+TEST_F(WindowScene, AutomationReachesTheWindowsOwnKeys) {
+  Automation automation(engine);
+  platform->attachAutomation(automation, engine);
+  for (const char* key : {"F3", "F12"}) {
+    const auto r = automation.handle({{"op", "key"}, {"key", key}, {"action", "tap"}});
+    ASSERT_TRUE(r.value("ok", false)) << r.dump();
+  }
+  engine.frames(2);
+  EXPECT_TRUE(platform->renderer().overlayVisible());
+  EXPECT_TRUE(engine.log().contains("Screenshot saved to"));
+}
+
+TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
+  Input& input = engine.require<InputSystem>().input();
+  engine.frames(2);
+  EXPECT_FALSE(platform->pointerCaptured()) << "a screen with a button leaves the pointer free";
+
+  engine.world().find("/Canvas/Play")->setActive(false);  // play: nothing to press
+  engine.frames(2);
+  EXPECT_TRUE(platform->pointerCaptured());
+  EXPECT_TRUE(platform->window().pointerCaptured());
+  EXPECT_TRUE(input.pointerCaptured());
+
+  platform->window().postKey(Key::Escape, true);
+  engine.frame();
+  platform->window().postKey(Key::Escape, false);
+  engine.frames(2);
+  EXPECT_FALSE(platform->pointerCaptured());
+  EXPECT_FALSE(platform->window().pointerCaptured());
+  EXPECT_FALSE(input.pointerCaptured()) << "a free pointer no longer turns the view";
+
+  const glm::vec2 at = pixel({960, 540});
+  platform->window().postMouseButton(at, 0, true);
+  engine.frame();
+  platform->window().postMouseButton(at, 0, false);
+  engine.frame();
+  EXPECT_TRUE(platform->pointerCaptured()) << "a click in the window takes it again";
+
+  engine.world().find("/Canvas/Play")->setActive(true);  // a menu opens
+  engine.frames(2);
+  EXPECT_FALSE(platform->pointerCaptured());
+}
+
 }  // namespace
 }  // namespace prowl

@@ -1,6 +1,9 @@
 // Anchored rectangles in the reference frame and their mapping onto windows of other shapes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/geometric.hpp>
+
 #include "engine/input/ReferenceFrame.h"
 #include "engine/ui/RectLayout.h"
 
@@ -49,29 +52,37 @@ TEST(RectTest, HitTestingIncludesTheLowEdgesOnlyAndEmptyRectsNeverHit) {
   EXPECT_TRUE(r.intersect({100, 100, 5, 5}).empty());
 }
 
-TEST(ReferenceFrameTest, KeepsTheAspectWithBarsOnTheLongSide) {
+TEST(ReferenceFrameTest, MatchesWidthAndHeightHalfwayAndCoversTheWholeWindow) {
   struct Case {
     glm::vec2 window;
-    float scale;
-    glm::vec2 offset;
+    float scale;  // the geometric mean of the width and height ratios
   };
   const Case cases[] = {
-      {{1920, 1080}, 1, {0, 0}},   {{960, 540}, 0.5f, {0, 0}},
-      {{2400, 1080}, 1, {240, 0}},  // wider phone: bars left and right
-      {{1920, 1440}, 1, {0, 180}},  // 4:3: bars top and bottom
-      {{0, 0}, 1, {0, 0}},          // not sized yet: identity, no division by zero
+      {{1920, 1080}, 1},
+      {{960, 540}, 0.5f},
+      {{1024, 768}, std::sqrt(1024.0f / 1920 * 768.0f / 1080)},    // 4:3
+      {{2560, 1080}, std::sqrt(2560.0f / 1920)},                   // 21:9
+      {{1080, 2400}, std::sqrt(1080.0f / 1920 * 2400.0f / 1080)},  // a phone held upright
+      {{0, 0}, 1},                                                 // not sized yet: no division by zero
   };
   for (const Case& c : cases) {
     ReferenceFrame f(c.window);
-    EXPECT_FLOAT_EQ(f.scale(), c.scale) << c.window.x << "x" << c.window.y;
-    EXPECT_EQ(f.offset(), c.offset) << c.window.x << "x" << c.window.y;
+    EXPECT_NEAR(f.scale(), c.scale, 1e-5f) << c.window.x << "x" << c.window.y;
+    if (c.window.x == 0) continue;
+    // The canvas spans the window exactly: its corners are the window's corners.
+    EXPECT_NEAR(glm::distance(f.toWindow({0, 0}), glm::vec2(0, c.window.y)), 0, 1e-2f);
+    EXPECT_NEAR(glm::distance(f.toWindow(f.canvasSize()), glm::vec2(c.window.x, 0)), 0, 1e-2f);
   }
-  ReferenceFrame f({2400, 1080});
-  EXPECT_EQ(f.toReference({240, 1080}), glm::vec2(0, 0)) << "window bottom-left of the frame is the origin";
-  EXPECT_EQ(f.toWindow(glm::vec2(1920, 1080)), glm::vec2(2160, 0));
-  Rect w = f.toWindowRect(Rect{0, 980, 200, 100});  // a top-left widget
-  EXPECT_EQ(w, (Rect{240, 0, 200, 100}));
-  EXPECT_EQ(f.toReferenceRect(w), (Rect{0, 980, 200, 100}));
+  ReferenceFrame f({2560, 1080});
+  const float k = f.scale();
+  EXPECT_NEAR(f.canvasSize().x / f.canvasSize().y, 2560.0f / 1080, 1e-4f) << "a wider window, a wider canvas";
+  const Rect w = f.toWindowRect(Rect{0, f.canvasSize().y - 100, 200, 100});  // a top-left widget
+  EXPECT_NEAR(w.x, 0, 1e-3f);
+  EXPECT_NEAR(w.y, 0, 1e-3f);
+  EXPECT_NEAR(w.width, 200 * k, 1e-3f);
+  const Rect back = f.toReferenceRect(w);
+  EXPECT_NEAR(back.y, f.canvasSize().y - 100, 1e-2f);
+  EXPECT_NEAR(back.height, 100, 1e-3f);
 }
 
 }  // namespace

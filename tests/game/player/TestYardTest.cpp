@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/EngineSetup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/GameSetup.h"
 #include "game/player/CheetahController.h"
@@ -101,18 +102,38 @@ TEST_F(TestYardTest, JumpHowlAttackAndSpecialAttackReachTheStateMachineAndTheHub
   input().injectKey(Key::H, KeyAction::Tap);
   engine.run(0.5f);
   EXPECT_EQ(animator->currentStateName(), "Howling");
+  EXPECT_EQ(recorder.count("roar"), 1u) << "the howl is heard";
   engine.run(2.5f);
 
   input().injectKey(Key::F, KeyAction::Tap);
   engine.run(0.2f);
   EXPECT_TRUE(animator->currentStateName() == "Attack Paw Right" || animator->currentStateName() == "Attack Paw left")
       << animator->currentStateName();
+  EXPECT_EQ(recorder.count("attack"), 1u) << "each swipe is heard";
   engine.run(1.0f);
 
   input().injectKey(Key::P, KeyAction::Tap);
   engine.run(0.5f);
   EXPECT_EQ(animator->currentStateName(), "Special Attack");
   EXPECT_EQ(recorder.count("combo_attack"), 1u);
+  // Recharging, the button keeps its dimmed disc under the emptied fill.
+  const Image& disc = *engine.world().find("/Canvas/SpecialButton")->getComponent<Image>();
+  const Image& fill = *engine.world().find("/Canvas/SpecialButton/Fill")->getComponent<Image>();
+  EXPECT_LT(fill.fillAmount, 0.2f);
+  EXPECT_FLOAT_EQ(disc.fillAmount, 1.0f);
+  EXPECT_GT(disc.color.a, 0.1f);
+}
+
+TEST(TestYardOnAPhone, ShowsTheOnScreenControlsFromTheStart) {
+  auto config = test::testConfig();
+  config.platform = "android";
+  Engine engine(config);
+  installEngineModules(engine);
+  installGame(engine);
+  engine.scenes().loadNow("TestYard");
+  engine.frame();
+  for (const char* control : {"/Canvas/JumpButton", "/Canvas/Joystick", "/Canvas/SpecialButton", "/Canvas/LookPad"})
+    EXPECT_TRUE(engine.world().find(control)->activeSelf()) << control;
 }
 
 TEST_F(TestYardTest, LookInputOrbitsTheCameraAroundTheAnimal) {
@@ -131,6 +152,14 @@ TEST_F(TestYardTest, LookInputOrbitsTheCameraAroundTheAnimal) {
 
 TEST_F(TestYardTest, TheOnScreenSprintAndJumpButtonsHoldTheirInputs) {
   auto px = [](glm::vec2 ref) { return glm::vec2(ref.x, 1080 - ref.y); };
+  // On the desktop the on-screen controls wait for the first touch.
+  EXPECT_FALSE(engine.world().find("/Canvas/JumpButton")->activeSelf());
+  input().touchEvent(9, TouchAction::Down, px({960, 900}));
+  input().touchEvent(9, TouchAction::Up, px({960, 900}));
+  engine.frames(2);
+  for (const char* control : {"/Canvas/JumpButton", "/Canvas/Joystick", "/Canvas/SpecialButton", "/Canvas/LookPad"})
+    EXPECT_TRUE(engine.world().find(control)->activeSelf()) << control;
+
   input().injectAxis("Vertical", 1);
   input().touchEvent(1, TouchAction::Down, px({1920 - 560, 120}));  // the sprint button
   engine.frames(3);

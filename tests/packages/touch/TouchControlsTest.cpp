@@ -78,18 +78,21 @@ TEST_F(TouchControlsTest, TheLookPadTurnsFingerMotionIntoMouseAxesForThatFrameOn
   engine.frame();
   finger(2, TouchAction::Move, {1240, 490});
   engine.frame();
-  EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 20);
-  EXPECT_FLOAT_EQ(input->getAxis("Mouse Y"), -5);
+  // 40 and -10 reference units at 0.5 degrees each, as a rate over the frame.
+  const float dt = engine.time().unscaledDeltaTime;
+  EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 20 / dt);
+  EXPECT_FLOAT_EQ(input->getAxis("Mouse Y"), -5 / dt);
   engine.frame();
   EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 0);
 
   // The mouse turns the camera through its own motion; the pad does not add it a second time.
+  input->setPointerCaptured(true);
   input->mouseMoveEvent(px({1200, 500}), {0, 0});
   input->mouseButtonEvent(0, true);
   engine.frame();
   input->mouseMoveEvent(px({1300, 500}), {100, 0});
   engine.frame();
-  EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 100 * input->settings().mouseSensitivity);
+  EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 100 * input->settings().mouseSensitivity / dt);
 }
 
 TEST_F(TouchControlsTest, ButtonsHoldTheirKeyWhileTouchedAlongsideTheStick) {
