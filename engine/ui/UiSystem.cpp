@@ -41,6 +41,33 @@ bool groupsAllow(const GameObject& o) {
 
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+constexpr std::uint64_t kDigestPrime = 1099511628211ull;
+
+std::uint64_t enabledDigest(const GameObject& o) {
+  std::uint64_t d = 0;
+  for (const auto& c : o.components()) d = d * kDigestPrime + ((c->alive() && c->isEnabled()) ? 2 : 1);
+  return d;
+}
+
+std::uint64_t childDigest(const Transform& t) {
+  std::uint64_t d = 0;
+  for (const Transform* c : t.children())
+    d = (d ^ (reinterpret_cast<std::uintptr_t>(c) + (c->gameObject().activeSelf() ? 1 : 0))) * kDigestPrime;
+  return d;
+}
+
+glm::vec4 groupState(const CanvasGroup& g) {
+  return {g.alpha, g.interactable ? 1 : 0, g.blocksRaycasts ? 1 : 0, g.ignoreParentGroups ? 1 : 0};
+}
+
+using ControlState = UiSystem::ControlState;
+
+ControlState sliderState(const Slider& s) {
+  return {s.normalizedValue(), static_cast<int>(s.direction), s.fillRect.get(), s.handleRect.get()};
+}
+
+ControlState toggleState(const Toggle& t) { return {0, t.isOn ? 1 : 0, t.graphic.get(), nullptr}; }
+
 template <class T>
 constexpr std::uint32_t roleOf() {
   if constexpr (std::is_same_v<T, CanvasGroup>) return UiSystem::kGroup;
@@ -102,12 +129,14 @@ void UiSystem::shutdown(Engine&) {
 }
 
 void UiSystem::addCanvas(Canvas& canvas) {
+  laidOut_ = false;
   for (auto& c : canvases_)
     if (c.get() == &canvas) return;
   canvases_.emplace_back(&canvas);
 }
 
 void UiSystem::removeCanvas(Canvas& canvas) {
+  laidOut_ = false;
   std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
 }
 
@@ -132,8 +161,33 @@ bool UiSystem::wantsPointer() const {
   return false;
 }
 
+bool UiSystem::layoutIsStale() const {
+  if (!laidOut_ || frame().canvasSize() != seenCanvasSize_) return true;
+  for (const auto& [canvas, order] : seenCanvases_)
+    if (canvas->sortingOrder != order) return true;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    const Watch& w = watches_[i];
+    if (n.life.expired()) return true;
+    const GameObject& o = *n.object;
+    if (o.components().size() != w.components || enabledDigest(o) != w.enabled) return true;
+    if (childDigest(*w.transform) != w.children) return true;
+    if (w.transform->localPosition() != w.localPosition || w.transform->localScale() != w.localScale) return true;
+    if (w.rect && w.rect->anchors() != w.anchors) return true;
+    if (w.group && groupState(*w.group) != w.groupState) return true;
+    if (w.slider && sliderState(*w.slider) != w.sliderState) return true;
+    if (w.toggle && toggleState(*w.toggle) != w.toggleState) return true;
+    if (w.selectable && w.selectable->interactable != w.selectableOn) return true;
+  }
+  return false;
+}
+
 void UiSystem::layout() {
   wantsPointer_ = false;
+  laidOut_ = true;
+  watches_.clear();
+  seenCanvases_.clear();
+  seenCanvasSize_ = frame().canvasSize();
   nodes_.clear();
   tints_.clear();
   hidden_.clear();
@@ -151,7 +205,10 @@ void UiSystem::layout() {
   for (std::size_t i = 1; i < sorted_.size(); ++i)
     for (std::size_t j = i; j > 0 && sorted_[j - 1]->sortingOrder > sorted_[j]->sortingOrder; --j)
       std::swap(sorted_[j - 1], sorted_[j]);
-  for (Canvas* c : sorted_) visit(c->gameObject(), nullptr, -1, kUnclipped, 1, true, true);
+  for (Canvas* c : sorted_) {
+    seenCanvases_.emplace_back(c, c->sortingOrder);
+    visit(c->gameObject(), nullptr, -1, kUnclipped, 1, true, true);
+  }
 }
 
 void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int parent, Rect clip, float alpha,
@@ -161,6 +218,7 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
   CanvasGroup* group = nullptr;
   Slider* slider = nullptr;
   Toggle* toggle = nullptr;
+  Selectable* selectable = nullptr;
   std::uint32_t roles = 0;
   bool control = false;  // takes pointer presses when the groups above allow it
   const std::size_t firstTint = tints_.size();
@@ -170,6 +228,7 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
     if (!(r & ~kRect) || !c->alive() || !c->isEnabled()) continue;
     roles |= r;
     if ((r & kScroll) || ((r & kSelectable) && static_cast<Selectable*>(c.get())->interactable)) control = true;
+    if ((r & kSelectable) && !selectable) selectable = static_cast<Selectable*>(c.get());
     if (r & kSelectable)
       if (Graphic* g = static_cast<Selectable*>(c.get())->tintedGraphic())
         tints_.push_back({g, static_cast<Selectable*>(c.get()), true, static_cast<int>(tints_.size())});
@@ -196,6 +255,24 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
       parentPlacement ? UiLayout::child(*parentPlacement, o, rect) : UiLayout::canvas(o, frame().canvasSize());
   const int index = static_cast<int>(nodes_.size());
   nodes_.push_back({&o, o.lifetime(), parent, p.worldRect(), clip, alpha, interactable, blocks, roles});
+  Transform& t = o.transform();
+  Watch w{&t,
+          o.components().size(),
+          enabledDigest(o),
+          childDigest(t),
+          t.localPosition(),
+          t.localScale(),
+          rect,
+          rect ? rect->anchors() : RectAnchors{},
+          group,
+          group ? groupState(*group) : glm::vec4(0),
+          slider,
+          {},
+          toggle,
+          toggle ? toggleState(*toggle) : ControlState{},
+          selectable,
+          selectable && selectable->interactable};
+  watches_.push_back(w);
 
   // Controls that place or hide parts of themselves, before those parts are laid out.
   if (slider) {
@@ -208,6 +285,7 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
     if (RectTransform* handle = slider->handleRect.get())
       handle->anchorMin[axis] = handle->anchorMax[axis] = slider->reversed() ? 1 - n : n;
   }
+  if (slider) watches_[static_cast<std::size_t>(index)].sliderState = sliderState(*slider);
   if (toggle && !toggle->isOn && toggle->graphic) hidden_.push_back(toggle->graphic.get());
 
   if (roles & (kMask | kScroll)) clip = clip.intersect(nodes_[static_cast<std::size_t>(index)].rect);
@@ -298,10 +376,14 @@ void UiSystem::guarded(Component& c, F&& f) {
 }
 
 void UiSystem::processPointers(Engine&, Input& input) {
-  layout();
+  // A screen with nothing moving is neither laid out again nor hit-tested again.
+  bool changed = layoutIsStale();
+  if (changed) layout();
   gui_.beginFrame(&input);
 
   for (const Pointer& p : input.pointers()) {
+    if (!p.wentDown && !p.held && !p.wentUp) continue;
+    changed = true;
     PointerState& st = state(p.id);
     if (p.wentDown) handlePress(st, p);
     if (p.held && !p.wentDown) handleMove(st, p);
@@ -309,8 +391,10 @@ void UiSystem::processPointers(Engine&, Input& input) {
   }
 
   const Pointer* mouse = input.pointer(Pointer::kMouseId);
+  if (!changed && mouse && mouse->position == hoverAt_ && gui_.commands().empty()) return;
   GameObject* over = nullptr;
   if (mouse && !gui_.covers(mouse->position)) over = pressTargetAt(mouse->referencePosition);
+  if (mouse) hoverAt_ = mouse->position;
   hovered_.reset(over);
 }
 
@@ -466,7 +550,7 @@ Color UiSystem::tintOf(const Graphic& g) const {
 }
 
 const std::vector<UiDrawItem>& UiSystem::drawList() {
-  layout();
+  if (layoutIsStale()) layout();
   items_.clear();
   std::sort(tints_.begin(), tints_.end(), [](const Tint& a, const Tint& b) {
     return a.graphic != b.graphic ? a.graphic < b.graphic : a.order < b.order;

@@ -28,18 +28,24 @@
 #include "engine/input/Rect.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiLayout.h"
 
 namespace prowl {
 
 class Canvas;
+class CanvasGroup;
 class Component;
 class GameObject;
 class Graphic;
 class InputSystem;
 class PointerHandler;
+class RectTransform;
 class Selectable;
+class Slider;
+class Toggle;
+class Transform;
 class TypeInfo;
 
 class UiSystem : public EngineSystem, public PointerStage {
@@ -59,6 +65,10 @@ class UiSystem : public EngineSystem, public PointerStage {
 
   // Places every widget now.
   void layout();
+  // Whether anything a layout reads changed since the last one (objects shown or hidden,
+  // components added, removed, switched on or off, rectangles, transforms, groups, slider values,
+  // toggles, canvases, the window size). The frame lays out only then.
+  bool layoutIsStale() const;
   // The top-most raycast target at a reference-frame point (after the last layout), or null.
   GameObject* hitTest(glm::vec2 referencePoint) const;
   // The object that a press at this point would go to, or null.
@@ -89,6 +99,14 @@ class UiSystem : public EngineSystem, public PointerStage {
     kGraphic = 1u << 8,
     kRect = 1u << 9,
   };
+  // What the layout reads of a slider (value, direction, fill, handle) or a toggle (on, graphic).
+  struct ControlState {
+    float value = 0;
+    int mode = 0;
+    const void* first = nullptr;
+    const void* second = nullptr;
+    bool operator==(const ControlState&) const = default;
+  };
   // Lays out and lists what the window draws this frame, for its current size.
   const std::vector<UiDrawItem>& drawList();
 
@@ -103,6 +121,24 @@ class UiSystem : public EngineSystem, public PointerStage {
     bool interactable;
     bool blocks;
     std::uint32_t roles;  // of its enabled components
+  };
+  // What the last layout read from a node, to tell whether laying out again would change anything.
+  struct Watch {
+    Transform* transform;
+    std::size_t components;
+    std::uint64_t enabled;   // bit i: component i alive and enabled
+    std::uint64_t children;  // order-sensitive digest of the children and their active flags
+    glm::vec3 localPosition, localScale;
+    RectTransform* rect;
+    RectAnchors anchors;
+    CanvasGroup* group;
+    glm::vec4 groupState;  // alpha, interactable, blocks, ignores parents
+    Slider* slider;
+    ControlState sliderState;
+    Toggle* toggle;
+    ControlState toggleState;
+    Selectable* selectable;
+    bool selectableOn;
   };
   struct Tint {
     Graphic* graphic;
@@ -147,10 +183,15 @@ class UiSystem : public EngineSystem, public PointerStage {
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> sorted_;
   std::vector<Node> nodes_;
+  std::vector<Watch> watches_;                         // one per node
+  std::vector<std::pair<Canvas*, int>> seenCanvases_;  // the root canvases laid out, with their orders
+  glm::vec2 seenCanvasSize_{0, 0};
+  bool laidOut_ = false;
   std::vector<Tint> tints_;
   std::vector<const Graphic*> hidden_;
   PointerState pointers_[Input::kMaxTouches + 1];  // the mouse, then one per touch
   Ref<GameObject> hovered_;
+  glm::vec2 hoverAt_{-1, -1};  // window pixels of the mouse when hovered_ was found
   ImmediateGui gui_;
   std::vector<UiDrawItem> items_;
   bool wantsPointer_ = false;
