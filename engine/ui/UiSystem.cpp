@@ -1,4 +1,5 @@
-// Widget layout, hit testing, pointer dispatch, automation requests and the draw list.
+// Widget layout, hit testing, automation requests and the draw list; pointers go to
+// UiPointerDispatch.
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -27,17 +28,6 @@ namespace prowl {
 namespace {
 
 const Rect kUnclipped{-1e9f, -1e9f, 2e9f, 2e9f};
-
-bool groupsAllow(const GameObject& o) {
-  for (Transform* t = &o.transform(); t; t = t->parent()) {
-    auto* g = t->gameObject().getComponent<CanvasGroup>();
-    if (g && g->enabled()) {
-      if (!g->interactable) return false;
-      if (g->ignoreParentGroups) break;
-    }
-  }
-  return true;
-}
 
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -140,15 +130,7 @@ void UiSystem::removeCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
 }
 
-void UiSystem::forgetPresses(GameObject& object) {
-  for (auto& st : pointers_) {
-    if (st.press.get() == &object) st.clickable = false;
-    if (st.drag.get() == &object) {
-      st.drag.reset();
-      st.dragging = false;
-    }
-  }
-}
+void UiSystem::forgetPresses(GameObject& object) { pointers_.forgetPresses(object); }
 
 // ---------------------------------------------------------------- layout
 
@@ -356,155 +338,12 @@ GameObject* UiSystem::pressTargetAt(glm::vec2 p) const {
 
 // ---------------------------------------------------------------- pointers
 
-UiSystem::PointerState& UiSystem::state(int pointerId) {
-  const int i = std::clamp(pointerId + 1, 0, Input::kMaxTouches);
-  return pointers_[i];
-}
-
-PointerEventData UiSystem::eventOf(const Pointer& p) const {
-  PointerEventData e;
-  e.pointerId = p.id;
-  e.position = p.referencePosition;
-  e.delta = p.referenceDelta;
-  e.pressPosition = p.pressReferencePosition;
-  return e;
-}
-
-template <class F>
-void UiSystem::guarded(Component& c, F&& f) {
-  engine_->world().guarded(c, "pointer handling", std::forward<F>(f));
-}
-
 void UiSystem::processPointers(Engine&, Input& input) {
   // A screen with nothing moving is neither laid out again nor hit-tested again.
-  bool changed = layoutIsStale();
+  const bool changed = layoutIsStale();
   if (changed) layout();
   gui_.beginFrame(&input);
-
-  for (const Pointer& p : input.pointers()) {
-    if (!p.wentDown && !p.held && !p.wentUp) continue;
-    changed = true;
-    PointerState& st = state(p.id);
-    if (p.wentDown) handlePress(st, p);
-    if (p.held && !p.wentDown) handleMove(st, p);
-    if (p.wentUp) handleRelease(st, p);
-  }
-
-  const Pointer* mouse = input.pointer(Pointer::kMouseId);
-  if (!changed && mouse && mouse->position == hoverAt_ && gui_.commands().empty()) return;
-  GameObject* over = nullptr;
-  if (mouse && !gui_.covers(mouse->position)) over = pressTargetAt(mouse->referencePosition);
-  if (mouse) hoverAt_ = mouse->position;
-  hovered_.reset(over);
-}
-
-void UiSystem::handlePress(PointerState& st, const Pointer& p) {
-  st = PointerState{};
-  if (gui_.covers(p.position)) return;
-  const PointerEventData e = eventOf(p);
-  const int hit = hitIndex(e.position);
-  if (hit < 0) return;
-  const int pressNode = findTarget(hit, Role::Press, e);
-  const int dragNode = findTarget(hit, Role::Drag, e);
-
-  if (pressNode >= 0) {
-    const Node& n = nodes_[static_cast<std::size_t>(pressNode)];
-    GameObject& target = *n.object;
-    st.press.reset(&target);
-    const bool allowed = n.interactable;
-    auto* sel = part<Selectable>(target);
-    st.clickable = allowed && (!sel || sel->isInteractable());
-    if (st.clickable) {
-      // Each callback may destroy the control at once (destroyImmediate); the rest then skip it.
-      if (auto* s = dynamic_cast<Slider*>(sel)) {
-        Rect area = n.rect;
-        guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
-      }
-      if (!st.press) return;
-      if (PointerHandler* h = pointerHandler(target); h && h->acceptsPointer(e))
-        guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerDown(e); });
-      if (!st.press) return;
-      if (auto* t = part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::PointerDown, e); });
-    }
-  }
-  if (dragNode >= 0) {
-    const Node& n = nodes_[static_cast<std::size_t>(dragNode)];
-    if (n.life.expired()) return;
-    GameObject& target = *n.object;
-    auto* s = part<Slider>(target);
-    if (s && (!n.interactable || !s->isInteractable())) return;  // a locked slider neither moves nor scrolls
-    st.drag.reset(&target);
-    // Sliders and on-screen controls follow the pointer from the press; the rest wait for a real move.
-    st.dragging = s || pointerHandler(target);
-  }
-}
-
-void UiSystem::handleMove(PointerState& st, const Pointer& p) {
-  GameObject* target = st.drag.get();
-  if (!target || !target->activeInHierarchy()) return;
-  const PointerEventData e = eventOf(p);
-  if (!st.dragging) {
-    const glm::vec2 d = e.position - e.pressPosition;
-    if (std::sqrt(d.x * d.x + d.y * d.y) < kDragThreshold) return;
-    st.dragging = true;
-    // A drag taken by a scroll view (or trigger) above the pressed control cancels its click.
-    if (st.press.get() != target) st.clickable = false;
-    if (auto* t = part<EventTrigger>(*target)) guarded(*t, [&] { t->raise(EventTriggerType::BeginDrag, e); });
-    if (!st.drag) return;
-  }
-  if (e.delta != glm::vec2(0, 0)) dispatchDrag(*target, e);
-}
-
-void UiSystem::dispatchDrag(GameObject& target, const PointerEventData& e) {
-  const std::weak_ptr<void> life = target.lifetime();  // a callback may destroy the target at once
-  if (auto* s = part<Slider>(target)) {
-    if (auto placed = UiLayout::placeNow(target)) {
-      Rect area = placed->worldRect();
-      guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
-    }
-  }
-  if (life.expired()) return;
-  if (auto* sr = part<ScrollRect>(target)) guarded(*sr, [&] { sr->scrollBy(e.delta); });
-  if (life.expired()) return;
-  if (PointerHandler* h = pointerHandler(target); h && h->acceptsPointer(e))
-    guarded(*dynamic_cast<Component*>(h), [&] { h->onDrag(e); });
-  if (life.expired()) return;
-  if (auto* t = part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::Drag, e); });
-}
-
-void UiSystem::handleRelease(PointerState& st, const Pointer& p) {
-  const PointerEventData e = eventOf(p);
-  GameObject* pressed = st.press.get();
-  // Each callback may destroy the control at once (destroyImmediate); the rest then skip it.
-  auto gone = [&] { return st.press.get() != pressed; };
-  if (pressed && pressed->activeInHierarchy()) {
-    if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
-      guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerUp(e); });
-    if (!gone())
-      if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerUp, e); });
-    // A click needs the release over the same control, which must still be willing; a touch the
-    // system cancelled never clicks.
-    if (!gone() && st.clickable && !p.cancelled && pressTargetAt(e.position) == pressed) {
-      auto* sel = part<Selectable>(*pressed);
-      if ((!sel || sel->isInteractable()) && groupsAllow(*pressed)) {
-        if (sel && sel->clicks()) guarded(*sel, [&] { sel->click(); });
-        if (!gone())
-          if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
-            guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerClick(e); });
-        if (!gone())
-          if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerClick, e); });
-      }
-    }
-  }
-  if (GameObject* d = st.drag.get(); d && st.dragging && d->activeInHierarchy())
-    if (auto* t = part<EventTrigger>(*d)) guarded(*t, [&] { t->raise(EventTriggerType::EndDrag, e); });
-  st = PointerState{};
-}
-
-bool UiSystem::pressedBy(const GameObject& o) const {
-  for (const auto& st : pointers_)
-    if (st.clickable && st.press.get() == &o) return true;
-  return false;
+  pointers_.process(input, changed);
 }
 
 // ---------------------------------------------------------------- automation
@@ -542,8 +381,8 @@ Color UiSystem::tintOf(const Graphic& g) const {
     const Selectable& s = *t.selectable;
     // The canvas groups above were taken into account by the layout.
     if (!t.interactable || !s.interactable || !s.isActiveAndEnabled()) return s.disabledColor;
-    if (pressedBy(s.gameObject())) return s.pressedColor;
-    if (hovered_.get() == &s.gameObject()) return s.highlightedColor;
+    if (pointers_.pressedBy(s.gameObject())) return s.pressedColor;
+    if (pointers_.hovered() == &s.gameObject()) return s.highlightedColor;
     return s.normalColor;
   }
   return Color{1, 1, 1, 1};
@@ -611,5 +450,11 @@ const std::vector<UiDrawItem>& UiSystem::drawList() {
   }
   return items_;
 }
+
+// The kinds the pointer dispatch looks for.
+template Selectable* UiSystem::part<Selectable>(const GameObject&) const;
+template Slider* UiSystem::part<Slider>(const GameObject&) const;
+template ScrollRect* UiSystem::part<ScrollRect>(const GameObject&) const;
+template EventTrigger* UiSystem::part<EventTrigger>(const GameObject&) const;
 
 }  // namespace prowl

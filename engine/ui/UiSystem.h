@@ -31,6 +31,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiPointerDispatch.h"
 
 namespace prowl {
 
@@ -111,6 +112,7 @@ class UiSystem : public EngineSystem, public PointerStage {
   const std::vector<UiDrawItem>& drawList();
 
  private:
+  friend class UiPointerDispatch;
   struct Node {
     GameObject* object;
     std::weak_ptr<void> life;  // pointer handlers may destroy objects while the nodes are in use
@@ -146,12 +148,6 @@ class UiSystem : public EngineSystem, public PointerStage {
     bool interactable;  // the canvas groups above the control allow it
     int order;          // the first control tinting a graphic wins
   };
-  struct PointerState {
-    Ref<GameObject> press;
-    Ref<GameObject> drag;
-    bool dragging = false;
-    bool clickable = false;
-  };
   enum class Role { Press, Drag };
 
   // Lays out an object under its parent's placement (a canvas when there is none) and its subtree.
@@ -165,17 +161,8 @@ class UiSystem : public EngineSystem, public PointerStage {
   bool isHidden(const Graphic* g) const;
   int hitIndex(glm::vec2 p) const;
   int findTarget(int node, Role role, const PointerEventData& e) const;
-  PointerState& state(int pointerId);
-  PointerEventData eventOf(const Pointer& p) const;
 
-  void handlePress(PointerState& st, const Pointer& p);
-  void handleMove(PointerState& st, const Pointer& p);
-  void handleRelease(PointerState& st, const Pointer& p);
-  void dispatchDrag(GameObject& target, const PointerEventData& e);
-  template <class F>
-  void guarded(Component& c, F&& f);
   Color tintOf(const Graphic& g) const;
-  bool pressedBy(const GameObject& o) const;
 
   Engine* engine_ = nullptr;
   InputSystem* input_ = nullptr;
@@ -189,9 +176,7 @@ class UiSystem : public EngineSystem, public PointerStage {
   bool laidOut_ = false;
   std::vector<Tint> tints_;
   std::vector<const Graphic*> hidden_;
-  PointerState pointers_[Input::kMaxTouches + 1];  // the mouse, then one per touch
-  Ref<GameObject> hovered_;
-  glm::vec2 hoverAt_{-1, -1};  // window pixels of the mouse when hovered_ was found
+  UiPointerDispatch pointers_{*this};
   ImmediateGui gui_;
   std::vector<UiDrawItem> items_;
   bool wantsPointer_ = false;
