@@ -211,11 +211,20 @@ TEST_F(WindowScene, AutomationReachesTheWindowsOwnKeys) {
 
 TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   Input& input = engine.require<InputSystem>().input();
-  engine.frames(2);
+  // Each capture is checked the frame after a click takes it: other windows on the same display
+  // (tests run side by side) may take the focus, which frees the pointer too.
+  const glm::vec2 at = pixel({960, 540});
+  auto click = [&] {
+    platform->window().postMouseButton(at, 0, true);
+    engine.frame();
+    platform->window().postMouseButton(at, 0, false);
+    engine.frame();
+  };
+  click();
   EXPECT_FALSE(platform->pointerCaptured()) << "a screen with a button leaves the pointer free";
 
   engine.world().find("/Canvas/Play")->setActive(false);  // play: nothing to press
-  engine.frames(2);
+  click();
   EXPECT_TRUE(platform->pointerCaptured());
   EXPECT_TRUE(platform->window().pointerCaptured());
   EXPECT_TRUE(input.pointerCaptured());
@@ -223,16 +232,12 @@ TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   platform->window().postKey(Key::Escape, true);
   engine.frame();
   platform->window().postKey(Key::Escape, false);
-  engine.frames(2);
+  engine.frame();
   EXPECT_FALSE(platform->pointerCaptured());
   EXPECT_FALSE(platform->window().pointerCaptured());
   EXPECT_FALSE(input.pointerCaptured()) << "a free pointer no longer turns the view";
 
-  const glm::vec2 at = pixel({960, 540});
-  platform->window().postMouseButton(at, 0, true);
-  engine.frame();
-  platform->window().postMouseButton(at, 0, false);
-  engine.frame();
+  click();
   EXPECT_TRUE(platform->pointerCaptured()) << "a click in the window takes it again";
 
   engine.world().find("/Canvas/Play")->setActive(true);  // a menu opens
@@ -271,7 +276,7 @@ TEST(WindowCanvas, APanelCoversAndCornerWidgetsSitInTheCornersAt16by9And4by3And2
       WindowPlatformOptions options;
       options.window.size = size;
       options.window.vsync = false;
-      options.renderer.samples = 0;
+      options.renderer.settings.samples = 0;
       options.maxFps = 0;
       platform = &engine.addSystem<WindowPlatform>(options);
     } catch (const WindowError& e) {
