@@ -15,6 +15,7 @@ struct RectAnchors {
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 anchoredPosition{0, 0};
   glm::vec2 sizeDelta{100, 100};
+  bool operator==(const RectAnchors&) const = default;
 };
 
 class RectLayout {

@@ -1,4 +1,5 @@
-// Widget layout, hit testing, pointer dispatch, automation requests and the draw list.
+// Widget layout, hit testing, automation requests and the draw list; pointers go to
+// UiPointerDispatch.
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -28,18 +29,34 @@ namespace {
 
 const Rect kUnclipped{-1e9f, -1e9f, 2e9f, 2e9f};
 
-bool groupsAllow(const GameObject& o) {
-  for (Transform* t = &o.transform(); t; t = t->parent()) {
-    auto* g = t->gameObject().getComponent<CanvasGroup>();
-    if (g && g->enabled()) {
-      if (!g->interactable) return false;
-      if (g->ignoreParentGroups) break;
-    }
-  }
-  return true;
+Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+constexpr std::uint64_t kDigestPrime = 1099511628211ull;
+
+std::uint64_t enabledDigest(const GameObject& o) {
+  std::uint64_t d = 0;
+  for (const auto& c : o.components()) d = d * kDigestPrime + ((c->alive() && c->isEnabled()) ? 2 : 1);
+  return d;
 }
 
-Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+std::uint64_t childDigest(const Transform& t) {
+  std::uint64_t d = 0;
+  for (const Transform* c : t.children())
+    d = (d ^ (reinterpret_cast<std::uintptr_t>(c) + (c->gameObject().activeSelf() ? 1 : 0))) * kDigestPrime;
+  return d;
+}
+
+glm::vec4 groupState(const CanvasGroup& g) {
+  return {g.alpha, g.interactable ? 1 : 0, g.blocksRaycasts ? 1 : 0, g.ignoreParentGroups ? 1 : 0};
+}
+
+using ControlState = UiSystem::ControlState;
+
+ControlState sliderState(const Slider& s) {
+  return {s.normalizedValue(), static_cast<int>(s.direction), s.fillRect.get(), s.handleRect.get()};
+}
+
+ControlState toggleState(const Toggle& t) { return {0, t.isOn ? 1 : 0, t.graphic.get(), nullptr}; }
 
 template <class T>
 constexpr std::uint32_t roleOf() {
@@ -102,24 +119,18 @@ void UiSystem::shutdown(Engine&) {
 }
 
 void UiSystem::addCanvas(Canvas& canvas) {
+  laidOut_ = false;
   for (auto& c : canvases_)
     if (c.get() == &canvas) return;
   canvases_.emplace_back(&canvas);
 }
 
 void UiSystem::removeCanvas(Canvas& canvas) {
+  laidOut_ = false;
   std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
 }
 
-void UiSystem::forgetPresses(GameObject& object) {
-  for (auto& st : pointers_) {
-    if (st.press.get() == &object) st.clickable = false;
-    if (st.drag.get() == &object) {
-      st.drag.reset();
-      st.dragging = false;
-    }
-  }
-}
+void UiSystem::forgetPresses(GameObject& object) { pointers_.forgetPresses(object); }
 
 // ---------------------------------------------------------------- layout
 
@@ -132,8 +143,33 @@ bool UiSystem::wantsPointer() const {
   return false;
 }
 
+bool UiSystem::layoutIsStale() const {
+  if (!laidOut_ || frame().canvasSize() != seenCanvasSize_) return true;
+  for (const auto& [canvas, order] : seenCanvases_)
+    if (canvas->sortingOrder != order) return true;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    const Watch& w = watches_[i];
+    if (n.life.expired()) return true;
+    const GameObject& o = *n.object;
+    if (o.components().size() != w.components || enabledDigest(o) != w.enabled) return true;
+    if (childDigest(*w.transform) != w.children) return true;
+    if (w.transform->localPosition() != w.localPosition || w.transform->localScale() != w.localScale) return true;
+    if (w.rect && w.rect->anchors() != w.anchors) return true;
+    if (w.group && groupState(*w.group) != w.groupState) return true;
+    if (w.slider && sliderState(*w.slider) != w.sliderState) return true;
+    if (w.toggle && toggleState(*w.toggle) != w.toggleState) return true;
+    if (w.selectable && w.selectable->interactable != w.selectableOn) return true;
+  }
+  return false;
+}
+
 void UiSystem::layout() {
   wantsPointer_ = false;
+  laidOut_ = true;
+  watches_.clear();
+  seenCanvases_.clear();
+  seenCanvasSize_ = frame().canvasSize();
   nodes_.clear();
   tints_.clear();
   hidden_.clear();
@@ -151,7 +187,10 @@ void UiSystem::layout() {
   for (std::size_t i = 1; i < sorted_.size(); ++i)
     for (std::size_t j = i; j > 0 && sorted_[j - 1]->sortingOrder > sorted_[j]->sortingOrder; --j)
       std::swap(sorted_[j - 1], sorted_[j]);
-  for (Canvas* c : sorted_) visit(c->gameObject(), nullptr, -1, kUnclipped, 1, true, true);
+  for (Canvas* c : sorted_) {
+    seenCanvases_.emplace_back(c, c->sortingOrder);
+    visit(c->gameObject(), nullptr, -1, kUnclipped, 1, true, true);
+  }
 }
 
 void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int parent, Rect clip, float alpha,
@@ -161,6 +200,7 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
   CanvasGroup* group = nullptr;
   Slider* slider = nullptr;
   Toggle* toggle = nullptr;
+  Selectable* selectable = nullptr;
   std::uint32_t roles = 0;
   bool control = false;  // takes pointer presses when the groups above allow it
   const std::size_t firstTint = tints_.size();
@@ -170,6 +210,7 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
     if (!(r & ~kRect) || !c->alive() || !c->isEnabled()) continue;
     roles |= r;
     if ((r & kScroll) || ((r & kSelectable) && static_cast<Selectable*>(c.get())->interactable)) control = true;
+    if ((r & kSelectable) && !selectable) selectable = static_cast<Selectable*>(c.get());
     if (r & kSelectable)
       if (Graphic* g = static_cast<Selectable*>(c.get())->tintedGraphic())
         tints_.push_back({g, static_cast<Selectable*>(c.get()), true, static_cast<int>(tints_.size())});
@@ -196,6 +237,24 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
       parentPlacement ? UiLayout::child(*parentPlacement, o, rect) : UiLayout::canvas(o, frame().canvasSize());
   const int index = static_cast<int>(nodes_.size());
   nodes_.push_back({&o, o.lifetime(), parent, p.worldRect(), clip, alpha, interactable, blocks, roles});
+  Transform& t = o.transform();
+  Watch w{&t,
+          o.components().size(),
+          enabledDigest(o),
+          childDigest(t),
+          t.localPosition(),
+          t.localScale(),
+          rect,
+          rect ? rect->anchors() : RectAnchors{},
+          group,
+          group ? groupState(*group) : glm::vec4(0),
+          slider,
+          {},
+          toggle,
+          toggle ? toggleState(*toggle) : ControlState{},
+          selectable,
+          selectable && selectable->interactable};
+  watches_.push_back(w);
 
   // Controls that place or hide parts of themselves, before those parts are laid out.
   if (slider) {
@@ -208,6 +267,7 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
     if (RectTransform* handle = slider->handleRect.get())
       handle->anchorMin[axis] = handle->anchorMax[axis] = slider->reversed() ? 1 - n : n;
   }
+  if (slider) watches_[static_cast<std::size_t>(index)].sliderState = sliderState(*slider);
   if (toggle && !toggle->isOn && toggle->graphic) hidden_.push_back(toggle->graphic.get());
 
   if (roles & (kMask | kScroll)) clip = clip.intersect(nodes_[static_cast<std::size_t>(index)].rect);
@@ -278,149 +338,12 @@ GameObject* UiSystem::pressTargetAt(glm::vec2 p) const {
 
 // ---------------------------------------------------------------- pointers
 
-UiSystem::PointerState& UiSystem::state(int pointerId) {
-  const int i = std::clamp(pointerId + 1, 0, Input::kMaxTouches);
-  return pointers_[i];
-}
-
-PointerEventData UiSystem::eventOf(const Pointer& p) const {
-  PointerEventData e;
-  e.pointerId = p.id;
-  e.position = p.referencePosition;
-  e.delta = p.referenceDelta;
-  e.pressPosition = p.pressReferencePosition;
-  return e;
-}
-
-template <class F>
-void UiSystem::guarded(Component& c, F&& f) {
-  engine_->world().guarded(c, "pointer handling", std::forward<F>(f));
-}
-
 void UiSystem::processPointers(Engine&, Input& input) {
-  layout();
+  // A screen with nothing moving is neither laid out again nor hit-tested again.
+  const bool changed = layoutIsStale();
+  if (changed) layout();
   gui_.beginFrame(&input);
-
-  for (const Pointer& p : input.pointers()) {
-    PointerState& st = state(p.id);
-    if (p.wentDown) handlePress(st, p);
-    if (p.held && !p.wentDown) handleMove(st, p);
-    if (p.wentUp) handleRelease(st, p);
-  }
-
-  const Pointer* mouse = input.pointer(Pointer::kMouseId);
-  GameObject* over = nullptr;
-  if (mouse && !gui_.covers(mouse->position)) over = pressTargetAt(mouse->referencePosition);
-  hovered_.reset(over);
-}
-
-void UiSystem::handlePress(PointerState& st, const Pointer& p) {
-  st = PointerState{};
-  if (gui_.covers(p.position)) return;
-  const PointerEventData e = eventOf(p);
-  const int hit = hitIndex(e.position);
-  if (hit < 0) return;
-  const int pressNode = findTarget(hit, Role::Press, e);
-  const int dragNode = findTarget(hit, Role::Drag, e);
-
-  if (pressNode >= 0) {
-    const Node& n = nodes_[static_cast<std::size_t>(pressNode)];
-    GameObject& target = *n.object;
-    st.press.reset(&target);
-    const bool allowed = n.interactable;
-    auto* sel = part<Selectable>(target);
-    st.clickable = allowed && (!sel || sel->isInteractable());
-    if (st.clickable) {
-      // Each callback may destroy the control at once (destroyImmediate); the rest then skip it.
-      if (auto* s = dynamic_cast<Slider*>(sel)) {
-        Rect area = n.rect;
-        guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
-      }
-      if (!st.press) return;
-      if (PointerHandler* h = pointerHandler(target); h && h->acceptsPointer(e))
-        guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerDown(e); });
-      if (!st.press) return;
-      if (auto* t = part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::PointerDown, e); });
-    }
-  }
-  if (dragNode >= 0) {
-    const Node& n = nodes_[static_cast<std::size_t>(dragNode)];
-    if (n.life.expired()) return;
-    GameObject& target = *n.object;
-    auto* s = part<Slider>(target);
-    if (s && (!n.interactable || !s->isInteractable())) return;  // a locked slider neither moves nor scrolls
-    st.drag.reset(&target);
-    // Sliders and on-screen controls follow the pointer from the press; the rest wait for a real move.
-    st.dragging = s || pointerHandler(target);
-  }
-}
-
-void UiSystem::handleMove(PointerState& st, const Pointer& p) {
-  GameObject* target = st.drag.get();
-  if (!target || !target->activeInHierarchy()) return;
-  const PointerEventData e = eventOf(p);
-  if (!st.dragging) {
-    const glm::vec2 d = e.position - e.pressPosition;
-    if (std::sqrt(d.x * d.x + d.y * d.y) < kDragThreshold) return;
-    st.dragging = true;
-    // A drag taken by a scroll view (or trigger) above the pressed control cancels its click.
-    if (st.press.get() != target) st.clickable = false;
-    if (auto* t = part<EventTrigger>(*target)) guarded(*t, [&] { t->raise(EventTriggerType::BeginDrag, e); });
-    if (!st.drag) return;
-  }
-  if (e.delta != glm::vec2(0, 0)) dispatchDrag(*target, e);
-}
-
-void UiSystem::dispatchDrag(GameObject& target, const PointerEventData& e) {
-  const std::weak_ptr<void> life = target.lifetime();  // a callback may destroy the target at once
-  if (auto* s = part<Slider>(target)) {
-    if (auto placed = UiLayout::placeNow(target)) {
-      Rect area = placed->worldRect();
-      guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
-    }
-  }
-  if (life.expired()) return;
-  if (auto* sr = part<ScrollRect>(target)) guarded(*sr, [&] { sr->scrollBy(e.delta); });
-  if (life.expired()) return;
-  if (PointerHandler* h = pointerHandler(target); h && h->acceptsPointer(e))
-    guarded(*dynamic_cast<Component*>(h), [&] { h->onDrag(e); });
-  if (life.expired()) return;
-  if (auto* t = part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::Drag, e); });
-}
-
-void UiSystem::handleRelease(PointerState& st, const Pointer& p) {
-  const PointerEventData e = eventOf(p);
-  GameObject* pressed = st.press.get();
-  // Each callback may destroy the control at once (destroyImmediate); the rest then skip it.
-  auto gone = [&] { return st.press.get() != pressed; };
-  if (pressed && pressed->activeInHierarchy()) {
-    if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
-      guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerUp(e); });
-    if (!gone())
-      if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerUp, e); });
-    // A click needs the release over the same control, which must still be willing; a touch the
-    // system cancelled never clicks.
-    if (!gone() && st.clickable && !p.cancelled && pressTargetAt(e.position) == pressed) {
-      auto* sel = part<Selectable>(*pressed);
-      if ((!sel || sel->isInteractable()) && groupsAllow(*pressed)) {
-        if (sel && sel->clicks()) guarded(*sel, [&] { sel->click(); });
-        if (!gone())
-          if (PointerHandler* h = pointerHandler(*pressed); h && h->acceptsPointer(e))
-            guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerClick(e); });
-        if (!gone())
-          if (auto* t = part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerClick, e); });
-      }
-    }
-  }
-  if (GameObject* d = st.drag.get(); d && st.dragging && d->activeInHierarchy())
-    if (auto* t = part<EventTrigger>(*d)) guarded(*t, [&] { t->raise(EventTriggerType::EndDrag, e); });
-  st = PointerState{};
-}
-
-bool UiSystem::pressedBy(const GameObject& o) const {
-  for (const auto& st : pointers_)
-    if (st.clickable && st.press.get() == &o) return true;
-  return false;
+  pointers_.process(input, changed);
 }
 
 // ---------------------------------------------------------------- automation
@@ -458,15 +381,15 @@ Color UiSystem::tintOf(const Graphic& g) const {
     const Selectable& s = *t.selectable;
     // The canvas groups above were taken into account by the layout.
     if (!t.interactable || !s.interactable || !s.isActiveAndEnabled()) return s.disabledColor;
-    if (pressedBy(s.gameObject())) return s.pressedColor;
-    if (hovered_.get() == &s.gameObject()) return s.highlightedColor;
+    if (pointers_.pressedBy(s.gameObject())) return s.pressedColor;
+    if (pointers_.hovered() == &s.gameObject()) return s.highlightedColor;
     return s.normalColor;
   }
   return Color{1, 1, 1, 1};
 }
 
 const std::vector<UiDrawItem>& UiSystem::drawList() {
-  layout();
+  if (layoutIsStale()) layout();
   items_.clear();
   std::sort(tints_.begin(), tints_.end(), [](const Tint& a, const Tint& b) {
     return a.graphic != b.graphic ? a.graphic < b.graphic : a.order < b.order;
@@ -527,5 +450,11 @@ const std::vector<UiDrawItem>& UiSystem::drawList() {
   }
   return items_;
 }
+
+// The kinds the pointer dispatch looks for.
+template Selectable* UiSystem::part<Selectable>(const GameObject&) const;
+template Slider* UiSystem::part<Slider>(const GameObject&) const;
+template ScrollRect* UiSystem::part<ScrollRect>(const GameObject&) const;
+template EventTrigger* UiSystem::part<EventTrigger>(const GameObject&) const;
 
 }  // namespace prowl

@@ -28,18 +28,25 @@
 #include "engine/input/Rect.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiPointerDispatch.h"
 
 namespace prowl {
 
 class Canvas;
+class CanvasGroup;
 class Component;
 class GameObject;
 class Graphic;
 class InputSystem;
 class PointerHandler;
+class RectTransform;
 class Selectable;
+class Slider;
+class Toggle;
+class Transform;
 class TypeInfo;
 
 class UiSystem : public EngineSystem, public PointerStage {
@@ -59,6 +66,10 @@ class UiSystem : public EngineSystem, public PointerStage {
 
   // Places every widget now.
   void layout();
+  // Whether anything a layout reads changed since the last one (objects shown or hidden,
+  // components added, removed, switched on or off, rectangles, transforms, groups, slider values,
+  // toggles, canvases, the window size). The frame lays out only then.
+  bool layoutIsStale() const;
   // The top-most raycast target at a reference-frame point (after the last layout), or null.
   GameObject* hitTest(glm::vec2 referencePoint) const;
   // The object that a press at this point would go to, or null.
@@ -89,10 +100,19 @@ class UiSystem : public EngineSystem, public PointerStage {
     kGraphic = 1u << 8,
     kRect = 1u << 9,
   };
+  // What the layout reads of a slider (value, direction, fill, handle) or a toggle (on, graphic).
+  struct ControlState {
+    float value = 0;
+    int mode = 0;
+    const void* first = nullptr;
+    const void* second = nullptr;
+    bool operator==(const ControlState&) const = default;
+  };
   // Lays out and lists what the window draws this frame, for its current size.
   const std::vector<UiDrawItem>& drawList();
 
  private:
+  friend class UiPointerDispatch;
   struct Node {
     GameObject* object;
     std::weak_ptr<void> life;  // pointer handlers may destroy objects while the nodes are in use
@@ -104,17 +124,29 @@ class UiSystem : public EngineSystem, public PointerStage {
     bool blocks;
     std::uint32_t roles;  // of its enabled components
   };
+  // What the last layout read from a node, to tell whether laying out again would change anything.
+  struct Watch {
+    Transform* transform;
+    std::size_t components;
+    std::uint64_t enabled;   // bit i: component i alive and enabled
+    std::uint64_t children;  // order-sensitive digest of the children and their active flags
+    glm::vec3 localPosition, localScale;
+    RectTransform* rect;
+    RectAnchors anchors;
+    CanvasGroup* group;
+    glm::vec4 groupState;  // alpha, interactable, blocks, ignores parents
+    Slider* slider;
+    ControlState sliderState;
+    Toggle* toggle;
+    ControlState toggleState;
+    Selectable* selectable;
+    bool selectableOn;
+  };
   struct Tint {
     Graphic* graphic;
     Selectable* selectable;
     bool interactable;  // the canvas groups above the control allow it
     int order;          // the first control tinting a graphic wins
-  };
-  struct PointerState {
-    Ref<GameObject> press;
-    Ref<GameObject> drag;
-    bool dragging = false;
-    bool clickable = false;
   };
   enum class Role { Press, Drag };
 
@@ -129,17 +161,8 @@ class UiSystem : public EngineSystem, public PointerStage {
   bool isHidden(const Graphic* g) const;
   int hitIndex(glm::vec2 p) const;
   int findTarget(int node, Role role, const PointerEventData& e) const;
-  PointerState& state(int pointerId);
-  PointerEventData eventOf(const Pointer& p) const;
 
-  void handlePress(PointerState& st, const Pointer& p);
-  void handleMove(PointerState& st, const Pointer& p);
-  void handleRelease(PointerState& st, const Pointer& p);
-  void dispatchDrag(GameObject& target, const PointerEventData& e);
-  template <class F>
-  void guarded(Component& c, F&& f);
   Color tintOf(const Graphic& g) const;
-  bool pressedBy(const GameObject& o) const;
 
   Engine* engine_ = nullptr;
   InputSystem* input_ = nullptr;
@@ -147,10 +170,13 @@ class UiSystem : public EngineSystem, public PointerStage {
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> sorted_;
   std::vector<Node> nodes_;
+  std::vector<Watch> watches_;                         // one per node
+  std::vector<std::pair<Canvas*, int>> seenCanvases_;  // the root canvases laid out, with their orders
+  glm::vec2 seenCanvasSize_{0, 0};
+  bool laidOut_ = false;
   std::vector<Tint> tints_;
   std::vector<const Graphic*> hidden_;
-  PointerState pointers_[Input::kMaxTouches + 1];  // the mouse, then one per touch
-  Ref<GameObject> hovered_;
+  UiPointerDispatch pointers_{*this};
   ImmediateGui gui_;
   std::vector<UiDrawItem> items_;
   bool wantsPointer_ = false;

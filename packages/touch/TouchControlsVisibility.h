@@ -7,9 +7,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class TouchControlsVisibility : public Behaviour {
  public:

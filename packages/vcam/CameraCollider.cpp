@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
 

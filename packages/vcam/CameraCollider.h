@@ -13,9 +13,11 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/SphereCaster.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+
+template <class T>
+class TypeBuilder;
 
 class PhysicsWorld;
 class TerrainCollider;

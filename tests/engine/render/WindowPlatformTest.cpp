@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -209,11 +211,20 @@ TEST_F(WindowScene, AutomationReachesTheWindowsOwnKeys) {
 
 TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   Input& input = engine.require<InputSystem>().input();
-  engine.frames(2);
+  // Each capture is checked the frame after a click takes it: other windows on the same display
+  // (tests run side by side) may take the focus, which frees the pointer too.
+  const glm::vec2 at = pixel({960, 540});
+  auto click = [&] {
+    platform->window().postMouseButton(at, 0, true);
+    engine.frame();
+    platform->window().postMouseButton(at, 0, false);
+    engine.frame();
+  };
+  click();
   EXPECT_FALSE(platform->pointerCaptured()) << "a screen with a button leaves the pointer free";
 
   engine.world().find("/Canvas/Play")->setActive(false);  // play: nothing to press
-  engine.frames(2);
+  click();
   EXPECT_TRUE(platform->pointerCaptured());
   EXPECT_TRUE(platform->window().pointerCaptured());
   EXPECT_TRUE(input.pointerCaptured());
@@ -221,21 +232,90 @@ TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   platform->window().postKey(Key::Escape, true);
   engine.frame();
   platform->window().postKey(Key::Escape, false);
-  engine.frames(2);
+  engine.frame();
   EXPECT_FALSE(platform->pointerCaptured());
   EXPECT_FALSE(platform->window().pointerCaptured());
   EXPECT_FALSE(input.pointerCaptured()) << "a free pointer no longer turns the view";
 
-  const glm::vec2 at = pixel({960, 540});
-  platform->window().postMouseButton(at, 0, true);
-  engine.frame();
-  platform->window().postMouseButton(at, 0, false);
-  engine.frame();
+  click();
   EXPECT_TRUE(platform->pointerCaptured()) << "a click in the window takes it again";
 
   engine.world().find("/Canvas/Play")->setActive(true);  // a menu opens
   engine.frames(2);
   EXPECT_FALSE(platform->pointerCaptured());
+}
+
+// A full-window panel and a widget in each corner, 200 x 100 canvas units, 20 from the edges.
+const char* kCornersScene = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Panel", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [0.8, 0.1, 0.1, 1]}]},
+    {"name": "TL", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [20, -20], "sizeDelta": [200, 100]},
+      {"type": "Image", "color": [0.1, 0.8, 0.1, 1]}]},
+    {"name": "TR", "components": [
+      {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "anchoredPosition": [-20, -20], "sizeDelta": [200, 100]},
+      {"type": "Image", "color": [0.1, 0.1, 0.8, 1]}]},
+    {"name": "BL", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [20, 20], "sizeDelta": [200, 100]},
+      {"type": "Image", "color": [0.9, 0.9, 0.1, 1]}]},
+    {"name": "BR", "components": [
+      {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "anchoredPosition": [-20, 20], "sizeDelta": [200, 100]},
+      {"type": "Image", "color": [0.1, 0.9, 0.9, 1]}]}
+  ]}
+]})";
+
+TEST(WindowCanvas, APanelCoversAndCornerWidgetsSitInTheCornersAt16by9And4by3And21by9) {
+  for (const glm::ivec2 size : {glm::ivec2(960, 540), glm::ivec2(800, 600), glm::ivec2(1260, 540)}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    Engine engine(test::testConfig());
+    installEngineModules(engine);
+    WindowPlatform* platform = nullptr;
+    try {
+      WindowPlatformOptions options;
+      options.window.size = size;
+      options.window.vsync = false;
+      options.renderer.settings.samples = 0;
+      options.maxFps = 0;
+      platform = &engine.addSystem<WindowPlatform>(options);
+    } catch (const WindowError& e) {
+      GTEST_SKIP() << "no window: " << e.what();
+    }
+    if (platform->window().size() != size) GTEST_SKIP() << "the display has no room for the window";
+    test::loadScene(engine, kCornersScene);
+    engine.frames(2);
+    const auto path = engine.dataDir() / "corners.png";
+    ASSERT_FALSE(platform->screenshot(path));
+    const Png img = readPng(path);
+    ASSERT_GT(img.width, 0);
+    const float sx = float(img.width) / float(size.x), sy = float(img.height) / float(size.y);
+    const auto at = [&](float x, float y) { return img.at(int(x * sx), int(y * sy)); };
+    const auto near = [](glm::ivec3 p, glm::ivec3 want) {
+      return std::abs(p.r - want.r) <= 4 && std::abs(p.g - want.g) <= 4 && std::abs(p.b - want.b) <= 4;
+    };
+    const float k = std::sqrt(float(size.x) / 1920 * float(size.y) / 1080);
+    const float in = 20 * k + 3, w = float(size.x), h = float(size.y);
+    const glm::ivec3 panel{204, 26, 26};
+    // The panel reaches every edge: no bars anywhere.
+    for (const glm::vec2 p : {glm::vec2(1, 1), glm::vec2(w - 2, 1), glm::vec2(1, h - 2), glm::vec2(w - 2, h - 2),
+                              glm::vec2(w / 2, 1), glm::vec2(1, h / 2), glm::vec2(w / 2, h / 2)})
+      EXPECT_TRUE(near(at(p.x, p.y), panel)) << "panel at " << p.x << "," << p.y;
+    struct Corner {
+      glm::vec2 inside;
+      glm::ivec3 colour;
+    };
+    const Corner corners[] = {{{in, in}, {26, 204, 26}},
+                              {{w - in, in}, {26, 26, 204}},
+                              {{in, h - in}, {230, 230, 26}},
+                              {{w - in, h - in}, {26, 230, 230}}};
+    for (const Corner& c : corners) {
+      EXPECT_TRUE(near(at(c.inside.x, c.inside.y), c.colour)) << "corner widget at " << c.inside.x << "," << c.inside.y;
+      // It ends 200 x 100 units in: just past that, the panel again.
+      const float ox = c.inside.x < w / 2 ? c.inside.x + 200 * k : c.inside.x - 200 * k;
+      EXPECT_TRUE(near(at(ox, c.inside.y), panel)) << "beside the corner widget at " << c.inside.x;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// Pointer dispatch of the widget system.
+#include "engine/ui/UiPointerDispatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiSystem.h"
+
+namespace prowl {
+
+namespace {
+
+bool groupsAllow(const GameObject& o) {
+  for (Transform* t = &o.transform(); t; t = t->parent()) {
+    auto* g = t->gameObject().getComponent<CanvasGroup>();
+    if (g && g->enabled()) {
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void UiPointerDispatch::forgetPresses(GameObject& object) {
+  for (auto& st : pointers_) {
+    if (st.press.get() == &object) st.clickable = false;
+    if (st.drag.get() == &object) {
+      st.drag.reset();
+      st.dragging = false;
+    }
+  }
+}
+
+UiPointerDispatch::PointerState& UiPointerDispatch::state(int pointerId) {
+  const int i = std::clamp(pointerId + 1, 0, Input::kMaxTouches);
+  return pointers_[i];
+}
+
+PointerEventData UiPointerDispatch::eventOf(const Pointer& p) const {
+  PointerEventData e;
+  e.pointerId = p.id;
+  e.position = p.referencePosition;
+  e.delta = p.referenceDelta;
+  e.pressPosition = p.pressReferencePosition;
+  return e;
+}
+
+template <class F>
+void UiPointerDispatch::guarded(Component& c, F&& f) {
+  ui_.engine_->world().guarded(c, "pointer handling", std::forward<F>(f));
+}
+
+void UiPointerDispatch::process(const Input& input, bool layoutChanged) {
+  bool changed = layoutChanged;
+  for (const Pointer& p : input.pointers()) {
+    if (!p.wentDown && !p.held && !p.wentUp) continue;
+    changed = true;
+    PointerState& st = state(p.id);
+    if (p.wentDown) handlePress(st, p);
+    if (p.held && !p.wentDown) handleMove(st, p);
+    if (p.wentUp) handleRelease(st, p);
+  }
+
+  // What the mouse is over changes only when something moved.
+  const Pointer* mouse = input.pointer(Pointer::kMouseId);
+  if (!changed && mouse && mouse->position == hoverAt_ && ui_.gui_.commands().empty()) return;
+  GameObject* over = nullptr;
+  if (mouse && !ui_.gui_.covers(mouse->position)) over = ui_.pressTargetAt(mouse->referencePosition);
+  if (mouse) hoverAt_ = mouse->position;
+  hovered_.reset(over);
+}
+
+void UiPointerDispatch::handlePress(PointerState& st, const Pointer& p) {
+  st = PointerState{};
+  if (ui_.gui_.covers(p.position)) return;
+  const PointerEventData e = eventOf(p);
+  const int hit = ui_.hitIndex(e.position);
+  if (hit < 0) return;
+  const int pressNode = ui_.findTarget(hit, UiSystem::Role::Press, e);
+  const int dragNode = ui_.findTarget(hit, UiSystem::Role::Drag, e);
+
+  if (pressNode >= 0) {
+    const UiSystem::Node& n = ui_.nodes_[static_cast<std::size_t>(pressNode)];
+    GameObject& target = *n.object;
+    st.press.reset(&target);
+    const bool allowed = n.interactable;
+    auto* sel = ui_.part<Selectable>(target);
+    st.clickable = allowed && (!sel || sel->isInteractable());
+    if (st.clickable) {
+      // Each callback may destroy the control at once (destroyImmediate); the rest then skip it.
+      if (auto* s = dynamic_cast<Slider*>(sel)) {
+        Rect area = n.rect;
+        guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
+      }
+      if (!st.press) return;
+      if (PointerHandler* h = ui_.pointerHandler(target); h && h->acceptsPointer(e))
+        guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerDown(e); });
+      if (!st.press) return;
+      if (auto* t = ui_.part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::PointerDown, e); });
+    }
+  }
+  if (dragNode >= 0) {
+    const UiSystem::Node& n = ui_.nodes_[static_cast<std::size_t>(dragNode)];
+    if (n.life.expired()) return;
+    GameObject& target = *n.object;
+    auto* s = ui_.part<Slider>(target);
+    if (s && (!n.interactable || !s->isInteractable())) return;  // a locked slider neither moves nor scrolls
+    st.drag.reset(&target);
+    // Sliders and on-screen controls follow the pointer from the press; the rest wait for a real move.
+    st.dragging = s || ui_.pointerHandler(target);
+  }
+}
+
+void UiPointerDispatch::handleMove(PointerState& st, const Pointer& p) {
+  GameObject* target = st.drag.get();
+  if (!target || !target->activeInHierarchy()) return;
+  const PointerEventData e = eventOf(p);
+  if (!st.dragging) {
+    const glm::vec2 d = e.position - e.pressPosition;
+    if (std::sqrt(d.x * d.x + d.y * d.y) < UiSystem::kDragThreshold) return;
+    st.dragging = true;
+    // A drag taken by a scroll view (or trigger) above the pressed control cancels its click.
+    if (st.press.get() != target) st.clickable = false;
+    if (auto* t = ui_.part<EventTrigger>(*target)) guarded(*t, [&] { t->raise(EventTriggerType::BeginDrag, e); });
+    if (!st.drag) return;
+  }
+  if (e.delta != glm::vec2(0, 0)) dispatchDrag(*target, e);
+}
+
+void UiPointerDispatch::dispatchDrag(GameObject& target, const PointerEventData& e) {
+  const std::weak_ptr<void> life = target.lifetime();  // a callback may destroy the target at once
+  if (auto* s = ui_.part<Slider>(target)) {
+    if (auto placed = UiLayout::placeNow(target)) {
+      Rect area = placed->worldRect();
+      guarded(*s, [&] { s->setValueFromPointer(e.position, area); });
+    }
+  }
+  if (life.expired()) return;
+  if (auto* sr = ui_.part<ScrollRect>(target)) guarded(*sr, [&] { sr->scrollBy(e.delta); });
+  if (life.expired()) return;
+  if (PointerHandler* h = ui_.pointerHandler(target); h && h->acceptsPointer(e))
+    guarded(*dynamic_cast<Component*>(h), [&] { h->onDrag(e); });
+  if (life.expired()) return;
+  if (auto* t = ui_.part<EventTrigger>(target)) guarded(*t, [&] { t->raise(EventTriggerType::Drag, e); });
+}
+
+void UiPointerDispatch::handleRelease(PointerState& st, const Pointer& p) {
+  const PointerEventData e = eventOf(p);
+  GameObject* pressed = st.press.get();
+  // Each callback may destroy the control at once (destroyImmediate); the rest then skip it.
+  auto gone = [&] { return st.press.get() != pressed; };
+  if (pressed && pressed->activeInHierarchy()) {
+    if (PointerHandler* h = ui_.pointerHandler(*pressed); h && h->acceptsPointer(e))
+      guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerUp(e); });
+    if (!gone())
+      if (auto* t = ui_.part<EventTrigger>(*pressed)) guarded(*t, [&] { t->raise(EventTriggerType::PointerUp, e); });
+    // A click needs the release over the same control, which must still be willing; a touch the
+    // system cancelled never clicks.
+    if (!gone() && st.clickable && !p.cancelled && ui_.pressTargetAt(e.position) == pressed) {
+      auto* sel = ui_.part<Selectable>(*pressed);
+      if ((!sel || sel->isInteractable()) && groupsAllow(*pressed)) {
+        if (sel && sel->clicks()) guarded(*sel, [&] { sel->click(); });
+        if (!gone())
+          if (PointerHandler* h = ui_.pointerHandler(*pressed); h && h->acceptsPointer(e))
+            guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerClick(e); });
+        if (!gone())
+          if (auto* t = ui_.part<EventTrigger>(*pressed))
+            guarded(*t, [&] { t->raise(EventTriggerType::PointerClick, e); });
+      }
+    }
+  }
+  if (GameObject* d = st.drag.get(); d && st.dragging && d->activeInHierarchy())
+    if (auto* t = ui_.part<EventTrigger>(*d)) guarded(*t, [&] { t->raise(EventTriggerType::EndDrag, e); });
+  st = PointerState{};
+}
+
+bool UiPointerDispatch::pressedBy(const GameObject& o) const {
+  for (const auto& st : pointers_)
+    if (st.clickable && st.press.get() == &o) return true;
+  return false;
+}
+
+}  // namespace prowl
