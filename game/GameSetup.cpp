@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsModule.h"
+#include "game/menus/MenusModule.h"
 #include "game/play/PlayModule.h"
 #include "game/player/PlayerModule.h"
 #include "packages/adsdk/AdsdkAutomation.h"
@@ -27,6 +28,7 @@ void installGame(Engine& engine) {
   installAds(engine);
   installPlayer(engine);
   installPlay(engine);
+  installMenus(engine);
 }
 
 void addGameAutomation(Automation& automation, Engine& engine) { addAdsdkAutomation(automation, engine); }

@@ -97,6 +97,9 @@ class AndroidFacade : public ::testing::Test {
     PrefKeys::kGDPRShown.set(store(*engine), 1);
     engine->scenes().loadNow("Start");
     engine->frame();
+    // The facade on its own: the splash it went on to gives way to an empty scene, so the menus'
+    // own ad requests stay out of these tests.
+    test::loadScene(*engine, R"({"objects": []})");
     ads = AdsPluginScript::Instance();
   }
   std::unique_ptr<Engine> engine;

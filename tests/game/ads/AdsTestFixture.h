@@ -12,6 +12,7 @@
 #include "engine/setup/EngineSetup.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/GameSetup.h"
 #include "game/ads/AdsModule.h"
 #include "game/ads/AdsPluginScript.h"
 #include "packages/adsdk/AdSimulator.h"
@@ -29,9 +30,7 @@ inline std::unique_ptr<Engine> makeEngine(const std::string& platform, const std
   if (!dataDir.empty()) c.dataDir = dataDir;
   auto e = std::make_unique<Engine>(c);
   installEngineModules(*e);
-  installAdsdk(*e);
-  installConsent(*e);
-  installAds(*e);
+  installGame(*e);  // the facade goes on to the splash and the menus, which need the game's types
   return e;
 }
 

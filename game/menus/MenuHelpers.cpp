@@ -1,0 +1,32 @@
+// The menus' click sounds, interstitials and links.
+#include "game/menus/MenuHelpers.h"
+
+#include "engine/core/Engine.h"
+#include "game/ads/AdsPluginScript.h"
+#include "game/presentation/AudioScript.h"
+#include "packages/consent/UrlOpener.h"
+
+namespace prowl {
+
+void MenuHelpers::click() {
+  if (AudioScript* hub = AudioScript::instance.get()) hub->PlayClickSound();
+}
+
+void MenuHelpers::settingsClick() {
+  if (AudioScript* hub = AudioScript::instance.get()) hub->PlaySettingButtonClickSound();
+}
+
+void MenuHelpers::interstitial() {
+  if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();
+}
+
+void MenuHelpers::openUrl(Engine& engine, const std::string& url) {
+  UrlOpener* opener = engine.system<UrlOpener>();
+  if (!opener) {
+    engine.log().error("Menus: no address opener to open " + url);
+    return;
+  }
+  if (auto refused = opener->open(url)) engine.log().error("Menus: the link was not opened: " + *refused);
+}
+
+}  // namespace prowl

@@ -1,0 +1,113 @@
+// The main menu panel: balance, volume and time on entry, Play's transition, quit with its
+// confirmation, rewarded coins paid only while the panel is up, and the settings panel.
+#include "engine/audio/AudioListener.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Slider.h"
+#include "game/ads/AdsPluginScript.h"
+#include "game/menus/SettingScript.h"
+#include "tests/game/menus/MenusFixture.h"
+
+namespace prowl::test {
+namespace {
+
+class MainMenuTest : public MenusTest {};
+
+TEST_F(MainMenuTest, EntryAppliesTheStoredVolumeRestartsTimeAndShowsTheBalanceEveryFrame) {
+  PrefKeys::kSound.set(store(), 0.3f);
+  PrefKeys::kTotalEarning.set(store(), 250);
+  engine.time().timeScale = 0;  // as a paused hunt leaves it
+  openMainMenu();
+  EXPECT_FLOAT_EQ(AudioListener::volume(engine), 0.3f);
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 1);
+  EXPECT_EQ(text("/Canvas/MainMenuPanel/Coins/TotalEarning"), "250");
+  PrefKeys::kTotalEarning.set(store(), 450);
+  engine.frame();
+  EXPECT_EQ(text("/Canvas/MainMenuPanel/Coins/TotalEarning"), "450");
+}
+
+TEST_F(MainMenuTest, PlayGoesOnToModeSelectionBehindTheLoadingBar) {
+  openMainMenu();
+  click("/Canvas/MainMenuPanel/Menu/PlayButton");
+  EXPECT_TRUE(shown(kLoading));
+  engine.run(0.3f);
+  EXPECT_TRUE(shown(kMain)) << "still loading";
+  engine.run(0.5f);
+  EXPECT_FALSE(shown(kMain));
+  EXPECT_TRUE(shown(kMode));
+  EXPECT_FALSE(shown(kLoading));
+  EXPECT_FLOAT_EQ(object("/Canvas/LoadingPanel/LoadingBar").getComponent<Slider>()->value(), 100);
+  EXPECT_EQ(text("/Canvas/LoadingPanel/LoadingText"), " 100 %");
+}
+
+TEST_F(MainMenuTest, HoldingBackOpensTheQuitPanelWhoseAnswersCloseItOrQuit) {
+  openMainMenu();
+  Input& input = engine.require<InputSystem>().input();
+  input.injectKey(Key::Escape, KeyAction::Down);
+  engine.frame();
+  EXPECT_TRUE(shown("/Canvas/ExitPanel"));
+  input.injectKey(Key::Escape, KeyAction::Up);
+  engine.frame();
+  click("/Canvas/ExitPanel/Box/NoButton");
+  EXPECT_FALSE(shown("/Canvas/ExitPanel"));
+  EXPECT_FALSE(engine.quitRequested());
+
+  click("/Canvas/MainMenuPanel/Menu/QuitButton");
+  click("/Canvas/ExitPanel/Box/YesButton");
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(MainMenuTest, ARewardedAdPaysOneHundredOnlyWhileTheMainMenuIsUp) {
+  startWithFacade();
+  openMainMenu();
+  AdsPluginScript* ads = AdsPluginScript::Instance();
+  ASSERT_NE(ads, nullptr);
+  ads->onRewardedAdComplete.raise(engine.log());
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 100);
+
+  click("/Canvas/MainMenuPanel/Menu/PlayButton");
+  engine.run(1);
+  ASSERT_FALSE(shown(kMain));
+  ads->onRewardedAdComplete.raise(engine.log());
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 100) << "nobody on screen to pay";
+
+  // Back again: registered once, not twice.
+  click("/Canvas/ModeSelectionPanel/Box/BackButton");
+  engine.run(1);
+  ASSERT_TRUE(shown(kMain));
+  ads->onRewardedAdComplete.raise(engine.log());
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 200);
+}
+
+TEST_F(MainMenuTest, SettingsShowTheStoredVolumeAndQualityAndStoreWhatIsChosen) {
+  struct Case {
+    int storedQuality;
+    int selected;
+    const char* name;
+  };
+  // 0 is also what a fresh install reads; an index beyond the offered levels selects the highest.
+  for (const Case& c : {Case{0, 0, "Low"}, Case{2, 2, "High"}, Case{7, 2, "High"}, Case{-3, 0, "Low"}}) {
+    PrefKeys::kSound.set(store(), 0.6f);
+    PrefKeys::kQuality.set(store(), c.storedQuality);
+    openMainMenu();
+    click("/Canvas/MainMenuPanel/Menu/SettingsButton");
+    engine.frame();
+    auto* settings = object("/Canvas/SettingsPanel").getComponent<SettingScript>();
+    EXPECT_EQ(settings->qualityLevel(), c.selected) << c.storedQuality;
+    EXPECT_EQ(text("/Canvas/SettingsPanel/Box/QualityValue"), c.name);
+    EXPECT_FLOAT_EQ(object("/Canvas/SettingsPanel/Box/VolumeSlider").getComponent<Slider>()->value(), 0.6f);
+  }
+
+  click("/Canvas/SettingsPanel/Box/QualityMedium");
+  EXPECT_EQ(PrefKeys::kQuality.get(store()), 1);
+  EXPECT_EQ(text("/Canvas/SettingsPanel/Box/QualityValue"), "Medium");
+  object("/Canvas/SettingsPanel/Box/VolumeSlider").getComponent<Slider>()->setValue(0.25f);
+  EXPECT_FLOAT_EQ(AudioListener::volume(engine), 0.25f);
+  EXPECT_FLOAT_EQ(PrefKeys::kSound.get(store()), 0.25f);
+
+  click("/Canvas/SettingsPanel/Box/CloseButton");
+  EXPECT_FALSE(shown("/Canvas/SettingsPanel"));
+  EXPECT_TRUE(shown(kMain));
+}
+
+}  // namespace
+}  // namespace prowl::test

@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+# Writes assets/scenes/Splash.json and MainMenu.json: the splash with its loading bar, and the menu
+# panels (main menu, settings, quit, mode and level selection) in the look of the gameplay panels.
+import json
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from gameplay_scene import bar, label, panel_image, rect, widget  # noqa: E402
+
+ROOT = Path(__file__).resolve().parent.parent
+LEVELS = 20
+
+GOLD = (0.95, 0.72, 0.22, 1)
+GOLD_TEXT = (1, 0.85, 0.3, 1)
+DARK_TEXT = (0.1, 0.08, 0.05, 1)
+GREY = (0.7, 0.7, 0.7, 1)
+DIM = [0, 0, 0, 0.6]
+
+C = "#/Canvas"
+MAIN = f"{C}/MainMenuPanel"
+MODE = f"{C}/ModeSelectionPanel"
+LEVEL = f"{C}/LevelSelectionPanel"
+SETTINGS = f"{C}/SettingsPanel"
+LOADING = f"{C}/LoadingPanel"
+MAIN_T = f"{MAIN}:MainMenuScript"
+MODE_T = f"{MODE}:ModeSelectionScript"
+LEVEL_T = f"{LEVEL}:LevelSelectionScript"
+
+
+def button(name, text, r, target, op, arg=None, color=GOLD, font=38, children=(), active=True, dynamic=None):
+    click = {"target": target, "op": op}
+    if arg is not None:
+        click["arg"] = arg
+    return widget(name, r, {"type": "Image", "sprite": "rounded", "color": list(color)},
+                  {"type": "Button", "onClick": [click], "highlightedColor": [1, 0.92, 0.75, 1],
+                   "pressedColor": [0.75, 0.6, 0.4, 1]},
+                  children=[*children, label("Label", text, rect(stretch=True), size=font, color=DARK_TEXT, bold=True)],
+                  active=active)
+
+
+def hide_button(name, text, r, panel_path, color=GREY):
+    return button(name, text, r, f"{panel_path}:HideObject", "Hide", color=color)
+
+
+def dialog(name, size, children, active=False, extra=()):
+    """A dimmed full screen with a framed box in the middle."""
+    return widget(name, rect(stretch=True), {"type": "Image", "color": DIM}, *extra, active=active,
+                  children=[widget("Box", rect(size=size), panel_image((0.1, 0.12, 0.1, 0.98)), children=children)])
+
+
+def loading_panel():
+    return widget("LoadingPanel", rect(stretch=True), {"type": "Image", "color": [0.04, 0.05, 0.04, 1]},
+                  active=False, children=[
+        label("Title", "Loading", rect(pos=(0, 80), size=(800, 100)), size=64, bold=True),
+        bar("LoadingBar", rect(pos=(0, -40), size=(900, 40)), 0, 100, GOLD, f"{LOADING}/LoadingBar"),
+        label("LoadingText", " 0 %", rect(pos=(0, -120), size=(400, 60)), size=40),
+    ])
+
+
+# ---- splash
+
+
+def splash():
+    p = "#/Canvas/LoadingPanel"
+    return {"objects": [
+        {"name": "Splash", "components": [{"type": "SplashLoader", "LoadingPanel": p,
+                                           "loadingbar": f"{p}/LoadingBar:Slider",
+                                           "loadingtext": f"{p}/LoadingText:Text"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            widget("Background", rect(stretch=True), {"type": "Image", "color": [0.04, 0.05, 0.04, 1]}),
+            label("Title", "PROWL", rect(pos=(0, 120), size=(1400, 220)), size=180, bold=True, color=GOLD_TEXT),
+            label("Tagline", "Hunt as the big cat", rect(pos=(0, -20), size=(1200, 80)), size=48),
+            widget("LoadingPanel", rect((0.5, 0), (0, 150), (1000, 160)), active=False, children=[
+                bar("LoadingBar", rect((0.5, 1), (0, -20), (900, 40)), 0, 100, GOLD, f"{p}/LoadingBar"),
+                label("LoadingText", "0%", rect((0.5, 0), (0, 10), (400, 60)), size=40),
+            ]),
+        ]},
+    ]}
+
+
+# ---- main menu
+
+
+def main_menu_panel():
+    box = widget("Menu", rect((0, 0), (110, 60), (620, 680), (0, 0)), panel_image(), children=[
+        button("PlayButton", "Play", rect((0.5, 1), (0, -60), (520, 130), (0.5, 1)), MAIN_T, "PlayButton", font=60),
+        button("SettingsButton", "Settings", rect((0.5, 1), (0, -220), (520, 96), (0.5, 1)), MAIN_T,
+               "SettingsButton"),
+        button("RewardButton", "Free coins  +100", rect((0.5, 1), (0, -336), (520, 96), (0.5, 1)), MAIN_T,
+               "showadd"),
+        button("PrivacyButton", "Privacy", rect((0.5, 1), (-134, -452), (252, 96), (0.5, 1)), MAIN_T,
+               "OpenPrivacyPolicy", color=GREY, font=34),
+        button("MoreButton", "Website", rect((0.5, 1), (134, -452), (252, 96), (0.5, 1)), MAIN_T, "OpenURL",
+               arg="https://prowl.example", color=GREY, font=34),
+        button("QuitButton", "Quit", rect((0.5, 1), (0, -568), (520, 96), (0.5, 1)), MAIN_T, "Exitbtn",
+               color=(0.85, 0.4, 0.3, 1)),
+    ])
+    coins = widget("Coins", rect((0, 1), (110, -40), (420, 90), (0, 1)), panel_image((0, 0, 0, 0.55)), children=[
+        widget("Coin", rect((0, 0.5), (20, 0), (56, 56), (0, 0.5)), {"type": "Image", "sprite": "circle",
+                                                                      "color": [1, 0.82, 0.2, 1]}),
+        label("Caption", "Coins", rect((0, 0.5), (92, 0), (130, 70), (0, 0.5)), size=34, align="MiddleLeft"),
+        label("TotalEarning", "0", rect((0, 0.5), (222, 0), (180, 70), (0, 0.5)), size=44, bold=True,
+              align="MiddleLeft", color=GOLD_TEXT),
+    ])
+    script = {"type": "MainMenuScript", "nextPanel": MODE, "exitpanel": f"{C}/ExitPanel",
+              "settingspanel": SETTINGS, "loadingpanel": LOADING, "loadingbar": f"{LOADING}/LoadingBar:Slider",
+              "loadingPercentageText": f"{LOADING}/LoadingText:Text",
+              "totalEarningTxt": f"{MAIN}/Coins/TotalEarning:Text", "timeToLoad": 0.6}
+    return widget("MainMenuPanel", rect(stretch=True), script, children=[
+        label("Title", "PROWL", rect((0, 1), (110, -150), (900, 170), (0, 1)), size=140, bold=True,
+              align="MiddleLeft", color=GOLD_TEXT),
+        box, coins])
+
+
+def mode_card(name, title, text, op, arg=None, children=()):
+    r = rect((0.5, 0.5), (0, 0), (380, 420))
+    card = button(name, title, r, MODE_T, op, arg=arg, font=46, children=children)
+    card["children"][-1]["components"][0] = {**rect((0.5, 1), (0, -30), (360, 80), (0.5, 1))}
+    card["children"].append(label("About", text, rect((0.5, 0), (0, 40), (330, 220), (0.5, 0)), size=30,
+                                  color=DARK_TEXT))
+    return card
+
+
+def mode_selection_panel():
+    lock = widget("Lock", rect(stretch=True), {"type": "Image", "sprite": "rounded", "color": [0.14, 0.14, 0.13, 1]},
+                  children=[padlock(rect((0.5, 1), (0, -70), (110, 130), (0.5, 1))),
+                            label("Caption", "Locked", rect((0.5, 1), (0, -215), (360, 60), (0.5, 1)), size=40,
+                                  bold=True),
+                            label("Why", "Win nine missions to open the special hunts.",
+                                  rect((0.5, 0), (0, 30), (330, 110), (0.5, 0)), size=28, color=(0.85, 0.85, 0.85, 1))])
+    cards = [
+        mode_card("FreeModeButton", "Free hunt", "Roam the open ground and hunt every animal in it.", "SelectTheMode",
+                  1),
+        mode_card("MissionModeButton", "Missions", "Twenty levels, each a hunt of its own. Win one to open the next.",
+                  "SelectTheMode", 2),
+        mode_card("SpecialModeButton", "Special hunts", "Four legendary animals, one at a time.", "Specialmode"),
+    ]
+    for card, x in zip(cards, (-420, 0, 420)):
+        card["components"][0]["anchoredPosition"] = [x, -20]
+    cards[2]["children"].append(lock)
+    special = dialog("SpecialModePanel", (1200, 620), extra=[{"type": "HideObject"}], children=[
+        label("Title", "Special hunts", rect((0.5, 1), (0, -70), (1000, 90)), size=60, bold=True, color=GOLD_TEXT),
+        *[button(f"Special{i + 1}", name, rect((0.5, 0.5), (x, 20), (480, 110)), MODE_T, "SelectTheMode", 3 + i)
+          for i, (name, x) in enumerate([("The great stag", -260), ("The elk", 260), ("The tusker", -260),
+                                         ("The old bull", 260)])],
+        hide_button("CloseButton", "Back", rect((0.5, 0), (0, 60), (260, 100)), f"{MODE}/SpecialModePanel"),
+    ])
+    # Two rows of two.
+    for i, b in enumerate(special["children"][0]["children"][1:5]):
+        b["components"][0]["anchoredPosition"][1] = 90 if i < 2 else -50
+    script = {"type": "ModeSelectionScript", "previouspanel": MAIN, "NextPanel": LEVEL,
+              "specialmodepanel": f"{MODE}/SpecialModePanel",
+              "specialmodeLock": f"{MODE}/Box/SpecialModeButton/Lock", "loadingPanel": LOADING,
+              "loadingbar": f"{LOADING}/LoadingBar:Slider", "loadingtext": f"{LOADING}/LoadingText:Text",
+              "timetoload": 0.6}
+    box = widget("Box", rect(size=(1400, 760)), panel_image(), children=[
+        label("Title", "Choose your hunt", rect((0.5, 1), (0, -60), (1200, 90)), size=60, bold=True),
+        *cards,
+        button("BackButton", "Back", rect((0, 0), (40, 30), (240, 90), (0, 0)), MODE_T, "BackButtonFun",
+               color=GREY),
+    ])
+    return widget("ModeSelectionPanel", rect(stretch=True), script, active=False, children=[box, special])
+
+
+def padlock(r):
+    return widget("Padlock", r, children=[
+        widget("Shackle", rect((0.5, 1), (0, 0), (70, 80), (0.5, 1)), {"type": "Image", "sprite": "ring",
+                                                                       "color": [0.85, 0.85, 0.85, 1]}),
+        widget("Body", rect((0.5, 0), (0, 0), (110, 80), (0.5, 0)), {"type": "Image", "sprite": "rounded",
+                                                                     "color": [0.85, 0.85, 0.85, 1]}),
+    ])
+
+
+def level_button(n):
+    x = 30 + (n - 1) * 250
+    lock = widget("Lock", rect(stretch=True), {"type": "Image", "sprite": "rounded", "color": [0.16, 0.16, 0.16, 0.95]},
+                  children=[padlock(rect((0.5, 0), (0, 24), (70, 70), (0.5, 0)))])
+    lock["children"][0]["children"][0]["components"][0]["sizeDelta"] = [44, 44]
+    lock["children"][0]["children"][1]["components"][0]["sizeDelta"] = [70, 42]
+    done = widget("Done", rect((0.5, 0), (0, 26), (150, 50), (0.5, 0)),
+                  {"type": "Image", "sprite": "rounded", "color": [0.25, 0.55, 0.25, 1]},
+                  children=[label("Label", "WON", rect(stretch=True), size=30, bold=True)], active=False)
+    caption = label("Caption", "Level", rect((0.5, 1), (0, -20), (200, 50), (0.5, 1)), size=30, color=(1, 1, 1, 1))
+    number = label("Number", str(n), rect((0.5, 0.5), (0, 20), (200, 100)), size=84, bold=True, color=(1, 1, 1, 1))
+    b = widget(f"Level{n}", rect((0, 0.5), (x, 0), (220, 280), (0, 0.5)),
+               {"type": "Image", "sprite": "rounded", "color": [0.78, 0.52, 0.14, 1]},
+               {"type": "Button", "onClick": [{"target": LEVEL_T, "op": "LoadLevel", "arg": n}],
+                "highlightedColor": [1, 0.92, 0.75, 1], "pressedColor": [0.75, 0.6, 0.4, 1]},
+               children=[lock, done, caption, number])
+    return b
+
+
+def level_selection_panel():
+    strip = f"{LEVEL}/Box/Strip"
+    content_width = 30 + LEVELS * 250
+    strip_obj = widget("Strip", rect((0.5, 0.5), (0, 10), (1640, 340)), {"type": "Image", "color": [0, 0, 0, 0.35]},
+                       {"type": "RectMask"},
+                       {"type": "ScrollRect", "content": f"{strip}/Content:RectTransform",
+                        "viewport": f"{strip}:RectTransform", "horizontal": True, "vertical": False},
+                       children=[widget("Content", {**rect((0, 0.5), (0, 0), (content_width, 340), (0, 0.5))},
+                                        children=[level_button(n) for n in range(1, LEVELS + 1)])])
+    lock_dialog = dialog("LockLevelPanel", (900, 460), children=[
+        label("Title", "Level locked", rect((0.5, 1), (0, -70), (800, 90)), size=56, bold=True, color=GOLD_TEXT),
+        label("Text", "Win the level before it to open this one.", rect((0.5, 1), (0, -190), (800, 80)), size=34),
+        button("OkButton", "OK", rect((0.5, 0), (0, 60), (260, 100)), LEVEL_T, "OkButtonClick"),
+    ])
+    script = {"type": "LevelSelectionScript", "scroll": f"{strip}:ScrollRect",
+              "levelButton": [f"{strip}/Content/Level{n}:Button" for n in range(1, LEVELS + 1)],
+              "previousPanel": MODE, "lockLevelPanel": f"{LEVEL}/LockLevelPanel", "loadingpanel": LOADING,
+              "loadingbar": f"{LOADING}/LoadingBar:Slider", "loadingPercentageText": f"{LOADING}/LoadingText:Text",
+              "timeToLoad": 0.6}
+    box = widget("Box", rect(size=(1760, 700)), panel_image(), children=[
+        label("Title", "Choose a level", rect((0.5, 1), (0, -60), (1200, 90)), size=60, bold=True),
+        label("Hint", "Drag the strip to see every level", rect((0.5, 0), (0, 40), (900, 50)), size=28,
+              color=(0.8, 0.8, 0.8, 1)),
+        strip_obj,
+        button("BackButton", "Back", rect((0, 0), (40, 30), (240, 90), (0, 0)), LEVEL_T, "BackButton", color=GREY),
+    ])
+    return widget("LevelSelectionPanel", rect(stretch=True), script, active=False, children=[box, lock_dialog])
+
+
+def settings_panel():
+    s = f"{SETTINGS}:SettingScript"
+    slider_path = f"{SETTINGS}/Box/VolumeSlider"
+    return dialog("SettingsPanel", (1000, 700), active=False, extra=[
+        {"type": "SettingScript", "audioSlider": f"{slider_path}:Slider",
+         "qualityText": f"{SETTINGS}/Box/QualityValue:Text"}, {"type": "HideObject"}], children=[
+        label("Title", "Settings", rect((0.5, 1), (0, -70), (800, 90)), size=60, bold=True),
+        label("VolumeLabel", "Volume", rect((0.5, 1), (-330, -200), (220, 60)), size=38, align="MiddleLeft"),
+        bar("VolumeSlider", rect((0.5, 1), (110, -200), (560, 40)), 1, 1, GOLD, slider_path, interactable=True,
+            handle=True, extra=[{"type": "Slider", "onValueChanged": [{"target": s, "op": "ChangeSound",
+                                                                       "dynamic": True}]}]),
+        label("QualityLabel", "Quality", rect((0.5, 1), (-330, -300), (220, 60)), size=38, align="MiddleLeft"),
+        label("QualityValue", "Low", rect((0.5, 1), (110, -300), (560, 60)), size=38, bold=True, color=GOLD_TEXT,
+              align="MiddleLeft"),
+        *[button(f"Quality{name}", name, rect((0.5, 1), (x, -400), (250, 90)), s, "SetQuality", i, font=34)
+          for i, (name, x) in enumerate([("Low", -280), ("Medium", 0), ("High", 280)])],
+        hide_button("CloseButton", "Close", rect((0.5, 0), (0, 50), (260, 100)), SETTINGS),
+    ])
+
+
+def exit_panel():
+    return dialog("ExitPanel", (900, 440), children=[
+        label("Title", "Leave the hunt?", rect((0.5, 1), (0, -80), (800, 90)), size=56, bold=True),
+        label("Text", "Your coins and levels are kept.", rect((0.5, 1), (0, -190), (800, 70)), size=34),
+        button("YesButton", "Quit", rect((0.5, 0), (-160, 60), (260, 100)), MAIN_T, "YesButton",
+               color=(0.85, 0.4, 0.3, 1)),
+        button("NoButton", "Stay", rect((0.5, 0), (160, 60), (260, 100)), MAIN_T, "NoButton"),
+    ])
+
+
+def backdrop():
+    trees = [{"name": f"Tree{i}", "position": [x, 0, z], "scale": [s, s, s],
+              "components": [{"type": "ModelRenderer", "model": "tree"}]}
+             for i, (x, z, s) in enumerate([(-7, 14, 1.4), (6, 18, 1.6), (12, 10, 1.2), (-14, 8, 1.3), (2, 26, 1.8)])]
+    return [
+        {"name": "Sun", "rotation": [40, -40, 0], "components": [{"type": "Light", "color": [1, 0.9, 0.75],
+                                                                   "intensity": 1}]},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.4, -5], "rotation": [6, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 45, "farClipPlane": 200}, {"type": "AudioListener"}]},
+        {"name": "Ground", "position": [0, -0.05, 10], "scale": [80, 0.1, 60],
+         "components": [{"type": "ModelRenderer", "model": "block", "color": [0.42, 0.5, 0.26, 1]}]},
+        {"name": "Cat", "position": [1.9, 0, 0.5], "rotation": [0, 235, 0], "scale": [1.5, 1.5, 1.5],
+         "components": [{"type": "ModelRenderer", "model": "cat", "color": [0.86, 0.66, 0.32]}]},
+        {"name": "Rock", "position": [3.2, 0, 2.5], "scale": [1.6, 1.6, 1.6],
+         "components": [{"type": "ModelRenderer", "model": "rock"}]},
+        *trees,
+    ]
+
+
+def main_menu():
+    hub = {"type": "AudioScript", "buttonclick": "button_click", "settingbuttonclick": "setting_click",
+           "panelsound": "panel", "popupSound": "popup"}
+    return {"objects": [
+        *backdrop(),
+        {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, hub]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            main_menu_panel(), mode_selection_panel(), level_selection_panel(), settings_panel(), exit_panel(),
+            loading_panel()]},
+    ]}
+
+
+def main():
+    for name, doc in (("Splash", splash()), ("MainMenu", main_menu())):
+        out = ROOT / "assets" / "scenes" / f"{name}.json"
+        out.write_text(json.dumps(doc, separators=(",", ":")) + "\n")
+        print(f"wrote {out}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
