@@ -72,13 +72,13 @@ glm::vec4 CoatPattern::paint(glm::vec3 position, glm::vec3 normal) const {
       break;
     case CoatMarks::Spots: {
       const Cell c = nearest(p);
-      ink = 1 - smooth(0.24f, 0.32f, c.distance);
+      ink = 1 - smooth(0.3f, 0.38f, c.distance);
       break;
     }
     case CoatMarks::Rosettes: {
       const Cell c = nearest(p * 0.75f);
       // A broken ring round each point; its heart a shade darker than the ground colour.
-      const float ring = smooth(0.2f, 0.26f, c.distance) * (1 - smooth(0.36f, 0.42f, c.distance));
+      const float ring = smooth(0.17f, 0.23f, c.distance) * (1 - smooth(0.4f, 0.46f, c.distance));
       const float angle = std::atan2(c.offset.y + c.offset.x * 0.3f, c.offset.z - c.offset.x * 0.3f);
       const float gaps = smooth(-0.35f, 0.1f, std::sin(angle * 3 + float(c.id % 7)));
       ink = std::max(ring * gaps, (1 - smooth(0.12f, 0.22f, c.distance)) * 0.3f);
@@ -92,8 +92,9 @@ glm::vec4 CoatPattern::paint(glm::vec3 position, glm::vec3 normal) const {
       break;
     }
   }
-  ink *= 1 - under * 0.7f;
-  if (ink > 0.02f) return {mark.r, mark.g, mark.b, std::clamp(ink, 0.0f, 1.0f)};
+  // Marks thin out over the belly; one colour per vertex, so the stronger of the two wins.
+  ink *= 1 - under * 0.8f;
+  if (ink > under) return {mark.r, mark.g, mark.b, std::clamp(ink, 0.0f, 1.0f)};
   return {belly.r, belly.g, belly.b, under * 0.85f};
 }
 
