@@ -1,5 +1,5 @@
-// A water surface that scenes place: a rectangle in its object's xz plane, centred on the object,
-// moved by waves. Headless it is only data; the window draws it translucent over what lies below.
+// A water surface that scenes place: an oval filling a rectangle in its object's xz plane, centred
+// on the object, moved by waves. Headless it is only data; the window draws it translucent over what lies below.
 #pragma once
 
 #include <glm/vec2.hpp>

@@ -146,7 +146,6 @@ struct Renderer::Impl {
     const Color& clear = view.environment.skyHorizon;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    sky->draw(view, counting);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -155,6 +154,7 @@ struct Renderer::Impl {
     shadows->bindMap();
     terrains->drawLit(view, counting);
     models->drawLit(view, counting);
+    sky->draw(view, counting);
     water->draw(view, counting);
     billboards->draw(view, counting);
   }

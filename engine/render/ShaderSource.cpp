@@ -10,14 +10,18 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec4 vLight;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
+  // Pushed out along the normal, so a surface does not shadow itself.
+  vLight = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.05, 1.0);
   gl_Position = uViewProj * world;
 }
 )";
@@ -36,9 +40,11 @@ uniform mat4 uViewProj;
 uniform mat4 uParts[32];
 uniform vec4 uColors[32];
 uniform float uShade[32];
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec4 vLight;
 void main() {
   int i = int(aPart + 0.5);
   vec4 world = aInstance * (uParts[i] * vec4(aPosition, 1.0));
@@ -52,6 +58,7 @@ void main() {
   vec4 base = uColors[i];
   if (uShade[i] >= 0.0 && aCoat.a >= 0.0) base = vec4(clamp(aCoat.rgb * uShade[i], 0.0, 1.0), aCoat.a);
   vColor = vec4(mix(base.rgb, aPaint.rgb, aPaint.a), base.a);
+  vLight = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.05, 1.0);
   gl_Position = uViewProj * world;
 }
 )";
@@ -82,7 +89,7 @@ void main() {}
 
 // Sun with a shadow map (one compare tap, filtered 2x2 by the sampler), hemisphere ambient and fog.
 // Water: a grid moved by three travelling waves (normals from their slopes), fine ripples in the
-// fragment, the sky reflected by a Fresnel term, the sun's glint and fog.
+// fragment, the sky reflected by a Fresnel term, the sun's glint and fog; an oval with a soft shore.
 const char* const kWaterVertex = R"(#version 330 core
 layout(location = 0) in vec2 aGrid;
 uniform mat4 uViewProj;
@@ -93,7 +100,9 @@ uniform float uWaveHeight;
 uniform float uWaveLength;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vGrid;
 void main() {
+  vGrid = aGrid;
   vec2 local = (aGrid - 0.5) * uSize;
   vec3 w = (uModel * vec4(local.x, 0.0, local.y, 1.0)).xyz;
   float k = 6.2831853 / max(uWaveLength, 0.1);
@@ -113,6 +122,7 @@ void main() {
 const char* const kWaterFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vGrid;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -140,7 +150,10 @@ void main() {
   vec3 color = mix(body, sky, fresnel);
   color += uSunColor * pow(max(dot(r, uToSun), 0.0), 180.0) * 1.6;
   float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  oColor = vec4(mix(color, uFogColor, fog), mix(uOpacity, 1.0, fresnel));
+  // The surface fills the ellipse inside its rectangle and thins out at the shore.
+  float shore = 1.0 - smoothstep(0.8, 1.0, length((vGrid - 0.5) * 2.0));
+  if (shore <= 0.0) discard;
+  oColor = vec4(mix(color, uFogColor, fog), mix(uOpacity, 1.0, fresnel) * shore);
 }
 )";
 
@@ -148,6 +161,7 @@ const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec4 vLight;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -156,14 +170,11 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 uniform float uShadowStrength;
 out vec4 oColor;
-float sunLight(vec3 n, float facing) {
+float sunLight(float facing) {
   if (uShadowStrength <= 0.0 || facing <= 0.0) return 1.0;
-  // Pushed out along the normal, so a surface does not shadow itself.
-  vec4 ls = uLightViewProj * vec4(vWorld + n * 0.05, 1.0);
-  vec3 p = ls.xyz / ls.w * 0.5 + 0.5;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0008));
   // Fades out toward the edge of the map rather than stopping at a line.
@@ -176,7 +187,7 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float facing = dot(n, uToSun);
-  float diffuse = max(facing, 0.0) * sunLight(n, facing);
+  float diffuse = max(facing, 0.0) * sunLight(facing);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 color = vColor.rgb * (ambient + uSunColor * diffuse);
   float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -189,7 +200,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 0.999999, 1.0);  // just inside the far plane: drawn only where nothing else was
 }
 )";
 
