@@ -1,4 +1,4 @@
-// Installs the effects module: particle systems, cameras and lights, and the particle pass.
+// Installs the effects module: particle systems, cameras, lights and water, and the particle pass.
 #include "engine/fx/FxModule.h"
 
 #include "engine/core/Engine.h"
@@ -6,6 +6,7 @@
 #include "engine/fx/FxSystem.h"
 #include "engine/fx/Light.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/fx/Water.h"
 
 namespace prowl {
 
@@ -13,6 +14,7 @@ void installFx(Engine& engine) {
   engine.types().add<ParticleSystem>();
   engine.types().add<Camera>();
   engine.types().add<Light>();
+  engine.types().add<Water>();
   if (!engine.system<FxSystem>()) engine.addSystem<FxSystem>();
 }
 

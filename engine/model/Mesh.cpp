@@ -17,6 +17,11 @@ void Mesh::append(const Mesh& other, const glm::mat4& transform) {
     positions.push_back(glm::vec3(transform * glm::vec4(other.positions[i], 1.0f)));
     normals.push_back(glm::normalize(normalMatrix * other.normals[i]));
   }
+  if (!paint.empty() || !other.paint.empty()) {
+    paint.resize(base, glm::vec4(0));
+    for (std::size_t i = 0; i < other.positions.size(); ++i)
+      paint.push_back(i < other.paint.size() ? other.paint[i] : glm::vec4(0));
+  }
   indices.reserve(indices.size() + other.indices.size());
   for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
     indices.push_back(base + other.indices[i]);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace prowl {
@@ -13,6 +14,9 @@ struct Mesh {
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;      // unit length, one per position
   std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  // Optional marks over the part's colour (a coat's spots or stripes, its belly): rgb, and the
+  // weight of that colour in alpha. Empty, or one per position.
+  std::vector<glm::vec4> paint;
 
   std::size_t vertexCount() const { return positions.size(); }
   std::size_t triangleCount() const { return indices.size() / 3; }

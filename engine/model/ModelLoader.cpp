@@ -11,6 +11,7 @@
 
 #include "engine/core/DataError.h"
 #include "engine/math/Rotation.h"
+#include "engine/model/CoatPattern.h"
 #include "engine/model/PrimitiveMesh.h"
 
 namespace prowl {
@@ -77,12 +78,54 @@ struct Reader {
   }
 };
 
+// "coat": {"pattern": "spots", "mark": colour, "belly": colour, "scale": metres, "segments": n}
+CoatPattern readCoat(const Reader& r, const json& v) {
+  if (!v.is_object()) r.fail("/coat", "a coat object with a \"pattern\"");
+  r.onlyKeys(v, "/coat", {"pattern", "mark", "belly", "scale", "segments"});
+  CoatPattern coat;
+  if (!v.contains("pattern")) r.fail("/coat/pattern", "a pattern (the key is missing)");
+  const auto marks = CoatPattern::marksFromName(r.text(v["pattern"], "/coat/pattern"));
+  if (!marks) r.fail("/coat/pattern", "one of plain, spots, rosettes, stripes");
+  coat.marks = *marks;
+  if (v.contains("mark")) coat.mark = r.color(v["mark"], "/coat/mark");
+  if (v.contains("belly")) coat.belly = r.color(v["belly"], "/coat/belly");
+  if (v.contains("scale")) {
+    coat.scale = r.number(v["scale"], "/coat/scale");
+    if (!(coat.scale >= 0.02f && coat.scale <= 10)) r.fail("/coat/scale", "a spacing from 0.02 to 10 metres");
+  }
+  if (v.contains("segments")) {
+    const float s = r.number(v["segments"], "/coat/segments");
+    if (s != std::floor(s) || s < 3 || s > 64) r.fail("/coat/segments", "a whole number from 3 to 64");
+    coat.segments = int(s);
+  }
+  return coat;
+}
+
+// Paints the coat parts' vertices from where they sit on the model at rest.
+void paintCoat(const CoatPattern& coat, std::vector<ModelPart>& parts) {
+  std::vector<glm::mat4> pose(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto& part = parts[i];
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), part.position) * glm::mat4_cast(part.rotation);
+    pose[i] = part.parent >= 0 ? pose[std::size_t(part.parent)] * local : local;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    Mesh& mesh = parts[i].mesh;
+    if (!parts[i].coat || mesh.positions.empty()) continue;
+    mesh.paint.resize(mesh.positions.size());
+    const glm::mat3 turn(pose[i]);
+    for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
+      mesh.paint[k] = coat.paint(glm::vec3(pose[i] * glm::vec4(mesh.positions[k], 1.0f)), turn * mesh.normals[k]);
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::string& name, const std::string& file) {
   const Reader r{file};
   if (!doc.is_object()) r.fail("", "an object with a \"parts\" array");
-  r.onlyKeys(doc, "", {"segments", "parts"});
+  r.onlyKeys(doc, "", {"segments", "coat", "parts"});
 
   int segments = 16;
   if (doc.contains("segments")) {
@@ -90,6 +133,8 @@ std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::s
     if (s != std::floor(s) || s < 3 || s > 64) r.fail("/segments", "a whole number from 3 to 64");
     segments = int(s);
   }
+  std::optional<CoatPattern> coat;
+  if (doc.contains("coat")) coat = readCoat(r, doc["coat"]);
   if (!doc.contains("parts")) r.fail("/parts", "an array of parts (the key is missing)");
   const json& parts = doc["parts"];
   if (!parts.is_array() || parts.empty()) r.fail("/parts", "a non-empty array of parts");
@@ -149,11 +194,14 @@ std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::s
       part.role = *role;
     }
     if (part.shape != PrimitiveShape::None) {
-      part.mesh.append(PrimitiveMesh::build(part.shape, part.scale, segments),
+      // Coat parts are finer, so their vertices can carry the marks.
+      const int sides = coat && part.coat ? std::max(segments, coat->segments) : segments;
+      part.mesh.append(PrimitiveMesh::build(part.shape, part.scale, sides),
                        glm::translate(glm::mat4(1.0f), part.offset));
     }
     out.push_back(std::move(part));
   }
+  if (coat) paintCoat(*coat, out);
   return std::make_shared<const Model>(name, std::move(out));
 }
 

@@ -3,6 +3,12 @@
 // Format (unknown keys are refused, so a misspelt key never goes unnoticed):
 //   {
 //     "segments": 16,                      // optional: sides of round shapes, 3..64
+//     "coat": {                            // optional: marks painted over the coat parts
+//       "pattern": "rosettes",             //   plain | spots | rosettes | stripes
+//       "mark": "#2a1e12",                 //   colour of the marks (default near black)
+//       "belly": [0.95, 0.9, 0.8],         //   the paler underside (default cream)
+//       "scale": 0.16,                     //   metres between marks, 0.02..10
+//       "segments": 48 },                  //   sides of the round coat parts, 3..64
 //     "parts": [                           // at least one; names unique
 //       { "name": "body",
 //         "shape": "capsule",              // box | sphere | capsule | cylinder | cone | none

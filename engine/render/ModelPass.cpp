@@ -1,4 +1,4 @@
-// Model upload, culling and drawing.
+// Model upload, gathering, culling and instanced drawing.
 #include "engine/render/ModelPass.h"
 
 #include <algorithm>
@@ -13,13 +13,21 @@ namespace prowl {
 
 namespace {
 
-constexpr std::size_t kPartsPerDraw = 32;  // the model shader's arrays
+constexpr std::size_t kPartsPerDraw = 32;    // the model shader's arrays
+constexpr std::size_t kInstanceFloats = 20;  // world matrix, coat
+constexpr std::size_t kVertexFloats = 11;    // position, normal, paint, part slot
+// Grass tufts and pebbles cast no shadow worth its cost.
+constexpr float kSmallestCaster = 0.35f;
+constexpr float kSmallDetail = 0.5f;  // metres of bounding radius
+constexpr float kSmallDetailRange = 40.0f;
 
 }  // namespace
 
-ModelPass::ModelPass() : program_(shader::kModelVertex, shader::kLitFragment) {}
+ModelPass::ModelPass() : program_(shader::kModelVertex, shader::kLitFragment) { glGenBuffers(1, &instanceBuffer_); }
 
-void ModelPass::begin(const RenderView& view) { view.applyLighting(program_); }
+ModelPass::~ModelPass() {
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+}
 
 ModelPass::Uploaded& ModelPass::upload(const std::shared_ptr<const Model>& model) {
   auto it = models_.find(model.get());
@@ -32,70 +40,168 @@ ModelPass::Uploaded& ModelPass::upload(const std::shared_ptr<const Model>& model
   for (std::size_t k = 0; k < parts.size(); ++k) {
     if (k % kPartsPerDraw == 0) g.chunks.emplace_back(GLsizei(indices.size()), 0);
     const auto& part = parts[k];
-    const auto base = static_cast<std::uint32_t>(vertices.size() / 7);
+    const auto& mesh = part.mesh;
+    const auto base = static_cast<std::uint32_t>(vertices.size() / kVertexFloats);
     const float slot = float(k % kPartsPerDraw);
-    for (std::size_t i = 0; i < part.mesh.positions.size(); ++i) {
-      const auto& p = part.mesh.positions[i];
-      const auto& n = part.mesh.normals[i];
-      vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, slot});
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+      const auto& p = mesh.positions[i];
+      const auto& n = mesh.normals[i];
+      const glm::vec4 paint = i < mesh.paint.size() ? mesh.paint[i] : glm::vec4(0);
+      vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, paint.r, paint.g, paint.b, paint.a, slot});
     }
-    for (auto idx : part.mesh.indices) indices.push_back(base + idx);
+    for (auto idx : mesh.indices) indices.push_back(base + idx);
     g.chunks.back().second = GLsizei(indices.size()) - g.chunks.back().first;
+    g.colors.emplace_back(part.color.r, part.color.g, part.color.b, part.color.a);
+    g.shades.push_back(part.coat ? part.shade : -1.0f);
+    g.translucent = g.translucent || (part.color.a > 0 && part.color.a < 1);
   }
-  g.mesh = GpuMesh(vertices, indices, {{0, 3}, {1, 3}, {3, 1}});
+  g.mesh = GpuMesh(vertices, indices, {{0, 3}, {1, 3}, {2, 4}, {3, 1}});
+  g.rest = model->restPose();
   g.centre = (model->boundsMin() + model->boundsMax()) * 0.5f;
   // Posed parts swing a little outside the rest bounds.
   g.radius = glm::length(model->boundsMax() - model->boundsMin()) * 0.5f * 1.4f + 0.05f;
   return models_.emplace(model.get(), std::move(g)).first->second;
 }
 
-void ModelPass::draw(const std::shared_ptr<const Model>& model, const glm::mat4& world,
-                     std::span<const glm::mat4> partPose, const std::optional<Color>& coat, const RenderView& view,
-                     FrameStats& counting) {
+void ModelPass::add(const std::shared_ptr<const Model>& model, const glm::mat4& world,
+                    std::span<const glm::mat4> partPose, const std::optional<Color>& coat) {
   if (!model || model->parts().empty()) return;
   Uploaded& g = upload(model);
-  const glm::vec3 centre = glm::vec3(world * glm::vec4(g.centre, 1.0f));
+  Draw d{&g,
+         world,
+         coat ? glm::vec4(coat->r, coat->g, coat->b, coat->a) : glm::vec4(0, 0, 0, -1),
+         kRest,
+         {},
+         0,
+         glm::determinant(glm::mat3(world)) < 0};
+  if (partPose.size() == model->parts().size()) {
+    d.pose = poses_.size();
+    poses_.insert(poses_.end(), partPose.begin(), partPose.end());
+  }
+  d.centre = glm::vec3(world * glm::vec4(g.centre, 1.0f));
   const float scale =
       std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
-  if (!view.visible(centre, g.radius * scale)) return;
+  d.radius = g.radius * scale;
+  draws_.push_back(d);
+}
 
-  const auto& parts = model->parts();
-  std::vector<glm::mat4> rest;
-  if (partPose.size() != parts.size()) {
-    rest = model->restPose();
-    partPose = rest;
+void ModelPass::drawShadows(const RenderView& view, GlProgram& program, FrameStats& counting) {
+  program.use();
+  program.set("uViewProj", view.lightViewProj);
+  const glm::vec3 fall = -view.toSun();
+  drawGathered(
+      program, false,
+      [&](const Draw& d) {
+        if (d.radius < kSmallestCaster || !view.lightFrustum.contains(d.centre, d.radius)) return false;
+        // Only casters whose shadow can fall into the view: the sphere, or it moved down-sun by
+        // about the length of the shadow it throws.
+        return view.visible(d.centre, d.radius) || view.visible(d.centre + fall * (d.radius * 2.5f), d.radius * 1.6f);
+      },
+      counting);
+}
+
+void ModelPass::drawLit(const RenderView& view, FrameStats& counting) {
+  view.applyLighting(program_);
+  const glm::vec3 eye = view.camera.position;
+  drawGathered(
+      program_, true,
+      [&](const Draw& d) {
+        // Small things (grass, pebbles) fade into the fog early: not drawn beyond a fixed range.
+        if (d.radius < kSmallDetail && glm::dot(d.centre - eye, d.centre - eye) > kSmallDetailRange * kSmallDetailRange)
+          return false;
+        return view.visible(d.centre, d.radius);
+      },
+      counting);
+  draws_.clear();
+  poses_.clear();
+}
+
+template <class Inside>
+void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameStats& counting) {
+  order_.clear();
+  for (std::size_t i = 0; i < draws_.size(); ++i) {
+    if (inside(draws_[i])) order_.push_back(i);
   }
-  program_.use();
-  glBindVertexArray(g.mesh.vao());
-  // A mirroring matrix turns the winding around; keep the outside facing out.
-  glFrontFace(glm::determinant(glm::mat3(world)) < 0 ? GL_CCW : GL_CW);
-  for (std::size_t c = 0; c < g.chunks.size(); ++c) {
-    const auto [first, count] = g.chunks[c];
-    if (count == 0) continue;
-    const std::size_t begin = c * kPartsPerDraw, end = std::min(parts.size(), begin + kPartsPerDraw);
-    partFrames_.clear();
-    partColors_.clear();
-    bool translucent = false;
-    for (std::size_t i = begin; i < end; ++i) {
-      const Color col = model->partColor(int(i), coat);
-      translucent = translucent || (col.a > 0 && col.a < 1);
-      partFrames_.push_back(world * partPose[i]);
-      partColors_.emplace_back(col.r, col.g, col.b, col.a);
+  if (order_.empty()) return;
+  // Models at rest first, grouped by model, so each group is one instanced draw.
+  std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+    const Draw &x = draws_[a], &y = draws_[b];
+    const bool xp = x.pose != kRest, yp = y.pose != kRest;
+    if (xp != yp) return yp;
+    if (x.model != y.model) return x.model < y.model;
+    if (x.mirrored != y.mirrored) return y.mirrored;
+    return a < b;
+  });
+  instances_.clear();
+  for (std::size_t i : order_) {
+    const Draw& d = draws_[i];
+    instances_.insert(instances_.end(), glm::value_ptr(d.world), glm::value_ptr(d.world) + 16);
+    instances_.insert(instances_.end(), {d.coat.r, d.coat.g, d.coat.b, d.coat.a});
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t bytes = instances_.size() * sizeof(float);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+
+  program.use();
+  for (std::size_t k = 0; k < order_.size();) {
+    const Draw& first = draws_[order_[k]];
+    std::size_t n = 1;
+    if (first.pose == kRest) {
+      while (k + n < order_.size() && draws_[order_[k + n]].pose == kRest &&
+             draws_[order_[k + n]].model == first.model && draws_[order_[k + n]].mirrored == first.mirrored)
+        ++n;
     }
-    glUniformMatrix4fv(program_.at("uParts"), GLsizei(partFrames_.size()), GL_FALSE,
-                       glm::value_ptr(partFrames_.front()));
-    glUniform4fv(program_.at("uColors"), GLsizei(partColors_.size()), glm::value_ptr(partColors_.front()));
-    if (translucent) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    bool translucent = first.model->translucent;
+    for (std::size_t j = k; j < k + n; ++j) {
+      const float a = draws_[order_[j]].coat.a;
+      translucent = translucent || (a > 0 && a < 1);
     }
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
-    if (translucent) glDisable(GL_BLEND);
-    ++counting.drawCalls;
-    counting.triangles += count / 3;
+    const glm::mat4* pose = first.pose == kRest ? first.model->rest.data() : &poses_[first.pose];
+    drawInstances(program, lit, *first.model, pose, k, n, lit && translucent, first.mirrored, counting);
+    k += n;
   }
   glBindVertexArray(0);
+}
+
+void ModelPass::drawInstances(GlProgram& program, bool lit, const Uploaded& g, const glm::mat4* pose,
+                              std::size_t firstInstance, std::size_t count, bool translucent, bool mirrored,
+                              FrameStats& counting) {
+  glBindVertexArray(g.mesh.vao());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const GLsizei stride = GLsizei(kInstanceFloats * sizeof(float));
+  const std::size_t base = firstInstance * kInstanceFloats * sizeof(float);
+  for (GLuint c = 0; c < 5; ++c) {
+    glEnableVertexAttribArray(4 + c);
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+    glVertexAttribDivisor(4 + c, 1);
+  }
+  // A mirroring matrix turns the winding around; keep the outside facing out.
+  glFrontFace(mirrored ? GL_CCW : GL_CW);
+  if (translucent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  const std::size_t parts = g.rest.size();
+  for (std::size_t c = 0; c < g.chunks.size(); ++c) {
+    const auto [first, indexCount] = g.chunks[c];
+    if (indexCount == 0) continue;
+    const std::size_t begin = c * kPartsPerDraw, n = std::min(parts, begin + kPartsPerDraw) - begin;
+    glUniformMatrix4fv(program.at("uParts"), GLsizei(n), GL_FALSE, glm::value_ptr(pose[begin]));
+    if (lit) {
+      glUniform4fv(program.at("uColors"), GLsizei(n), glm::value_ptr(g.colors[begin]));
+      glUniform1fv(program.at("uShade"), GLsizei(n), &g.shades[begin]);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)),
+                            GLsizei(count));
+    ++counting.drawCalls;
+    counting.triangles += long(indexCount / 3) * long(count);
+  }
+  if (translucent) glDisable(GL_BLEND);
 }
 
 }  // namespace prowl

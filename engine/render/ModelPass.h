@@ -1,5 +1,7 @@
-// Primitive models on the GPU: each model uploaded once (every vertex carries its part's slot) and
-// drawn in one call per 32 parts with the part frames and colours as uniform arrays.
+// Primitive models on the GPU. Each model is uploaded once (every vertex carries its part's slot
+// and its coat marks); draws are gathered during the frame and drawn instanced: models at rest
+// (trees, rocks, grass) in one call per model, posed ones one instance each, into the sun's shadow
+// map and then lit.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -24,26 +26,56 @@ struct RenderView;
 class ModelPass {
  public:
   ModelPass();
+  ~ModelPass();
+  ModelPass(const ModelPass&) = delete;
+  ModelPass& operator=(const ModelPass&) = delete;
 
-  // Once per frame, before the models are drawn.
-  void begin(const RenderView& view);
-  void draw(const std::shared_ptr<const Model>& model, const glm::mat4& world, std::span<const glm::mat4> partPose,
-            const std::optional<Color>& coat, const RenderView& view, FrameStats& counting);
+  // Gathers a draw; an empty or mismatched pose draws the model at rest (and instanced).
+  void add(const std::shared_ptr<const Model>& model, const glm::mat4& world, std::span<const glm::mat4> partPose,
+           const std::optional<Color>& coat);
+  // Depth from the sun of every gathered model inside the light's box.
+  void drawShadows(const RenderView& view, GlProgram& program, FrameStats& counting);
+  // Lit, of the models in view; then the gathered draws are forgotten.
+  void drawLit(const RenderView& view, FrameStats& counting);
 
  private:
   struct Uploaded {
     std::shared_ptr<const Model> model;  // keeps the source alive while it is cached
     GpuMesh mesh;
     std::vector<std::pair<GLsizei, GLsizei>> chunks;  // (first index, count) per group of parts
+    std::vector<glm::mat4> rest;
+    std::vector<glm::vec4> colors;  // per part
+    std::vector<float> shades;      // per part: the coat factor, or -1 for parts that keep their colour
+    bool translucent = false;
     glm::vec3 centre{0};
     float radius = 0;
   };
+  struct Draw {
+    Uploaded* model;
+    glm::mat4 world;
+    glm::vec4 coat;    // alpha < 0: none
+    std::size_t pose;  // first frame in poses_, or kRest
+    glm::vec3 centre;  // world bounding sphere
+    float radius;
+    bool mirrored;  // the world matrix turns the winding around
+  };
+  static constexpr std::size_t kRest = static_cast<std::size_t>(-1);
+
   Uploaded& upload(const std::shared_ptr<const Model>& model);
+  // Writes the instances of the draws that pass `inside` and draws them with `program`.
+  template <class Inside>
+  void drawGathered(GlProgram& program, bool lit, Inside inside, FrameStats& counting);
+  void drawInstances(GlProgram& program, bool lit, const Uploaded& g, const glm::mat4* pose, std::size_t firstInstance,
+                     std::size_t count, bool translucent, bool mirrored, FrameStats& counting);
 
   GlProgram program_;
   std::unordered_map<const Model*, Uploaded> models_;
-  std::vector<glm::mat4> partFrames_;  // scratch for one draw
-  std::vector<glm::vec4> partColors_;
+  std::vector<Draw> draws_;
+  std::vector<glm::mat4> poses_;  // the posed draws' frames, back to back
+  std::vector<std::size_t> order_;
+  std::vector<float> instances_;  // world matrix and coat per instance
+  GLuint instanceBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;  // bytes
 };
 
 }  // namespace prowl

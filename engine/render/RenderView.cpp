@@ -20,17 +20,10 @@ void RenderView::set(const RenderCamera& cam, const RenderEnvironment& env, glm:
   projection = glm::perspectiveLH_NO(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect, nearClip,
                                      std::max(nearClip * 2, camera.farClip));
   viewProj = projection * view;
-  const glm::mat4 m = glm::transpose(viewProj);  // rows of the clip matrix
-  frustum = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-  for (auto& p : frustum) p /= glm::length(glm::vec3(p));
+  frustum = Frustum::of(viewProj);
 }
 
-bool RenderView::visible(glm::vec3 centre, float radius) const {
-  for (const auto& p : frustum) {
-    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-  }
-  return true;
-}
+bool RenderView::visible(glm::vec3 centre, float radius) const { return frustum.contains(centre, radius); }
 
 std::optional<glm::vec2> RenderView::worldToScreen(glm::vec3 world) const {
   const glm::vec4 clip = viewProj * glm::vec4(world, 1.0f);
@@ -51,6 +44,9 @@ void RenderView::applyLighting(GlProgram& p) const {
   p.set("uCameraPos", camera.position);
   p.set("uFogColor", environment.fogColor);
   p.set("uFogRange", glm::vec2(environment.fogStart, environment.fogEnd));
+  p.set("uShadowMap", 1);
+  p.set("uLightViewProj", lightViewProj);
+  p.set("uShadowStrength", shadowStrength);
 }
 
 }  // namespace prowl

@@ -1,6 +1,7 @@
-// The frame's order: the scene is drawn into an offscreen framebuffer (sky, then terrain and models
-// as they come, then billboards), the GUI draw lists over it, the result resolved into a second
-// target that keeps the last finished frame for screenshots, and copied to the window.
+// The frame's order: 3D draws are gathered, then the sun's shadow map is drawn, then the scene into
+// an offscreen framebuffer (sky, terrain and models, water, billboards), the GUI draw lists over
+// it, the result resolved into the target that keeps the last finished frame for screenshots, and
+// copied to the window.
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -20,9 +21,11 @@
 #include "engine/render/ModelPass.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/ShadowPass.h"
 #include "engine/render/SkyPass.h"
 #include "engine/render/TerrainPass.h"
 #include "engine/render/UiPainter.h"
+#include "engine/render/WaterPass.h"
 #include "engine/render/Window.h"
 
 namespace prowl {
@@ -42,6 +45,8 @@ struct Renderer::Impl {
   std::unique_ptr<TerrainPass> terrains;
   std::unique_ptr<ModelPass> models;
   std::unique_ptr<BillboardPass> billboards;
+  std::unique_ptr<WaterPass> water;
+  std::unique_ptr<ShadowPass> shadows;
 
   RenderTarget scene, present;
   RenderView view;
@@ -124,6 +129,36 @@ struct Renderer::Impl {
     haveFrame = false;
   }
 
+  void drawShadowMap() {
+    if (view.shadowStrength <= 0) return;
+    shadows->begin(options.settings.shadowMapSize);
+    terrains->drawShadows(view, shadows->terrainProgram(), counting);
+    models->drawShadows(view, shadows->modelProgram(), counting);
+    shadows->end();
+  }
+
+  void drawScene() {
+    drawShadowMap();
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo());
+    glViewport(0, 0, view.drawable.x, view.drawable.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Color& clear = view.environment.skyHorizon;
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    shadows->bindMap();
+    terrains->drawLit(view, counting);
+    models->drawLit(view, counting);
+    sky->draw(view, counting);
+    water->draw(view, counting);
+    billboards->draw(view, counting);
+  }
+
   GLuint sceneFbo() const { return scene.fbo() ? scene.fbo() : present.fbo(); }
 
   void showFrame() {
@@ -156,7 +191,11 @@ Renderer::Renderer(Window& window, const RendererOptions& options) : impl_(std::
     d.terrains = std::make_unique<TerrainPass>();
     d.models = std::make_unique<ModelPass>();
     d.billboards = std::make_unique<BillboardPass>();
+    d.water = std::make_unique<WaterPass>();
+    d.shadows = std::make_unique<ShadowPass>();
   } catch (...) {
+    d.water.reset();
+    d.shadows.reset();
     d.sky.reset();
     d.terrains.reset();
     d.models.reset();
@@ -177,12 +216,14 @@ Renderer::~Renderer() {
   d.terrains.reset();
   d.models.reset();
   d.billboards.reset();
+  d.water.reset();
+  d.shadows.reset();
   d.scene.release();
   d.present.release();
   d.stopGui();
 }
 
-void Renderer::beginFrame(const RenderCamera& camera, const RenderEnvironment& environment) {
+void Renderer::beginFrame(const RenderCamera& camera, const RenderEnvironment& environment, float time) {
   auto& d = *impl_;
   ImGui::SetCurrentContext(d.gui);
   if (d.inFrame) endFrame();  // a frame left open is finished rather than mixed into the next
@@ -191,21 +232,10 @@ void Renderer::beginFrame(const RenderCamera& camera, const RenderEnvironment& e
 
   d.resizeTargets();
   d.view.set(camera, environment, d.present.size(), glm::max(glm::vec2(d.window.size()), glm::vec2(1)));
-
-  glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo());
-  glViewport(0, 0, d.view.drawable.x, d.view.drawable.y);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(environment.skyHorizon.r, environment.skyHorizon.g, environment.skyHorizon.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  d.sky->draw(d.view, d.counting);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  d.terrains->begin(d.view);
-  d.models->begin(d.view);
+  d.view.time = time;
+  d.view.shadowStrength = 0;
+  const RenderSettings& s = d.options.settings;
+  if (s.shadows && environment.shadowDistance > 0) d.shadows->fit(d.view, s.shadowMapSize, environment.shadowDistance);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -221,18 +251,28 @@ void Renderer::destroyTerrain(int id) { impl_->terrains->destroy(id); }
 
 void Renderer::drawTerrain(int id, const glm::mat4& world) {
   auto& d = *impl_;
-  if (d.inFrame) d.terrains->draw(id, world, d.counting);
+  if (d.inFrame) d.terrains->add(id, world);
 }
 
 void Renderer::drawModel(const std::shared_ptr<const Model>& model, const glm::mat4& world,
                          std::span<const glm::mat4> partPose, const std::optional<Color>& coat) {
   auto& d = *impl_;
-  if (d.inFrame) d.models->draw(model, world, partPose, coat, d.view, d.counting);
+  if (d.inFrame) d.models->add(model, world, partPose, coat);
+}
+
+bool Renderer::mayShow(glm::vec3 centre, float radius) const {
+  const auto& v = impl_->view;
+  return v.visible(centre, radius) || (v.shadowStrength > 0 && v.lightFrustum.contains(centre, radius));
 }
 
 void Renderer::drawBillboards(std::span<const Billboard> billboards, BlendMode blend) {
   auto& d = *impl_;
   if (d.inFrame) d.billboards->add(billboards, blend);
+}
+
+void Renderer::drawWater(const WaterSurface& surface) {
+  auto& d = *impl_;
+  if (d.inFrame) d.water->add(surface);
 }
 
 void Renderer::fillRect(const Rect& rect, const Color& color, float rounding) {
@@ -263,7 +303,7 @@ void Renderer::endFrame() {
   auto& d = *impl_;
   if (!d.inFrame) return;
   ImGui::SetCurrentContext(d.gui);
-  d.billboards->draw(d.view, d.counting);
+  d.drawScene();
   d.painter.popAllClips();
   d.stats.drawCalls = d.counting.drawCalls;
   d.stats.triangles = d.counting.triangles;

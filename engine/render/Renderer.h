@@ -43,9 +43,19 @@ struct RenderEnvironment {
   Color fogColor{0.74f, 0.82f, 0.9f, 1};
   float fogStart = 60;
   float fogEnd = 320;
+  float shadowDistance = 45;  // metres around the view that the sun's shadow map covers
 };
 
 enum class BlendMode { Alpha, Additive };
+
+struct WaterSurface {
+  glm::mat4 world{1};                          // the surface's centre and heading; it lies in the local xz plane
+  glm::vec2 size{10, 10};                      // metres along local x and z
+  Color deepColor{0.05f, 0.2f, 0.26f, 0.85f};  // alpha: opacity looking straight down
+  Color shallowColor{0.16f, 0.38f, 0.36f, 1};
+  float waveHeight = 0.06f;  // metres, crest to rest
+  float waveLength = 3.5f;   // metres of the longest wave
+};
 
 struct Billboard {
   glm::vec3 position{0};
@@ -95,20 +105,26 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Opens a frame: clears to the sky. 3D calls draw at once; billboards wait for endFrame, after
-  // the opaque geometry. 2D calls (window pixels, y down) draw over the 3D scene in call order.
-  void beginFrame(const RenderCamera& camera, const RenderEnvironment& environment);
+  // Opens a frame. 3D calls are gathered and drawn at endFrame: the sun's shadow map, the sky,
+  // terrain and models, water, then billboards. 2D calls (window pixels, y down) draw over the 3D
+  // scene in call order. `time` (seconds) moves the water.
+  void beginFrame(const RenderCamera& camera, const RenderEnvironment& environment, float time = 0);
   bool inFrame() const;
 
   int createTerrain(const TerrainMesh& mesh);  // an id for drawTerrain
   void destroyTerrain(int id);
   void drawTerrain(int id, const glm::mat4& world);
 
-  // partPose: each part's frame in model space (Model::restPose() when empty). Models outside the
-  // view are skipped.
+  // partPose: each part's frame in model space (the rest pose when empty; models at rest are drawn
+  // instanced, so hundreds of trees cost a few calls). Models outside the view are skipped.
   void drawModel(const std::shared_ptr<const Model>& model, const glm::mat4& world,
                  std::span<const glm::mat4> partPose = {}, const std::optional<Color>& coat = std::nullopt);
+  // Whether a world sphere is in view or may cast a shadow into it this frame: what is not need
+  // not be posed.
+  bool mayShow(glm::vec3 centre, float radius) const;
   void drawBillboards(std::span<const Billboard> billboards, BlendMode blend = BlendMode::Alpha);
+  // Drawn after the opaque geometry, moving with the frame time given to beginFrame.
+  void drawWater(const WaterSurface& surface);
 
   void fillRect(const Rect& rect, const Color& color, float rounding = 0);
   void drawImage(const Rect& rect, const Color& color, const ImageFill& fill, ImageShape shape = ImageShape::Rect);

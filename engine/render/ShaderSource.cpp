@@ -10,37 +10,150 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec4 vLight;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
+  // Pushed out along the normal, so a surface does not shadow itself.
+  vLight = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.05, 1.0);
   gl_Position = uViewProj * world;
 }
 )";
 
-// Models draw in one call: every vertex carries its part's index into the part frames and colours.
+// Models draw instanced: every vertex carries its part's index into the part frames, colours and
+// coat shades, and coat marks as a colour with a weight; every instance its world matrix and the
+// override colour of its coat parts (alpha below 0 for none).
 const char* const kModelVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aPaint;
 layout(location = 3) in float aPart;
+layout(location = 4) in mat4 aInstance;
+layout(location = 8) in vec4 aCoat;
 uniform mat4 uViewProj;
 uniform mat4 uParts[32];
 uniform vec4 uColors[32];
+uniform float uShade[32];
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec4 vLight;
 void main() {
   int i = int(aPart + 0.5);
-  vec4 world = uParts[i] * vec4(aPosition, 1.0);
+  vec4 world = aInstance * (uParts[i] * vec4(aPosition, 1.0));
   vWorld = world.xyz;
-  // Part frames carry no scale of their own; a uniformly scaled object keeps normals true.
-  vNormal = mat3(uParts[i]) * aNormal;
-  vColor = uColors[i];
+  // Part frames carry no scale; an object's own scale may be uneven (stretched blocks). The
+  // cofactor matrix turns normals as the inverse transpose does, up to the determinant's size.
+  mat3 m = mat3(aInstance);
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  float side = dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0;
+  vNormal = side * (cofactor * (mat3(uParts[i]) * aNormal));
+  vec4 base = uColors[i];
+  if (uShade[i] >= 0.0 && aCoat.a >= 0.0) base = vec4(clamp(aCoat.rgb * uShade[i], 0.0, 1.0), aCoat.a);
+  vColor = vec4(mix(base.rgb, aPaint.rgb, aPaint.a), base.a);
+  vLight = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.05, 1.0);
   gl_Position = uViewProj * world;
+}
+)";
+
+// Depth only, from the sun: the same placement as the lit programs.
+const char* const kShadowModelVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in float aPart;
+layout(location = 4) in mat4 aInstance;
+uniform mat4 uViewProj;
+uniform mat4 uParts[32];
+void main() {
+  int i = int(aPart + 0.5);
+  gl_Position = uViewProj * (aInstance * (uParts[i] * vec4(aPosition, 1.0)));
+}
+)";
+
+const char* const kShadowTerrainVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Sun with a shadow map (one compare tap, filtered 2x2 by the sampler), hemisphere ambient and fog.
+// Water: a grid moved by three travelling waves (normals from their slopes), fine ripples in the
+// fragment, the sky reflected by a Fresnel term, the sun's glint and fog; an oval with a soft shore.
+const char* const kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec2 aGrid;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform vec2 uSize;
+uniform float uTime;
+uniform float uWaveHeight;
+uniform float uWaveLength;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vGrid;
+void main() {
+  vGrid = aGrid;
+  vec2 local = (aGrid - 0.5) * uSize;
+  vec3 w = (uModel * vec4(local.x, 0.0, local.y, 1.0)).xyz;
+  float k = 6.2831853 / max(uWaveLength, 0.1);
+  vec2 d1 = normalize(vec2(1.0, 0.3)), d2 = normalize(vec2(-0.4, 1.0)), d3 = normalize(vec2(0.7, -0.8));
+  float a1 = uWaveHeight * 0.5, a2 = uWaveHeight * 0.3, a3 = uWaveHeight * 0.2;
+  float f1 = dot(d1, w.xz) * k + uTime * 1.3;
+  float f2 = dot(d2, w.xz) * k * 1.7 + uTime * 1.9;
+  float f3 = dot(d3, w.xz) * k * 2.9 + uTime * 2.7;
+  float h = a1 * sin(f1) + a2 * sin(f2) + a3 * sin(f3);
+  vec2 slope = a1 * k * cos(f1) * d1 + a2 * k * 1.7 * cos(f2) * d2 + a3 * k * 2.9 * cos(f3) * d3;
+  vWorld = vec3(w.x, w.y + h, w.z);
+  vNormal = vec3(-slope.x, 1.0, -slope.y);
+  gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const kWaterFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vGrid;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uDeep;
+uniform vec3 uShallow;
+uniform float uOpacity;
+uniform float uTime;
+out vec4 oColor;
+void main() {
+  vec2 p = vWorld.xz;
+  vec2 ripple = vec2(sin(p.x * 3.1 + p.y * 1.3 + uTime * 3.3) + 0.6 * sin(p.y * 4.7 - p.x * 0.9 - uTime * 2.6),
+                     sin(p.y * 2.9 - p.x * 1.7 + uTime * 2.9) + 0.6 * sin(p.x * 5.3 + p.y * 0.7 + uTime * 3.7));
+  vec3 n = normalize(vNormal + vec3(ripple.x, 0.0, ripple.y) * 0.045);
+  vec3 v = normalize(uCameraPos - vWorld);
+  float facing = max(dot(n, v), 0.0);
+  float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+  vec3 r = reflect(-v, n);
+  vec3 sky = mix(uSkyHorizon, uSkyTop, pow(clamp(r.y, 0.0, 1.0), 0.55));
+  vec3 body = mix(uShallow, uDeep, clamp(facing * 1.2, 0.0, 1.0)) * (uSkyAmbient + uSunColor * max(dot(n, uToSun), 0.0) * 0.7);
+  vec3 color = mix(body, sky, fresnel);
+  color += uSunColor * pow(max(dot(r, uToSun), 0.0), 180.0) * 1.6;
+  float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  // The surface fills the ellipse inside its rectangle and thins out at the shore.
+  float shore = 1.0 - smoothstep(0.8, 1.0, length((vGrid - 0.5) * 2.0));
+  if (shore <= 0.0) discard;
+  oColor = vec4(mix(color, uFogColor, fog), mix(uOpacity, 1.0, fresnel) * shore);
 }
 )";
 
@@ -48,6 +161,7 @@ const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec4 vLight;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -55,12 +169,25 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
 out vec4 oColor;
+float sunLight(float facing) {
+  if (uShadowStrength <= 0.0 || facing <= 0.0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0008));
+  // Fades out toward the edge of the map rather than stopping at a line.
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+  return mix(1.0, s, uShadowStrength * fade);
+}
 void main() {
   if (vColor.a <= 0.0) discard;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  float diffuse = max(dot(n, uToSun), 0.0);
+  float facing = dot(n, uToSun);
+  float diffuse = max(facing, 0.0) * sunLight(facing);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 color = vColor.rgb * (ambient + uSunColor * diffuse);
   float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -73,7 +200,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 0.999999, 1.0);  // just inside the far plane: drawn only where nothing else was
 }
 )";
 

@@ -6,6 +6,11 @@ namespace prowl::shader {
 
 extern const char* const kLitVertex;
 extern const char* const kModelVertex;
+extern const char* const kShadowModelVertex;
+extern const char* const kShadowTerrainVertex;
+extern const char* const kShadowFragment;
+extern const char* const kWaterVertex;
+extern const char* const kWaterFragment;
 extern const char* const kLitFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

@@ -14,9 +14,12 @@ SkyPass::~SkyPass() {
 
 void SkyPass::draw(const RenderView& view, FrameStats& counting) {
   const RenderEnvironment& env = view.environment;
-  glDisable(GL_DEPTH_TEST);
+  // After the opaque geometry, so only the pixels it left are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // whatever winding the models left
   program_.use();
   program_.set("uInvViewProj", glm::inverse(view.viewProj));
   program_.set("uCameraPos", view.camera.position);
@@ -27,6 +30,7 @@ void SkyPass::draw(const RenderView& view, FrameStats& counting) {
   program_.set("uSunColor", env.sunColor);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
   ++counting.drawCalls;
 }
 

@@ -28,21 +28,37 @@ int TerrainPass::create(const TerrainMesh& mesh) {
 
 void TerrainPass::destroy(int id) { terrains_.erase(id); }
 
-void TerrainPass::begin(const RenderView& view) { view.applyLighting(program_); }
+void TerrainPass::add(int id, const glm::mat4& world) {
+  if (terrains_.count(id)) draws_.emplace_back(id, world);
+}
 
-void TerrainPass::draw(int id, const glm::mat4& world, FrameStats& counting) {
-  auto it = terrains_.find(id);
-  if (it == terrains_.end()) return;
-  program_.use();
-  program_.set("uModel", world);
-  program_.set("uNormalMatrix", glm::mat3(glm::inverseTranspose(glm::mat3(world))));
-  // A mirroring matrix turns the winding around; keep the outside facing out.
-  glFrontFace(glm::determinant(glm::mat3(world)) < 0 ? GL_CCW : GL_CW);
-  glBindVertexArray(it->second.vao());
-  glDrawElements(GL_TRIANGLES, it->second.indexCount(), GL_UNSIGNED_INT, nullptr);
+void TerrainPass::drawShadows(const RenderView& view, GlProgram& program, FrameStats& counting) {
+  program.use();
+  program.set("uViewProj", view.lightViewProj);
+  drawGathered(program, false, counting);
+}
+
+void TerrainPass::drawLit(const RenderView& view, FrameStats& counting) {
+  view.applyLighting(program_);
+  drawGathered(program_, true, counting);
+  draws_.clear();
+}
+
+void TerrainPass::drawGathered(GlProgram& program, bool lit, FrameStats& counting) {
+  program.use();
+  for (const auto& [id, world] : draws_) {
+    auto it = terrains_.find(id);
+    if (it == terrains_.end()) continue;  // destroyed after it was gathered
+    program.set("uModel", world);
+    if (lit) program.set("uNormalMatrix", glm::mat3(glm::inverseTranspose(glm::mat3(world))));
+    // A mirroring matrix turns the winding around; keep the outside facing out.
+    glFrontFace(glm::determinant(glm::mat3(world)) < 0 ? GL_CCW : GL_CW);
+    glBindVertexArray(it->second.vao());
+    glDrawElements(GL_TRIANGLES, it->second.indexCount(), GL_UNSIGNED_INT, nullptr);
+    ++counting.drawCalls;
+    counting.triangles += it->second.indexCount() / 3;
+  }
   glBindVertexArray(0);
-  ++counting.drawCalls;
-  counting.triangles += it->second.indexCount() / 3;
 }
 
 }  // namespace prowl

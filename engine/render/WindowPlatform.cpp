@@ -14,8 +14,10 @@
 #include "engine/fx/Camera.h"
 #include "engine/fx/Light.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/fx/Water.h"
 #include "engine/input/InputSystem.h"
 #include "engine/model/ModelRenderer.h"
+#include "engine/model/ModelScatter.h"
 #include "engine/model/ModelSystem.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/render/ImageFillShape.h"
@@ -144,8 +146,46 @@ struct WindowPlatform::Scenery {
     long seen = 0;
   };
   std::unordered_map<const TerrainCollider*, Terrain> terrains;
+  // World matrices of scattered copies, standing on the terrain; remade when the scatter, its
+  // object or the terrains change.
+  struct Scatter {
+    std::vector<glm::mat4> worlds;
+    int generation = -1;
+    std::uint64_t placed = 0;  // the object's world version
+    std::size_t terrainKey = 0;
+    long seen = 0;
+  };
+  std::unordered_map<const ModelScatter*, Scatter> scatters;
+  std::size_t terrainKey = 0;  // changes when a terrain grid is replaced, added or removed
   std::vector<Billboard> billboards;
 };
+
+namespace {
+
+// Height of the ground under world (x, z): the highest terrain covering it, or the object's own
+// height when none does.
+float groundUnder(const std::vector<TerrainCollider*>& terrains, float x, float z, float fallback) {
+  float best = fallback;
+  bool found = false;
+  for (TerrainCollider* t : terrains) {
+    const glm::vec3 origin = t->transform().position(), size = t->size();
+    if (x < origin.x || z < origin.z || x > origin.x + size.x || z > origin.z + size.z) continue;
+    const float h = t->heightAt(x, z);
+    best = found ? std::max(best, h) : h;
+    found = true;
+  }
+  return best;
+}
+
+// A model's bounding sphere in the world: centre and radius, with room for the pose's swing.
+std::pair<glm::vec3, float> worldBounds(const Model& model, const glm::mat4& world) {
+  const glm::vec3 centre = glm::vec3(world * glm::vec4((model.boundsMin() + model.boundsMax()) * 0.5f, 1.0f));
+  const float scale =
+      std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
+  return {centre, (glm::length(model.boundsMax() - model.boundsMin()) * 0.5f * 1.4f + 0.05f) * scale};
+}
+
+}  // namespace
 
 WindowPlatform::WindowPlatform(const WindowPlatformOptions& options)
     : options_(options),
@@ -227,7 +267,7 @@ void WindowPlatform::draw(Engine& engine) {
     env.sunColor = scaled(light->color, light->intensity);
     break;
   }
-  renderer_->beginFrame(view, env);
+  renderer_->beginFrame(view, env, float(std::fmod(engine.time().time, 3600.0)));
   // A fault while gathering what to draw costs that part of one frame, never the frame itself.
   try {
     if (camera) drawWorld(engine);
@@ -253,6 +293,7 @@ void WindowPlatform::drawWorld(Engine& engine) {
     auto grid = t->heightfield();
     auto& entry = scenery_->terrains[t];
     if (entry.grid != grid) {
+      ++scenery_->terrainKey;
       if (entry.id) renderer_->destroyTerrain(entry.id);
       entry.grid = grid;
       entry.id = renderer_->createTerrain(TerrainMesh::build(grid->resolution(), grid->size(), grid->heights()));
@@ -263,6 +304,7 @@ void WindowPlatform::drawWorld(Engine& engine) {
   }
   for (auto it = scenery_->terrains.begin(); it != scenery_->terrains.end();) {
     if (it->second.seen != frame) {
+      ++scenery_->terrainKey;
       renderer_->destroyTerrain(it->second.id);
       it = scenery_->terrains.erase(it);
     } else {
@@ -275,8 +317,33 @@ void WindowPlatform::drawWorld(Engine& engine) {
       if (!r->shouldDraw()) continue;
       auto model = r->modelData();
       if (!model) continue;
-      renderer_->drawModel(model, r->transform().localToWorldMatrix(), r->partMatrices(), r->color);
+      const glm::mat4 worldMatrix = r->transform().localToWorldMatrix();
+      // Models at rest are drawn instanced; posed ones are composed only when they may show.
+      if (!r->pose() || !r->pose()->animated()) {
+        renderer_->drawModel(model, worldMatrix, {}, r->color);
+        continue;
+      }
+      const auto [centre, radius] = worldBounds(*model, worldMatrix);
+      if (renderer_->mayShow(centre, radius)) renderer_->drawModel(model, worldMatrix, r->partMatrices(), r->color);
     }
+  }
+  drawScatters(engine);
+
+  for (Water* w : world.findObjectsOfType<Water>()) {
+    if (!w->isActiveAndEnabled()) continue;
+    WaterSurface surface;
+    const Transform& t = w->transform();
+    // Water lies level: only its object's heading turns it.
+    glm::vec3 forward = t.forward();
+    forward.y = 0;
+    const float yaw = glm::length(forward) > 1e-4f ? std::atan2(forward.x, forward.z) : 0.0f;
+    surface.world = glm::rotate(glm::translate(glm::mat4(1.0f), t.position()), yaw, glm::vec3(0, 1, 0));
+    surface.size = w->size * glm::vec2(std::abs(t.lossyScale().x), std::abs(t.lossyScale().z));
+    surface.deepColor = w->deepColor;
+    surface.shallowColor = w->shallowColor;
+    surface.waveHeight = w->waveHeight;
+    surface.waveLength = w->waveLength;
+    renderer_->drawWater(surface);
   }
 
   auto& billboards = scenery_->billboards;
@@ -294,6 +361,43 @@ void WindowPlatform::drawWorld(Engine& engine) {
     }
   }
   renderer_->drawBillboards(billboards);
+}
+
+void WindowPlatform::drawScatters(Engine& engine) {
+  World& world = engine.world();
+  const long frame = engine.time().frameCount;
+  std::vector<TerrainCollider*> terrains;
+  for (TerrainCollider* t : world.findObjectsOfType<TerrainCollider>()) {
+    if (t->isActiveAndEnabled()) terrains.push_back(t);
+  }
+  for (ModelScatter* s : world.findObjectsOfType<ModelScatter>()) {
+    if (!s->isActiveAndEnabled()) continue;
+    auto model = s->modelData();
+    if (!model) continue;
+    auto& entry = scenery_->scatters[s];
+    entry.seen = frame;
+    const auto& copies = s->copies();
+    const Transform& t = s->transform();
+    if (entry.generation != s->generation() || entry.placed != t.worldVersion() ||
+        entry.terrainKey != scenery_->terrainKey) {
+      entry.generation = s->generation();
+      entry.placed = t.worldVersion();
+      entry.terrainKey = scenery_->terrainKey;
+      entry.worlds.clear();
+      const glm::mat4 base = t.localToWorldMatrix();
+      for (const ScatterCopy& c : copies) {
+        glm::vec3 p = glm::vec3(base * glm::vec4(c.position.x, 0, c.position.y, 1));
+        p.y = groundUnder(terrains, p.x, p.z, p.y);
+        entry.worlds.push_back(glm::translate(glm::mat4(1.0f), p) *
+                               glm::rotate(glm::mat4(1.0f), glm::radians(c.yaw), glm::vec3(0, 1, 0)) *
+                               glm::scale(glm::mat4(1.0f), glm::vec3(c.scale)));
+      }
+    }
+    for (const glm::mat4& w : entry.worlds) renderer_->drawModel(model, w, {}, s->color);
+  }
+  for (auto it = scenery_->scatters.begin(); it != scenery_->scatters.end();) {
+    it = it->second.seen != frame ? scenery_->scatters.erase(it) : std::next(it);
+  }
 }
 
 void WindowPlatform::drawWidgets(Engine& engine) {
@@ -376,6 +480,11 @@ void WindowPlatform::attachAutomation(Automation& automation, Engine& engine) {
     if (!p.is_string()) throw AutomationError("path must be a text");
     if (auto error = screenshot(p.get<std::string>())) throw AutomationError(*error);
     return Automation::Json{{"path", std::filesystem::absolute(p.get<std::string>()).string()}};
+  });
+  automation.addOp("frameStats", [this](const Automation::Json&) {
+    const FrameStats s = renderer_->stats();
+    return Automation::Json{{"frameMs", s.frameMs},           {"averageMs", s.averageMs}, {"medianMs", s.medianMs},
+                            {"medianFrames", s.medianFrames}, {"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
   });
   automation.setStepper([this, &engine](int frames) {
     for (int i = 0; i < frames && runFrame(engine); ++i) {

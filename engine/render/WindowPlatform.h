@@ -72,6 +72,7 @@ class WindowPlatform : public EngineSystem {
  private:
   struct Scenery;
   void drawWorld(Engine& engine);
+  void drawScatters(Engine& engine);
   void drawWidgets(Engine& engine);
   void saveRequestedScreenshot(Engine& engine);
   // The window's own keys and the pointer capture, from this frame's input.

@@ -121,7 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"duplicate", R"({"parts": [{"name": "a", "shape": "none"}, {"name": "a", "shape": "none"}]})",
                 "/parts/1/name", "not used by another"},
         BadCase{"segments", R"({"segments": 2.5, "parts": [{"name": "a", "shape": "none"}]})", "/segments",
-                "whole number"}),
+                "whole number"},
+        BadCase{"coatPattern", R"({"coat": {"pattern": "checks"}, "parts": [{"name": "a", "shape": "none"}]})",
+                "/coat/pattern", "rosettes"},
+        BadCase{"coatNoPattern", R"({"coat": {"scale": 0.2}, "parts": [{"name": "a", "shape": "none"}]})",
+                "/coat/pattern", "pattern"},
+        BadCase{"coatScale", R"({"coat": {"pattern": "spots", "scale": 0}, "parts": [{"name": "a", "shape": "none"}]})",
+                "/coat/scale", "0.02 to 10"},
+        BadCase{"coatSegments",
+                R"({"coat": {"pattern": "spots", "segments": 100}, "parts": [{"name": "a", "shape": "none"}]})",
+                "/coat/segments", "3 to 64"},
+        BadCase{"coatKey", R"({"coat": {"pattern": "spots", "ink": 1}, "parts": [{"name": "a", "shape": "none"}]})",
+                "/coat/ink", "unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef PART
 
@@ -136,6 +147,67 @@ TEST(ModelLibrary, LoadsByNameAndRefusesPathsAndMissingFiles) {
   EXPECT_NE(error.find("not a path"), std::string::npos) << error;
   EXPECT_EQ(library.find("no_such_model", &error), nullptr);
   EXPECT_NE(error.find("no_such_model.json"), std::string::npos) << error;
+}
+
+// Coats: the marks sit only on coat parts, the belly is paler than the back, and each cat of the
+// roster has the pattern that tells it apart: spots and rosettes mottle, stripes band the flank,
+// the lion is plain.
+TEST(ModelAssets, CatsWearTheirCoats) {
+  ModelLibrary library;
+  struct Expect {
+    const char* model;
+    float minMarked, maxMarked;  // share of body vertices painted with the dark mark colour
+  };
+  for (const Expect& e : {Expect{"cat", 0.05f, 0.5f}, Expect{"leopard", 0.05f, 0.6f}, Expect{"tiger", 0.1f, 0.6f},
+                          Expect{"lion", 0.0f, 0.0f}}) {
+    SCOPED_TRACE(e.model);
+    const auto m = library.get(e.model);
+    const auto pose = m->restPose();
+    int marked = 0, total = 0, pale = 0, underside = 0;
+    for (std::size_t i = 0; i < m->parts().size(); ++i) {
+      const auto& part = m->parts()[i];
+      if (!part.coat) {
+        EXPECT_TRUE(part.mesh.paint.empty()) << part.name;
+        continue;
+      }
+      ASSERT_EQ(part.mesh.paint.size(), part.mesh.positions.size()) << part.name;
+      if (part.role != PartRole::Body) continue;
+      for (std::size_t k = 0; k < part.mesh.paint.size(); ++k) {
+        const glm::vec4 paint = part.mesh.paint[k];
+        const bool dark = paint.a > 0.5f && paint.r + paint.g + paint.b < 0.8f;
+        marked += dark;
+        ++total;
+        if ((glm::mat3(pose[i]) * part.mesh.normals[k]).y < -0.8f) {
+          ++underside;
+          pale += !dark && paint.a > 0.5f && paint.r > 0.85f;
+        }
+      }
+    }
+    ASSERT_GT(total, 0);
+    const float share = float(marked) / float(total);
+    EXPECT_GE(share, e.minMarked);
+    EXPECT_LE(share, e.maxMarked);
+    ASSERT_GT(underside, 0);
+    EXPECT_GT(float(pale) / float(underside), 0.6f) << "a pale belly";
+  }
+  // Stripes band the flank: along a line down the side, marks come and go in runs; spots are
+  // scattered, so the same line crosses them more often and more briefly.
+  const auto runsAlongFlank = [&](const char* name) {
+    const auto m = library.get(name);
+    const int body = m->findRole(PartRole::Body);
+    const auto& part = m->parts()[std::size_t(body)];
+    std::vector<std::pair<float, bool>> line;
+    for (std::size_t k = 0; k < part.mesh.positions.size(); ++k) {
+      const glm::vec3 n = part.mesh.normals[k];
+      if (n.x > 0.9f)
+        line.emplace_back(part.mesh.positions[k].z, part.mesh.paint[k].a > 0.5f && part.mesh.paint[k].r < 0.3f);
+    }
+    std::sort(line.begin(), line.end());
+    int changes = 0;
+    for (std::size_t k = 1; k < line.size(); ++k) changes += line[k].second != line[k - 1].second;
+    return changes;
+  };
+  EXPECT_GE(runsAlongFlank("tiger"), 4) << "several stripes cross the flank";
 }
 
 // The shipped models: every file loads; animals stand on the ground facing +z with the parts that the

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/math/Rotation.h"
@@ -182,6 +183,121 @@ TEST_F(RenderDemo, DrawsTheWorldAndWidgetsIntoAScreenshot) {
 
 // Multisampling is a setting that changes while the game runs: the targets are remade and the
 // frame still reaches the screenshot, whichever way it is switched.
+// Draws one frame of flat ground and the given models, and reads it back.
+Image drawAndShoot(Renderer& r, Window& w, const RenderCamera& camera, const RenderEnvironment& env,
+                   const std::function<void()>& models, const char* name) {
+  const int ground = r.createTerrain(TerrainMesh::build(2, {40, 1, 40}, {0, 0, 0, 0}));
+  NoEvents events;
+  w.pumpEvents(events);
+  r.beginFrame(camera, env);
+  r.drawTerrain(ground, glm::translate(glm::mat4(1.0f), {-20, 0, -20}));
+  models();
+  r.endFrame();
+  w.swapBuffers();
+  r.destroyTerrain(ground);
+  const auto path = outputFolder() / name;
+  const auto error = r.screenshot(path);
+  EXPECT_FALSE(error.has_value()) << *error;
+  return Image::load(path);
+}
+
+int brightness(glm::ivec3 p) { return p.r + p.g + p.b; }
+
+// A block held above flat ground throws its shadow down-sun: that ground is darker than open
+// ground, and as bright as it once shadows are switched off.
+TEST_F(RenderDemo, TheSunCastsShadows) {
+  Renderer& r = *renderer_;
+  ModelLibrary library;
+  const auto block = library.get("block");
+  RenderEnvironment env;
+  env.sunDirection = glm::normalize(glm::vec3(1, -0.7f, 0));
+  RenderCamera camera;
+  camera.position = {0, 10, -10};
+  camera.rotation = rotation::lookRotation(glm::vec3(3, 0, 0) - camera.position);
+  const auto models = [&] { r.drawModel(block, glm::translate(glm::mat4(1.0f), {0, 2.5f, 0})); };
+  const float sx = float(window_->drawableSize().x) / float(window_->size().x);
+  const auto sample = [&](const Image& img, glm::vec3 world) {
+    const auto at = r.worldToScreen(world);
+    EXPECT_TRUE(at.has_value());
+    return img.at(int(at->x * sx), int(at->y * sx));
+  };
+  const glm::vec3 shaded{3.5f, 0, 0}, open{3.5f, 0, 3.5f};
+  const Image on = drawAndShoot(r, *window_, camera, env, models, "shadow-on.png");
+  ASSERT_GT(on.width, 0);
+  EXPECT_LT(brightness(sample(on, shaded)), brightness(sample(on, open)) * 3 / 4);
+
+  RenderSettings settings = r.settings();
+  const RenderSettings before = settings;
+  settings.shadows = false;
+  r.setSettings(settings);
+  const Image off = drawAndShoot(r, *window_, camera, env, models, "shadow-off.png");
+  r.setSettings(before);
+  EXPECT_NEAR(brightness(sample(off, shaded)), brightness(sample(off, open)), 20);
+}
+
+// The sky deepens from a pale horizon to the zenith, and the sun shows as a bright disc.
+TEST_F(RenderDemo, TheSkyHasAGradientAndASun) {
+  Renderer& r = *renderer_;
+  RenderEnvironment env;
+  const glm::vec3 toSun = glm::normalize(glm::vec3(0.2f, 0.35f, 1));
+  env.sunDirection = -toSun;
+  RenderCamera camera;
+  camera.position = {0, 1, -30};
+  camera.rotation = rotation::lookRotation(glm::vec3(0, 0.45f, 1));
+  camera.fieldOfView = 70;
+  const Image img = drawAndShoot(
+      r, *window_, camera, env, [] {}, "sky.png");
+  ASSERT_GT(img.width, 0);
+  const float sx = float(img.width) / float(window_->size().x);
+  const auto sun = r.worldToScreen(camera.position + toSun * 500.0f);
+  ASSERT_TRUE(sun.has_value());
+  const glm::ivec3 disc = img.at(int(sun->x * sx), int(sun->y * sx));
+  EXPECT_GT(disc.r, 235);
+  EXPECT_GT(disc.g, 235);
+  const auto horizonAt = r.worldToScreen(camera.position + glm::vec3(-0.6f, 0.02f, 1) * 500.0f);
+  ASSERT_TRUE(horizonAt.has_value());
+  const glm::ivec3 zenith = img.at(8, 8), horizon = img.at(int(horizonAt->x * sx), int(horizonAt->y * sx));
+  EXPECT_GT(zenith.b - zenith.r, horizon.b - horizon.r + 15) << "deeper blue overhead";
+  EXPECT_GT(brightness(horizon), brightness(zenith)) << "paler at the horizon";
+}
+
+// Side by side from a few metres, the tiger's flank is banded with near-black stripes and the
+// leopard's is marked too, while the lion's is plain.
+TEST_F(RenderDemo, EachCatWearsItsCoat) {
+  Renderer& r = *renderer_;
+  ModelLibrary library;
+  RenderCamera camera;
+  camera.position = {0, 1.1f, -1};
+  camera.rotation = rotation::lookRotation(glm::vec3(0, 0.75f, 5) - camera.position);
+  const RenderEnvironment env;
+  const std::pair<const char*, float> cats[] = {{"tiger", -1.9f}, {"lion", 0.0f}, {"leopard", 1.9f}};
+  const auto models = [&] {
+    for (const auto& [name, x] : cats) {
+      r.drawModel(library.get(name),
+                  glm::translate(glm::mat4(1.0f), {x, 0, 5}) * glm::mat4_cast(rotation::fromEuler({0, 90, 0})));
+    }
+  };
+  const Image img = drawAndShoot(r, *window_, camera, env, models, "coats.png");
+  ASSERT_GT(img.width, 0);
+  const float sx = float(img.width) / float(window_->size().x);
+  const auto darkShare = [&](float x) {
+    // The flank: a square of the body's side around its middle.
+    const auto a = r.worldToScreen({x - 0.3f, 0.9f, 4.8f}), b = r.worldToScreen({x + 0.3f, 0.62f, 4.8f});
+    EXPECT_TRUE(a && b);
+    int dark = 0, all = 0;
+    for (int y = int(a->y * sx); y < int(b->y * sx); ++y) {
+      for (int px = int(a->x * sx); px < int(b->x * sx); ++px) {
+        dark += brightness(img.at(px, y)) < 150;
+        ++all;
+      }
+    }
+    return all ? float(dark) / float(all) : 0.0f;
+  };
+  EXPECT_GT(darkShare(-1.9f), 0.08f) << "tiger stripes";
+  EXPECT_LT(darkShare(0.0f), 0.02f) << "a plain lion";
+  EXPECT_GT(darkShare(1.9f), 0.04f) << "leopard marks";
+}
+
 TEST_F(RenderDemo, MultisamplingSwitchesWhileRunning) {
   Renderer& r = *renderer_;
   const RenderSettings before = r.settings();

@@ -127,18 +127,18 @@ TEST_F(WindowScene, DrawsTheSceneWhereItBelongs) {
   const glm::ivec3 ground = at(pixel({1700, 60}));
   EXPECT_GT(ground.g, ground.b + 15);
   EXPECT_GT(ground.g, ground.r);
-  // The white cat stands in the middle of the view.
+  // The white cat stands in the middle of the view (its sunlit side: the rest is in its own shadow).
   int pale = 0, distinct = 0;
   glm::ivec3 last{-1};
-  for (int y = 0; y < img.height; y += 4) {
-    for (int x = 0; x < img.width; x += 4) {
+  for (int y = 0; y < img.height; y += 2) {
+    for (int x = 0; x < img.width; x += 2) {
       const auto p = img.at(x, y);
       if (p != last) ++distinct;
       last = p;
       if (x > img.width / 3 && x < img.width * 2 / 3 && p.r > 190 && p.g > 190 && p.b > 170 && p.b < 245) ++pale;
     }
   }
-  EXPECT_GT(pale, 20) << "the model is drawn";
+  EXPECT_GT(pale, 40) << "the model is drawn";
   EXPECT_GT(distinct, 500) << "not a blank frame";
   // The title's white letters.
   int white = 0;
