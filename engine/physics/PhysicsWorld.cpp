@@ -21,6 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Heightfield.h"
+#include "engine/physics/QueryGrid.h"
 #include "engine/physics/ShapeMath.h"
 
 namespace prowl {
@@ -120,7 +121,7 @@ void validateCharacter(const CharacterDesc& d) {
 constexpr float kSlideEpsilon = 1e-3f;  // a sweep moving this little into a surface ignores it
 constexpr int kSlideIterations = 4;
 
-struct Record {
+struct Record : GridItem {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
   bool alive = false;
@@ -146,12 +147,6 @@ struct Record {
   shapemath::HeightGrid grid;
   glm::vec3 gridCorner{0.0f};  // the grid's origin in the Bullet shape's frame
 
-  // Query grid bookkeeping.
-  glm::vec3 aabbLo{0.0f}, aabbHi{0.0f};
-  int cellX0 = 0, cellZ0 = 0, cellX1 = -1, cellZ1 = -1;
-  bool inGrid = false;
-  bool large = false;
-  std::uint32_t stamp = 0;
   bool wasActive = false;
   std::uint32_t revision = 0;  // grows whenever the collider moves or changes shape
 
@@ -256,146 +251,6 @@ struct RecoveryQuery : btCollisionWorld::ContactResultCallback {
   }
 };
 
-// Collider bounds bucketed in vertical columns of the x-z plane. Bullet's own broadphase costs
-// more per query than the whole narrow phase of a short ray, so queries use this instead.
-struct QueryGrid {
-  static constexpr float kCell = 4.0f;
-  static constexpr int kMaxCells = 256;  // bigger colliders (terrains) are kept in a list
-
-  std::unordered_map<std::uint64_t, std::vector<Record*>> cells;
-  std::vector<Record*> large;
-  std::uint32_t stamp = 0;
-
-  static std::uint64_t key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
-  static int cell(float v) { return int(std::floor(v / kCell)); }
-
-  void insert(Record& r) {
-    r.cellX0 = cell(r.aabbLo.x);
-    r.cellZ0 = cell(r.aabbLo.z);
-    r.cellX1 = cell(r.aabbHi.x);
-    r.cellZ1 = cell(r.aabbHi.z);
-    r.large = (std::int64_t(r.cellX1 - r.cellX0 + 1) * std::int64_t(r.cellZ1 - r.cellZ0 + 1)) > kMaxCells;
-    if (r.large) {
-      large.push_back(&r);
-    } else {
-      for (int z = r.cellZ0; z <= r.cellZ1; ++z)
-        for (int x = r.cellX0; x <= r.cellX1; ++x) cells[key(x, z)].push_back(&r);
-    }
-    r.inGrid = true;
-  }
-
-  void remove(Record& r) {
-    if (!r.inGrid) return;
-    auto drop = [&r](std::vector<Record*>& list) {
-      auto it = std::find(list.begin(), list.end(), &r);
-      if (it != list.end()) {
-        *it = list.back();
-        list.pop_back();
-      }
-    };
-    if (r.large) {
-      drop(large);
-    } else {
-      for (int z = r.cellZ0; z <= r.cellZ1; ++z) {
-        for (int x = r.cellX0; x <= r.cellX1; ++x) {
-          auto it = cells.find(key(x, z));
-          if (it != cells.end()) drop(it->second);
-        }
-      }
-    }
-    r.inGrid = false;
-  }
-
-  void update(Record& r) {
-    if (r.inGrid && !r.large && cell(r.aabbLo.x) == r.cellX0 && cell(r.aabbLo.z) == r.cellZ0 &&
-        cell(r.aabbHi.x) == r.cellX1 && cell(r.aabbHi.z) == r.cellZ1)
-      return;
-    remove(r);
-    insert(r);
-  }
-
-  static bool overlaps(const Record& r, glm::vec3 lo, glm::vec3 hi) {
-    return r.aabbLo.x <= hi.x && r.aabbHi.x >= lo.x && r.aabbLo.y <= hi.y && r.aabbHi.y >= lo.y && r.aabbLo.z <= hi.z &&
-           r.aabbHi.z >= lo.z;
-  }
-
-  // Calls f once for every collider whose bounds overlap the box.
-  template <class F>
-  void query(glm::vec3 lo, glm::vec3 hi, F&& f) {
-    ++stamp;
-    for (Record* r : large)
-      if (overlaps(*r, lo, hi)) f(*r);
-    const int x0 = cell(lo.x), x1 = cell(hi.x), z0 = cell(lo.z), z1 = cell(hi.z);
-    if (std::int64_t(x1 - x0 + 1) * std::int64_t(z1 - z0 + 1) > std::int64_t(cells.size())) {
-      // A box wider than the populated area: walk the cells instead of the box.
-      for (auto& [k, list] : cells) visit(list, lo, hi, f);
-      return;
-    }
-    for (int z = z0; z <= z1; ++z) {
-      for (int x = x0; x <= x1; ++x) {
-        auto it = cells.find(key(x, z));
-        if (it != cells.end()) visit(it->second, lo, hi, f);
-      }
-    }
-  }
-
-  template <class F>
-  void visit(std::vector<Record*>& list, glm::vec3 lo, glm::vec3 hi, F& f) {
-    for (Record* r : list) {
-      if (r->stamp == stamp) continue;
-      r->stamp = stamp;
-      if (overlaps(*r, lo, hi)) f(*r);
-    }
-  }
-
-  // Calls f(record, tEnter) for colliders whose bounds the ray crosses, column by column from the
-  // origin; f returns the nearest hit distance so far, which ends the walk once passed.
-  template <class F>
-  void ray(glm::vec3 o, glm::vec3 d, float maxT, F&& f) {
-    ++stamp;
-    float best = maxT;
-    for (Record* r : large) {
-      float t0, t1;
-      if (shapemath::rayAabb(o, d, r->aabbLo, r->aabbHi, best, t0, t1)) best = std::min(best, f(*r, t0));
-    }
-    int cx = cell(o.x), cz = cell(o.z);
-    const int stepX = d.x > 0.0f ? 1 : -1, stepZ = d.z > 0.0f ? 1 : -1;
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    float tMaxX = kInf, tMaxZ = kInf, tDeltaX = kInf, tDeltaZ = kInf;
-    if (std::abs(d.x) > 1e-12f) {
-      tMaxX = (float(cx + (d.x > 0.0f ? 1 : 0)) * kCell - o.x) / d.x;
-      tDeltaX = kCell / std::abs(d.x);
-    }
-    if (std::abs(d.z) > 1e-12f) {
-      tMaxZ = (float(cz + (d.z > 0.0f ? 1 : 0)) * kCell - o.z) / d.z;
-      tDeltaZ = kCell / std::abs(d.z);
-    }
-    float tIn = 0.0f;
-    for (int guard = 0; guard < 100000; ++guard) {
-      if (tIn > best) return;
-      auto it = cells.find(key(cx, cz));
-      if (it != cells.end()) {
-        for (Record* r : it->second) {
-          if (r->stamp == stamp) continue;
-          r->stamp = stamp;
-          float t0, t1;
-          if (shapemath::rayAabb(o, d, r->aabbLo, r->aabbHi, best, t0, t1)) best = std::min(best, f(*r, t0));
-        }
-      }
-      if (tMaxX < tMaxZ) {
-        cx += stepX;
-        tIn = tMaxX;
-        tMaxX += tDeltaX;
-      } else {
-        if (tMaxZ == kInf) return;
-        cz += stepZ;
-        tIn = tMaxZ;
-        tMaxZ += tDeltaZ;
-      }
-    }
-  }
-};
-
 struct Pair {
   std::uint64_t key;
   ColliderHandle a;
@@ -475,6 +330,16 @@ struct PhysicsWorld::Impl {
   ~Impl() {
     for (auto& r : records)
       if (r && r->alive) detach(*r);
+  }
+
+  // The grid files GridItems; every item in it is a Record.
+  template <class F>
+  void gridQuery(glm::vec3 lo, glm::vec3 hi, F&& f) {
+    grid.query(lo, hi, [&f](GridItem& g) { f(static_cast<Record&>(g)); });
+  }
+  template <class F>
+  void gridRay(glm::vec3 o, glm::vec3 d, float maxT, F&& f) {
+    grid.ray(o, d, maxT, [&f](GridItem& g, float tEnter) { return f(static_cast<Record&>(g), tEnter); });
   }
 
   Record& get(ColliderHandle h) {
@@ -678,7 +543,7 @@ struct PhysicsWorld::Impl {
   // Bodies resting on something that moves or vanishes must not stay asleep in mid-air.
   void wakeAround(Record& r) {
     if (!r.inWorld || !r.object || !r.solid() || r.dynamic() || r.isCharacter) return;
-    grid.query(r.aabbLo - glm::vec3(0.05f), r.aabbHi + glm::vec3(0.05f), [](Record& other) {
+    gridQuery(r.aabbLo - glm::vec3(0.05f), r.aabbHi + glm::vec3(0.05f), [](Record& other) {
       if (other.dynamic()) other.object->activate(true);
     });
   }
@@ -787,7 +652,7 @@ struct PhysicsWorld::Impl {
       Record* t = slot.get();
       if (!t || !t->alive || !t->inWorld || !t->desc.isTrigger) continue;
       candidates.clear();
-      grid.query(t->aabbLo, t->aabbHi, [this](Record& c) { candidates.push_back(&c); });
+      gridQuery(t->aabbLo, t->aabbHi, [this](Record& c) { candidates.push_back(&c); });
       for (Record* c : candidates) {
         if (c == t || !c->alive || !c->inWorld || sameGroup(*c, *t)) continue;
         if (c->desc.isTrigger && c->index < t->index) continue;  // the pair is found from the other trigger
@@ -838,7 +703,7 @@ struct PhysicsWorld::Impl {
     moveOthers.clear();
     const float reach = glm::length(displacement) + r.character.stepOffset + r.character.skinWidth + 0.5f;
     const glm::vec3 extent(r.capRadius + reach, r.capHalf + r.capRadius + reach, r.capRadius + reach);
-    grid.query(c - extent, c + extent, [&](Record& o) {
+    gridQuery(c - extent, c + extent, [&](Record& o) {
       if (&o == &r || !o.alive || !o.solid() || sameGroup(o, r)) return;
       (o.desc.shape.type == ShapeType::Terrain ? moveTerrains : moveOthers).push_back(&o);
     });
@@ -942,15 +807,21 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
-  // Horizontal part of a move: slides along walls, rides up walkable slopes, and treats steeper
-  // surfaces as vertical walls so they cannot be climbed.
-  glm::vec3 slideHorizontal(Record& r, glm::vec3 c, glm::vec3 move, std::vector<ControllerHit>& hits,
-                            std::uint8_t& flags, bool* blocked) {
+  // One pass of a move. The horizontal pass slides along walls, rides up walkable slopes and
+  // treats steeper surfaces as vertical walls so they cannot be climbed; the vertical pass stops
+  // on walkable ground or under a ceiling and slides down steep slopes.
+  enum class Pass { Horizontal, Vertical };
+
+  glm::vec3 slide(Record& r, glm::vec3 c, glm::vec3 move, Pass pass, std::vector<ControllerHit>& hits,
+                  std::uint8_t& flags, bool* blocked) {
+    const bool vertical = pass == Pass::Vertical;
     const float skin = r.character.skinWidth;
     const float cosLimit = cosSlopeLimit(r);
     glm::vec3 remaining = move;
     const float moveLen = glm::length(move);
-    const glm::vec3 passDir = moveLen > 1e-7f ? move / moveLen : glm::vec3(0.0f);
+    const glm::vec3 passDir = vertical          ? glm::vec3(0.0f, move.y < 0.0f ? -1.0f : 1.0f, 0.0f)
+                              : moveLen > 1e-7f ? move / moveLen
+                                                : glm::vec3(0.0f);
     float travelled = 0.0f;
     glm::vec3 planes[kSlideIterations];
     int count = 0;
@@ -963,53 +834,7 @@ struct PhysicsWorld::Impl {
         c += remaining;
         break;
       }
-      const float travel = std::clamp(s.distance - skin, 0.0f, len);
-      c += dir * travel;
-      travelled += travel;
-      record(hits, flags, s, passDir, travelled);
-      remaining = dir * (len - travel);
-      glm::vec3 n = s.normal;
-      if (n.y >= cosLimit && count == 0) {
-        // Up a walkable slope: keep the horizontal progress and rise with the surface.
-        remaining.y = -(n.x * remaining.x + n.z * remaining.z) / n.y;
-        planes[count++] = n;
-        continue;
-      }
-      if (n.y < cosLimit) {
-        if (blocked) *blocked = true;
-        const glm::vec3 flat(n.x, 0.0f, n.z);
-        if (glm::length(flat) < 1e-4f) break;
-        n = glm::normalize(flat);
-        // Backing off along the move leaves a thinner gap the more glancing the hit;
-        // restore a full skin width from the wall.
-        const float gap = (s.distance - travel) * -glm::dot(dir, n);
-        if (gap < skin && std::abs(s.normal.y) < 0.1f) c += n * (skin - gap);
-      }
-      if (!clipAgainst(remaining, n, planes, count)) break;
-      planes[count++] = n;
-    }
-    return c;
-  }
-
-  // Vertical part: stops on walkable ground or under a ceiling, slides down steep slopes.
-  glm::vec3 slideVertical(Record& r, glm::vec3 c, glm::vec3 move, std::vector<ControllerHit>& hits,
-                          std::uint8_t& flags) {
-    const float skin = r.character.skinWidth;
-    glm::vec3 remaining = move;
-    const glm::vec3 passDir(0.0f, move.y < 0.0f ? -1.0f : 1.0f, 0.0f);
-    float travelled = 0.0f;
-    glm::vec3 planes[kSlideIterations];
-    int count = 0;
-    for (int iter = 0; iter < kSlideIterations; ++iter) {
-      const float len = glm::length(remaining);
-      if (len < 1e-6f) break;
-      const glm::vec3 dir = remaining / len;
-      const Sweep s = sweep(r, c, dir * (len + skin));
-      if (!s.hit) {
-        c += remaining;
-        break;
-      }
-      if (dir.y < 0.0f && walkable(r, s)) {
+      if (vertical && dir.y < 0.0f && walkable(r, s)) {
         // Landed: settle a skin width above the ground, lifting back out if a slide
         // brought the capsule closer than that.
         const float travel = std::clamp(s.distance - skin, -skin, len);
@@ -1022,8 +847,25 @@ struct PhysicsWorld::Impl {
       travelled += travel;
       record(hits, flags, s, passDir, travelled);
       remaining = dir * (len - travel);
-      if (!clipAgainst(remaining, s.normal, planes, count)) break;
-      planes[count++] = s.normal;
+      glm::vec3 n = s.normal;
+      if (!vertical && n.y >= cosLimit && count == 0) {
+        // Up a walkable slope: keep the horizontal progress and rise with the surface.
+        remaining.y = -(n.x * remaining.x + n.z * remaining.z) / n.y;
+        planes[count++] = n;
+        continue;
+      }
+      if (!vertical && n.y < cosLimit) {
+        if (blocked) *blocked = true;
+        const glm::vec3 flat(n.x, 0.0f, n.z);
+        if (glm::length(flat) < 1e-4f) break;
+        n = glm::normalize(flat);
+        // Backing off along the move leaves a thinner gap the more glancing the hit;
+        // restore a full skin width from the wall.
+        const float gap = (s.distance - travel) * -glm::dot(dir, n);
+        if (gap < skin && std::abs(s.normal.y) < 0.1f) c += n * (skin - gap);
+      }
+      if (!clipAgainst(remaining, n, planes, count)) break;
+      planes[count++] = n;
     }
     return c;
   }
@@ -1083,7 +925,7 @@ struct PhysicsWorld::Impl {
     const glm::vec3 horizontal(displacement.x, 0.0f, displacement.z);
     const glm::vec3 vertical(0.0f, displacement.y, 0.0f);
     bool blocked = false;
-    glm::vec3 c1 = slideHorizontal(r, c, horizontal, m.hits, m.flags, &blocked);
+    glm::vec3 c1 = slide(r, c, horizontal, Pass::Horizontal, m.hits, m.flags, &blocked);
 
     const float hLen = glm::length(horizontal);
     if (blocked && r.grounded && r.character.stepOffset > 0.0f && hLen > 1e-6f) {
@@ -1095,7 +937,7 @@ struct PhysicsWorld::Impl {
       const float rise = su.hit ? std::clamp(su.distance - skin, 0.0f, r.character.stepOffset) : r.character.stepOffset;
       if (rise > 1e-3f) {
         const glm::vec3 raised = c + glm::vec3(0.0f, rise, 0.0f);
-        const glm::vec3 along = slideHorizontal(r, raised, horizontal, stepHits, stepFlags, nullptr);
+        const glm::vec3 along = slide(r, raised, horizontal, Pass::Horizontal, stepHits, stepFlags, nullptr);
         const Sweep sd = sweep(r, along, glm::vec3(0.0f, -(rise + skin), 0.0f));
         // Accepted only when it lands on a walkable surface above the ground left behind and
         // no higher than the step offset; otherwise the plain slide stands.
@@ -1116,7 +958,7 @@ struct PhysicsWorld::Impl {
       }
     }
 
-    const glm::vec3 c2 = slideVertical(r, c1, vertical, m.hits, m.flags);
+    const glm::vec3 c2 = slide(r, c1, vertical, Pass::Vertical, m.hits, m.flags, nullptr);
 
     r.desc.pose.position = c2 - r.capCenter;
     placeObject(r);
@@ -1167,7 +1009,7 @@ struct PhysicsWorld::Impl {
                     const Record* ignore) {
     RayResult best;
     best.distance = maxT;
-    grid.ray(o, d, maxT, [&](Record& r, float tEnter) {
+    gridRay(o, d, maxT, [&](Record& r, float tEnter) {
       if (&r == ignore || !r.alive || !(mask & layerBit(r.desc.layer)) || (!includeTriggers && !r.solid()) ||
           tEnter > best.distance || (ignore && sameGroup(r, *ignore)))
         return best.distance;
@@ -1217,7 +1059,7 @@ struct PhysicsWorld::Impl {
     btTransform t = btTransform::getIdentity();
     t.setOrigin(toBt(c));
     queryObject.setWorldTransform(t);
-    grid.query(c - glm::vec3(radius), c + glm::vec3(radius), [&](Record& r) {
+    gridQuery(c - glm::vec3(radius), c + glm::vec3(radius), [&](Record& r) {
       if (r.alive && (mask & layerBit(r.desc.layer)) && (includeTriggers || r.solid()) && sphereTouches(r, c, radius))
         f(r);
     });
