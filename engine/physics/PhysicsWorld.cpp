@@ -709,6 +709,18 @@ struct PhysicsWorld::Impl {
     });
   }
 
+  // The character capsule's bounds centred at c, with a margin for Bullet's contact tolerance.
+  static void capsuleBounds(const Record& r, glm::vec3 c, glm::vec3& lo, glm::vec3& hi) {
+    const glm::vec3 half = glm::vec3(r.capRadius, r.capHalf + r.capRadius, r.capRadius) + glm::vec3(0.05f);
+    lo = c - half;
+    hi = c + half;
+  }
+
+  static bool boundsOverlap(const GridItem& o, glm::vec3 lo, glm::vec3 hi) {
+    return o.aabbLo.x <= hi.x && o.aabbHi.x >= lo.x && o.aabbLo.y <= hi.y && o.aabbHi.y >= lo.y && o.aabbLo.z <= hi.z &&
+           o.aabbHi.z >= lo.z;
+  }
+
   Sweep sweep(Record& r, glm::vec3 from, glm::vec3 delta) {
     Sweep s;
     const float len = glm::length(delta);
@@ -736,9 +748,16 @@ struct PhysicsWorld::Impl {
       SweepQuery q(a.getOrigin(), b.getOrigin(), &r, toBt(delta / len));
       q.m_closestHitFraction = best;
       const auto* shape = static_cast<const btConvexShape*>(r.shape.get());
+      // Only colliders whose bounds meet the swept capsule's can be hit: the convex cast is
+      // the dearest part of a move, and a crowd puts many colliders within a move's reach.
+      glm::vec3 lo, hi;
+      capsuleBounds(r, from, lo, hi);
+      lo = glm::min(lo, lo + delta);
+      hi = glm::max(hi, hi + delta);
       for (Record* o : moveOthers)
-        btCollisionWorld::objectQuerySingle(shape, a, b, o->object.get(), o->shape.get(),
-                                            o->object->getWorldTransform(), q, 0.0f);
+        if (boundsOverlap(*o, lo, hi))
+          btCollisionWorld::objectQuerySingle(shape, a, b, o->object.get(), o->shape.get(),
+                                              o->object->getWorldTransform(), q, 0.0f);
       // hasHit() only compares the fraction, which starts at the terrain's best; only a collision
       // object set by the callback means one of these colliders was met (and its normal is valid).
       if (q.m_hitCollisionObject && q.m_closestHitFraction <= best) {
@@ -894,7 +913,10 @@ struct PhysicsWorld::Impl {
         RecoveryQuery q;
         q.self = &r;
         q.pushes = &pushes;
-        for (Record* o : moveOthers) world.contactPairTest(r.object.get(), o->object.get(), q);
+        glm::vec3 lo, hi;
+        capsuleBounds(r, c, lo, hi);
+        for (Record* o : moveOthers)
+          if (boundsOverlap(*o, lo, hi)) world.contactPairTest(r.object.get(), o->object.get(), q);
       }
       if (pushes.empty()) break;
       glm::vec3 push(0.0f);
