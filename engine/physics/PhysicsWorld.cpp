@@ -21,6 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Heightfield.h"
+#include "engine/physics/PhysicsChecks.h"
 #include "engine/physics/QueryGrid.h"
 #include "engine/physics/ShapeMath.h"
 
@@ -32,91 +33,6 @@ btVector3 toBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
 glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 btQuaternion toBt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-
-std::string num(float v) {
-  std::string s = std::to_string(v);
-  while (s.size() > 1 && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-std::string vec(glm::vec3 v) { return "(" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + ")"; }
-
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// The message is only built when the check fails: poses are checked on every move.
-template <class Message>
-void require(bool ok, Message&& message) {
-  if (!ok) throw std::invalid_argument(message());
-}
-
-void validatePose(const Pose& p) {
-  require(finite(p.position), [&] { return std::string("collider position must be finite, got " + vec(p.position)); });
-  require(finite(p.scale), [&] { return std::string("collider scale must be finite, got " + vec(p.scale)); });
-  require(std::isfinite(p.rotation.w) && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
-              std::isfinite(p.rotation.z),
-          [&] { return std::string("collider rotation must be finite"); });
-}
-
-void validateShape(const ShapeDesc& s) {
-  require(finite(s.center), [&] { return std::string("collider center must be finite, got " + vec(s.center)); });
-  switch (s.type) {
-    case ShapeType::Box:
-      require(finite(s.size) && s.size.x >= 0.0f && s.size.y >= 0.0f && s.size.z >= 0.0f,
-              [&] { return std::string("box collider size must not be negative, got " + vec(s.size)); });
-      break;
-    case ShapeType::Sphere:
-      require(std::isfinite(s.radius) && s.radius >= 0.0f,
-              [&] { return std::string("sphere collider radius must not be negative, got " + num(s.radius)); });
-      break;
-    case ShapeType::Capsule:
-      require(std::isfinite(s.radius) && s.radius >= 0.0f,
-              [&] { return std::string("capsule collider radius must not be negative, got " + num(s.radius)); });
-      require(std::isfinite(s.height) && s.height >= 0.0f,
-              [&] { return std::string("capsule collider height must not be negative, got " + num(s.height)); });
-      break;
-    case ShapeType::Terrain:
-      require(s.heightfield != nullptr, [&] { return std::string("terrain collider needs a heightfield"); });
-      break;
-    case ShapeType::Mesh:
-      if (s.mesh) {
-        require(s.mesh->indices.size() % 3 == 0, [&] {
-          return std::string("mesh collider needs three indices per triangle, got " +
-                             std::to_string(s.mesh->indices.size()) + " indices");
-        });
-        for (std::size_t i = 0; i < s.mesh->indices.size(); ++i) {
-          const int v = s.mesh->indices[i];
-          require(v >= 0 && std::size_t(v) < s.mesh->vertices.size(), [&] {
-            return std::string("mesh collider index " + std::to_string(i) + " is " + std::to_string(v) +
-                               " but there are " + std::to_string(s.mesh->vertices.size()) + " vertices");
-          });
-        }
-        for (std::size_t i = 0; i < s.mesh->vertices.size(); ++i)
-          require(finite(s.mesh->vertices[i]),
-                  [&] { return std::string("mesh collider vertex " + std::to_string(i) + " is not finite"); });
-      }
-      break;
-  }
-}
-
-void validateCharacter(const CharacterDesc& d) {
-  require(std::isfinite(d.radius) && d.radius > 0.0f,
-          [&] { return std::string("character controller radius must be greater than 0, got " + num(d.radius)); });
-  require(std::isfinite(d.height) && d.height >= 0.0f,
-          [&] { return std::string("character controller height must not be negative, got " + num(d.height)); });
-  require(finite(d.center),
-          [&] { return std::string("character controller center must be finite, got " + vec(d.center)); });
-  require(std::isfinite(d.slopeLimit) && d.slopeLimit >= 0.0f && d.slopeLimit <= 180.0f, [&] {
-    return std::string("character controller slope limit must lie in [0, 180] degrees, got " + num(d.slopeLimit));
-  });
-  require(std::isfinite(d.stepOffset) && d.stepOffset >= 0.0f, [&] {
-    return std::string("character controller step offset must not be negative, got " + num(d.stepOffset));
-  });
-  require(std::isfinite(d.skinWidth) && d.skinWidth >= 0.0f,
-          [&] { return std::string("character controller skin width must not be negative, got " + num(d.skinWidth)); });
-  require(d.layer < 32,
-          [&] { return std::string("character controller layer must be 0-31, got " + std::to_string(d.layer)); });
-  validatePose(d.pose);
-}
 
 constexpr float kSlideEpsilon = 1e-3f;  // a sweep moving this little into a surface ignores it
 constexpr int kSlideIterations = 4;
@@ -931,7 +847,7 @@ struct PhysicsWorld::Impl {
     CharacterMove& m = r.move;
     m.hits.clear();
     m.flags = kCollidedNone;
-    if (!r.inWorld || !finite(displacement)) {
+    if (!r.inWorld || !physicschecks::finite(displacement)) {
       r.velocity = glm::vec3(0.0f);
       r.grounded = false;
       m.velocity = r.velocity;
@@ -1116,10 +1032,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 ColliderHandle PhysicsWorld::addCollider(const ColliderDesc& desc) {
-  validateShape(desc.shape);
-  validatePose(desc.pose);
-  require(desc.layer < 32,
-          [&] { return std::string("collider layer must be 0-31, got " + std::to_string(desc.layer)); });
+  physicschecks::shape(desc.shape);
+  physicschecks::pose(desc.pose);
+  physicschecks::layer(desc.layer);
   Record& r = impl_->allocate();
   r.desc = desc;
   try {
@@ -1176,7 +1091,7 @@ void PhysicsWorld::setTrigger(ColliderHandle h, bool isTrigger) {
 bool PhysicsWorld::isTrigger(ColliderHandle h) const { return impl_->get(h).desc.isTrigger; }
 
 void PhysicsWorld::setLayer(ColliderHandle h, std::uint32_t layer) {
-  require(layer < 32, [&] { return std::string("collider layer must be 0-31, got " + std::to_string(layer)); });
+  physicschecks::layer(layer);
   impl_->get(h).desc.layer = layer;
   impl_->get(h).character.layer = layer;
 }
@@ -1205,7 +1120,7 @@ Collider* PhysicsWorld::owner(ColliderHandle h) const { return impl_->get(h).des
 void PhysicsWorld::setShape(ColliderHandle h, const ShapeDesc& shape) {
   Record& r = impl_->get(h);
   if (r.isCharacter) throw std::invalid_argument("physics: a character controller's shape is set with setCharacter");
-  validateShape(shape);
+  physicschecks::shape(shape);
   r.desc.shape = shape;
   impl_->buildObject(r);
 }
@@ -1215,7 +1130,7 @@ const ShapeDesc& PhysicsWorld::shape(ColliderHandle h) const { return impl_->get
 void PhysicsWorld::setPose(ColliderHandle h, const Pose& pose) {
   Record& r = impl_->get(h);
   if (r.desc.pose == pose) return;
-  validatePose(pose);
+  physicschecks::pose(pose);
   const bool rescale = r.desc.pose.scale != pose.scale;
   r.desc.pose = pose;
   r.character.pose = pose;
@@ -1229,14 +1144,7 @@ Pose PhysicsWorld::pose(ColliderHandle h) const { return impl_->get(h).desc.pose
 
 void PhysicsWorld::setRigidBody(ColliderHandle h, const RigidBodyDesc& body) {
   Record& r = impl_->get(h);
-  require(!r.isCharacter, [&] { return std::string("a character controller cannot also be a rigid body"); });
-  require(std::isfinite(body.mass) && body.mass >= 0.0f && (body.isKinematic || body.mass > 0.0f),
-          [&] { return std::string("rigid body mass must be greater than 0, got " + num(body.mass)); });
-  require(body.linearDamping >= 0.0f && body.angularDamping >= 0.0f,
-          [&] { return std::string("rigid body damping must not be negative"); });
-  const ShapeType t = r.desc.shape.type;
-  require(body.isKinematic || (t != ShapeType::Terrain && t != ShapeType::Mesh),
-          [&] { return std::string("a terrain or mesh collider can only be static or kinematic"); });
+  physicschecks::rigidBody(body, r.isCharacter, r.desc.shape.type);
   r.body = body;
   impl_->buildObject(r);
 }
@@ -1252,7 +1160,7 @@ bool PhysicsWorld::hasRigidBody(ColliderHandle h) const { return impl_->get(h).b
 
 void PhysicsWorld::addImpulse(ColliderHandle h, glm::vec3 impulse) {
   Record& r = impl_->get(h);
-  if (!r.dynamic() || !r.object || !finite(impulse)) return;
+  if (!r.dynamic() || !r.object || !physicschecks::finite(impulse)) return;
   auto* body = btRigidBody::upcast(r.object.get());
   body->activate(true);
   body->applyCentralImpulse(toBt(impulse));
@@ -1268,7 +1176,7 @@ glm::vec3 PhysicsWorld::velocity(ColliderHandle h) const {
 
 void PhysicsWorld::setVelocity(ColliderHandle h, glm::vec3 v) {
   Record& r = impl_->get(h);
-  if (!r.dynamic() || !r.object || !finite(v)) return;
+  if (!r.dynamic() || !r.object || !physicschecks::finite(v)) return;
   auto* body = btRigidBody::upcast(r.object.get());
   body->activate(true);
   body->setLinearVelocity(toBt(v));
@@ -1277,7 +1185,7 @@ void PhysicsWorld::setVelocity(ColliderHandle h, glm::vec3 v) {
 const std::vector<ColliderHandle>& PhysicsWorld::movedBodies() const { return impl_->moved; }
 
 ColliderHandle PhysicsWorld::addCharacter(const CharacterDesc& desc) {
-  validateCharacter(desc);
+  physicschecks::character(desc);
   Record& r = impl_->allocate();
   r.isCharacter = true;
   r.character = desc;
@@ -1293,7 +1201,7 @@ ColliderHandle PhysicsWorld::addCharacter(const CharacterDesc& desc) {
 
 void PhysicsWorld::setCharacter(ColliderHandle h, const CharacterDesc& desc) {
   Record& r = impl_->character(h);
-  validateCharacter(desc);
+  physicschecks::character(desc);
   const bool wasEnabled = r.desc.enabled;
   r.character = desc;
   r.desc.shape = ShapeDesc::capsule(desc.radius, desc.height, desc.center);
@@ -1357,7 +1265,8 @@ const std::vector<TriggerEvent>& PhysicsWorld::pendingTriggerEvents() const { re
 std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                 std::uint32_t layerMask, bool includeTriggers) const {
   const float dirLen = glm::length(direction);
-  if (!(dirLen > 1e-8f) || !(maxDistance > 0.0f) || !finite(origin) || !finite(direction)) return std::nullopt;
+  if (!(dirLen > 1e-8f) || !(maxDistance > 0.0f) || !physicschecks::finite(origin) || !physicschecks::finite(direction))
+    return std::nullopt;
   const glm::vec3 dir = direction / dirLen;
   const RayResult r = impl_->castRay(origin, dir, std::min(maxDistance, 1e5f), layerMask, includeTriggers, nullptr);
   if (!r.record) return std::nullopt;
@@ -1371,9 +1280,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
 }
 
 bool PhysicsWorld::checkSphere(glm::vec3 center, float radius, std::uint32_t layerMask, bool includeTriggers) const {
-  require(std::isfinite(radius) && radius >= 0.0f,
-          [&] { return std::string("sphere check radius must not be negative, got " + num(radius)); });
-  require(finite(center), [&] { return std::string("sphere check center must be finite, got " + vec(center)); });
+  physicschecks::sphereQuery(center, radius, "sphere check");
   bool any = false;
   impl_->sphereQuery(center, radius, layerMask, includeTriggers, [&any](Record&) { any = true; });
   return any;
@@ -1381,9 +1288,7 @@ bool PhysicsWorld::checkSphere(glm::vec3 center, float radius, std::uint32_t lay
 
 void PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::uint32_t layerMask, bool includeTriggers,
                                  std::vector<ColliderHandle>& out) const {
-  require(std::isfinite(radius) && radius >= 0.0f,
-          [&] { return std::string("sphere overlap radius must not be negative, got " + num(radius)); });
-  require(finite(center), [&] { return std::string("sphere overlap center must be finite, got " + vec(center)); });
+  physicschecks::sphereQuery(center, radius, "sphere overlap");
   out.clear();
   std::vector<Record*>& found = impl_->candidates;
   found.clear();
