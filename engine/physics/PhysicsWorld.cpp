@@ -224,6 +224,8 @@ struct PhysicsWorld::Impl {
     std::uint32_t seen;
   };
   std::unordered_map<std::uint64_t, CachedPair> pairCache;
+  // Nodes of pairs that parted, reused for pairs that meet, so a steady step allocates nothing.
+  std::vector<std::unordered_map<std::uint64_t, CachedPair>::node_type> sparePairs;
   std::uint32_t pairPass = 0;
   std::vector<Pair> scratchPairs;
   std::vector<TriggerEvent> events;
@@ -518,7 +520,20 @@ struct PhysicsWorld::Impl {
   bool cachedOverlap(Record& a, Record& b) {
     Record& lo = a.index < b.index ? a : b;
     Record& hi = a.index < b.index ? b : a;
-    CachedPair& e = pairCache[pairKey(lo.index, hi.index)];
+    const std::uint64_t key = pairKey(lo.index, hi.index);
+    auto it = pairCache.find(key);
+    if (it == pairCache.end()) {
+      if (sparePairs.empty()) {
+        it = pairCache.emplace(key, CachedPair{}).first;
+      } else {
+        auto node = std::move(sparePairs.back());
+        sparePairs.pop_back();
+        node.key() = key;
+        node.mapped() = CachedPair{};
+        it = pairCache.insert(std::move(node)).position;
+      }
+    }
+    CachedPair& e = it->second;
     if (e.seen == 0 || e.genA != lo.generation || e.genB != hi.generation || e.revA != lo.revision ||
         e.revB != hi.revision) {
       e = CachedPair{lo.generation, hi.generation, lo.revision, hi.revision, overlapping(lo, hi), 0};
@@ -595,8 +610,15 @@ struct PhysicsWorld::Impl {
       }
     }
     pairs.swap(scratchPairs);
-    for (auto it = pairCache.begin(); it != pairCache.end();)
-      it = it->second.seen == pairPass ? std::next(it) : pairCache.erase(it);
+    for (auto it = pairCache.begin(); it != pairCache.end();) {
+      if (it->second.seen == pairPass) {
+        ++it;
+      } else {
+        auto next = std::next(it);
+        sparePairs.push_back(pairCache.extract(it));
+        it = next;
+      }
+    }
   }
 
   // --- character controller ---
