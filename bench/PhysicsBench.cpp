@@ -1,5 +1,5 @@
-// Physics costs the game pays every frame: the attack ray and one character move, on a
-// hilly terrain among 500 props.
+// Physics costs the game pays every frame: the attack ray, one character move and a crowd of
+// them, on a hilly terrain among 500 props.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -115,6 +115,53 @@ void BM_CharacterMove(benchmark::State& state) {
   s.world.removeCollider(c);
 }
 BENCHMARK(BM_CharacterMove);
+
+// A crowd walking among the props: every character moves once per iteration, each on its own
+// bend, so the props' area holds 50 to 800 of them. The counter is the time per character move.
+void BM_CharacterCrowd(benchmark::State& state) {
+  BenchScene& s = scene();
+  const int count = int(state.range(0));
+  std::uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1u << 24);
+  };
+  auto spawn = [&] {
+    const float x = 78.0f + 100.0f * next(), z = 78.0f + 100.0f * next();
+    return glm::vec3(x, s.terrain->heightAt(x, z) + 0.5f, z);
+  };
+  struct Walker {
+    ColliderHandle handle;
+    float heading = 0.0f, turn = 0.0f, vy = 0.0f;
+  };
+  std::vector<Walker> crowd;
+  for (int i = 0; i < count; ++i) {
+    CharacterDesc d;
+    d.radius = 0.4f;
+    d.height = 1.8f;
+    d.center = glm::vec3(0.0f, 0.9f, 0.0f);
+    d.pose.position = spawn();
+    crowd.push_back(Walker{s.world.addCharacter(d), 6.28f * next(), 0.4f * next() - 0.2f, 0.0f});
+  }
+  const float dt = 1.0f / 60.0f;
+  for (auto _ : state) {
+    for (Walker& w : crowd) {
+      if (s.world.characterGrounded(w.handle) && w.vy < 0.0f) w.vy = -2.0f;
+      w.vy -= 15.0f * dt;
+      w.heading += w.turn * dt;
+      const auto& m = s.world.moveCharacter(
+          w.handle, glm::vec3(3.0f * std::sin(w.heading), w.vy, 3.0f * std::cos(w.heading)) * dt, dt);
+      // Walkers leaving the props' area start again inside it.
+      if (m.position.x < 78.0f || m.position.x > 178.0f || m.position.z < 78.0f || m.position.z > 178.0f)
+        s.world.setPose(w.handle, Pose{spawn()});
+      benchmark::DoNotOptimize(m.position);
+    }
+  }
+  for (const Walker& w : crowd) s.world.removeCollider(w.handle);
+  state.counters["perCharacter"] =
+      benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CharacterCrowd)->Arg(50)->Arg(200)->Arg(800);
 
 // One physics fixed step in an engine: syncing 500 still props (a version check each), the world
 // step, and the trigger pass with 20 animal triggers that move every step.

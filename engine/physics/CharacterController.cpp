@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -38,6 +39,17 @@ void CharacterController::describe(TypeBuilder<CharacterController>& t) {
   t.property("velocity", &CharacterController::velocity);
   t.property("isGrounded", &CharacterController::isGrounded);
   t.op("move", [](CharacterController& self, glm::vec3 d) { return int(self.move(d)); });
+  t.check([](CharacterController& self, const ReadContext& where) {
+    if (!(self.radius_.value > 0.0f)) where.at("radius").fail("a radius greater than 0");
+    if (self.height_.value < 2.0f * self.radius_.value)
+      where.at("height").fail("a height of at least twice the radius");
+    // One capsule per object: a second one would move the same transform on its own.
+    for (const auto& c : self.gameObject().components()) {
+      if (c.get() == &self) break;
+      if (dynamic_cast<const CharacterController*>(c.get()))
+        where.fail("no other CharacterController on the object (it has one already)");
+    }
+  });
 }
 
 CharacterDesc CharacterController::desc() const {

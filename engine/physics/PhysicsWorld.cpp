@@ -21,6 +21,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Heightfield.h"
+#include "engine/physics/PhysicsChecks.h"
+#include "engine/physics/QueryGrid.h"
 #include "engine/physics/ShapeMath.h"
 
 namespace prowl {
@@ -32,95 +34,10 @@ glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 btQuaternion toBt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 
-std::string num(float v) {
-  std::string s = std::to_string(v);
-  while (s.size() > 1 && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-std::string vec(glm::vec3 v) { return "(" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + ")"; }
-
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// The message is only built when the check fails: poses are checked on every move.
-template <class Message>
-void require(bool ok, Message&& message) {
-  if (!ok) throw std::invalid_argument(message());
-}
-
-void validatePose(const Pose& p) {
-  require(finite(p.position), [&] { return std::string("collider position must be finite, got " + vec(p.position)); });
-  require(finite(p.scale), [&] { return std::string("collider scale must be finite, got " + vec(p.scale)); });
-  require(std::isfinite(p.rotation.w) && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
-              std::isfinite(p.rotation.z),
-          [&] { return std::string("collider rotation must be finite"); });
-}
-
-void validateShape(const ShapeDesc& s) {
-  require(finite(s.center), [&] { return std::string("collider center must be finite, got " + vec(s.center)); });
-  switch (s.type) {
-    case ShapeType::Box:
-      require(finite(s.size) && s.size.x >= 0.0f && s.size.y >= 0.0f && s.size.z >= 0.0f,
-              [&] { return std::string("box collider size must not be negative, got " + vec(s.size)); });
-      break;
-    case ShapeType::Sphere:
-      require(std::isfinite(s.radius) && s.radius >= 0.0f,
-              [&] { return std::string("sphere collider radius must not be negative, got " + num(s.radius)); });
-      break;
-    case ShapeType::Capsule:
-      require(std::isfinite(s.radius) && s.radius >= 0.0f,
-              [&] { return std::string("capsule collider radius must not be negative, got " + num(s.radius)); });
-      require(std::isfinite(s.height) && s.height >= 0.0f,
-              [&] { return std::string("capsule collider height must not be negative, got " + num(s.height)); });
-      break;
-    case ShapeType::Terrain:
-      require(s.heightfield != nullptr, [&] { return std::string("terrain collider needs a heightfield"); });
-      break;
-    case ShapeType::Mesh:
-      if (s.mesh) {
-        require(s.mesh->indices.size() % 3 == 0, [&] {
-          return std::string("mesh collider needs three indices per triangle, got " +
-                             std::to_string(s.mesh->indices.size()) + " indices");
-        });
-        for (std::size_t i = 0; i < s.mesh->indices.size(); ++i) {
-          const int v = s.mesh->indices[i];
-          require(v >= 0 && std::size_t(v) < s.mesh->vertices.size(), [&] {
-            return std::string("mesh collider index " + std::to_string(i) + " is " + std::to_string(v) +
-                               " but there are " + std::to_string(s.mesh->vertices.size()) + " vertices");
-          });
-        }
-        for (std::size_t i = 0; i < s.mesh->vertices.size(); ++i)
-          require(finite(s.mesh->vertices[i]),
-                  [&] { return std::string("mesh collider vertex " + std::to_string(i) + " is not finite"); });
-      }
-      break;
-  }
-}
-
-void validateCharacter(const CharacterDesc& d) {
-  require(std::isfinite(d.radius) && d.radius > 0.0f,
-          [&] { return std::string("character controller radius must be greater than 0, got " + num(d.radius)); });
-  require(std::isfinite(d.height) && d.height >= 0.0f,
-          [&] { return std::string("character controller height must not be negative, got " + num(d.height)); });
-  require(finite(d.center),
-          [&] { return std::string("character controller center must be finite, got " + vec(d.center)); });
-  require(std::isfinite(d.slopeLimit) && d.slopeLimit >= 0.0f && d.slopeLimit <= 180.0f, [&] {
-    return std::string("character controller slope limit must lie in [0, 180] degrees, got " + num(d.slopeLimit));
-  });
-  require(std::isfinite(d.stepOffset) && d.stepOffset >= 0.0f, [&] {
-    return std::string("character controller step offset must not be negative, got " + num(d.stepOffset));
-  });
-  require(std::isfinite(d.skinWidth) && d.skinWidth >= 0.0f,
-          [&] { return std::string("character controller skin width must not be negative, got " + num(d.skinWidth)); });
-  require(d.layer < 32,
-          [&] { return std::string("character controller layer must be 0-31, got " + std::to_string(d.layer)); });
-  validatePose(d.pose);
-}
-
 constexpr float kSlideEpsilon = 1e-3f;  // a sweep moving this little into a surface ignores it
 constexpr int kSlideIterations = 4;
 
-struct Record {
+struct Record : GridItem {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
   bool alive = false;
@@ -146,12 +63,6 @@ struct Record {
   shapemath::HeightGrid grid;
   glm::vec3 gridCorner{0.0f};  // the grid's origin in the Bullet shape's frame
 
-  // Query grid bookkeeping.
-  glm::vec3 aabbLo{0.0f}, aabbHi{0.0f};
-  int cellX0 = 0, cellZ0 = 0, cellX1 = -1, cellZ1 = -1;
-  bool inGrid = false;
-  bool large = false;
-  std::uint32_t stamp = 0;
   bool wasActive = false;
   std::uint32_t revision = 0;  // grows whenever the collider moves or changes shape
 
@@ -256,146 +167,6 @@ struct RecoveryQuery : btCollisionWorld::ContactResultCallback {
   }
 };
 
-// Collider bounds bucketed in vertical columns of the x-z plane. Bullet's own broadphase costs
-// more per query than the whole narrow phase of a short ray, so queries use this instead.
-struct QueryGrid {
-  static constexpr float kCell = 4.0f;
-  static constexpr int kMaxCells = 256;  // bigger colliders (terrains) are kept in a list
-
-  std::unordered_map<std::uint64_t, std::vector<Record*>> cells;
-  std::vector<Record*> large;
-  std::uint32_t stamp = 0;
-
-  static std::uint64_t key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
-  static int cell(float v) { return int(std::floor(v / kCell)); }
-
-  void insert(Record& r) {
-    r.cellX0 = cell(r.aabbLo.x);
-    r.cellZ0 = cell(r.aabbLo.z);
-    r.cellX1 = cell(r.aabbHi.x);
-    r.cellZ1 = cell(r.aabbHi.z);
-    r.large = (std::int64_t(r.cellX1 - r.cellX0 + 1) * std::int64_t(r.cellZ1 - r.cellZ0 + 1)) > kMaxCells;
-    if (r.large) {
-      large.push_back(&r);
-    } else {
-      for (int z = r.cellZ0; z <= r.cellZ1; ++z)
-        for (int x = r.cellX0; x <= r.cellX1; ++x) cells[key(x, z)].push_back(&r);
-    }
-    r.inGrid = true;
-  }
-
-  void remove(Record& r) {
-    if (!r.inGrid) return;
-    auto drop = [&r](std::vector<Record*>& list) {
-      auto it = std::find(list.begin(), list.end(), &r);
-      if (it != list.end()) {
-        *it = list.back();
-        list.pop_back();
-      }
-    };
-    if (r.large) {
-      drop(large);
-    } else {
-      for (int z = r.cellZ0; z <= r.cellZ1; ++z) {
-        for (int x = r.cellX0; x <= r.cellX1; ++x) {
-          auto it = cells.find(key(x, z));
-          if (it != cells.end()) drop(it->second);
-        }
-      }
-    }
-    r.inGrid = false;
-  }
-
-  void update(Record& r) {
-    if (r.inGrid && !r.large && cell(r.aabbLo.x) == r.cellX0 && cell(r.aabbLo.z) == r.cellZ0 &&
-        cell(r.aabbHi.x) == r.cellX1 && cell(r.aabbHi.z) == r.cellZ1)
-      return;
-    remove(r);
-    insert(r);
-  }
-
-  static bool overlaps(const Record& r, glm::vec3 lo, glm::vec3 hi) {
-    return r.aabbLo.x <= hi.x && r.aabbHi.x >= lo.x && r.aabbLo.y <= hi.y && r.aabbHi.y >= lo.y && r.aabbLo.z <= hi.z &&
-           r.aabbHi.z >= lo.z;
-  }
-
-  // Calls f once for every collider whose bounds overlap the box.
-  template <class F>
-  void query(glm::vec3 lo, glm::vec3 hi, F&& f) {
-    ++stamp;
-    for (Record* r : large)
-      if (overlaps(*r, lo, hi)) f(*r);
-    const int x0 = cell(lo.x), x1 = cell(hi.x), z0 = cell(lo.z), z1 = cell(hi.z);
-    if (std::int64_t(x1 - x0 + 1) * std::int64_t(z1 - z0 + 1) > std::int64_t(cells.size())) {
-      // A box wider than the populated area: walk the cells instead of the box.
-      for (auto& [k, list] : cells) visit(list, lo, hi, f);
-      return;
-    }
-    for (int z = z0; z <= z1; ++z) {
-      for (int x = x0; x <= x1; ++x) {
-        auto it = cells.find(key(x, z));
-        if (it != cells.end()) visit(it->second, lo, hi, f);
-      }
-    }
-  }
-
-  template <class F>
-  void visit(std::vector<Record*>& list, glm::vec3 lo, glm::vec3 hi, F& f) {
-    for (Record* r : list) {
-      if (r->stamp == stamp) continue;
-      r->stamp = stamp;
-      if (overlaps(*r, lo, hi)) f(*r);
-    }
-  }
-
-  // Calls f(record, tEnter) for colliders whose bounds the ray crosses, column by column from the
-  // origin; f returns the nearest hit distance so far, which ends the walk once passed.
-  template <class F>
-  void ray(glm::vec3 o, glm::vec3 d, float maxT, F&& f) {
-    ++stamp;
-    float best = maxT;
-    for (Record* r : large) {
-      float t0, t1;
-      if (shapemath::rayAabb(o, d, r->aabbLo, r->aabbHi, best, t0, t1)) best = std::min(best, f(*r, t0));
-    }
-    int cx = cell(o.x), cz = cell(o.z);
-    const int stepX = d.x > 0.0f ? 1 : -1, stepZ = d.z > 0.0f ? 1 : -1;
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    float tMaxX = kInf, tMaxZ = kInf, tDeltaX = kInf, tDeltaZ = kInf;
-    if (std::abs(d.x) > 1e-12f) {
-      tMaxX = (float(cx + (d.x > 0.0f ? 1 : 0)) * kCell - o.x) / d.x;
-      tDeltaX = kCell / std::abs(d.x);
-    }
-    if (std::abs(d.z) > 1e-12f) {
-      tMaxZ = (float(cz + (d.z > 0.0f ? 1 : 0)) * kCell - o.z) / d.z;
-      tDeltaZ = kCell / std::abs(d.z);
-    }
-    float tIn = 0.0f;
-    for (int guard = 0; guard < 100000; ++guard) {
-      if (tIn > best) return;
-      auto it = cells.find(key(cx, cz));
-      if (it != cells.end()) {
-        for (Record* r : it->second) {
-          if (r->stamp == stamp) continue;
-          r->stamp = stamp;
-          float t0, t1;
-          if (shapemath::rayAabb(o, d, r->aabbLo, r->aabbHi, best, t0, t1)) best = std::min(best, f(*r, t0));
-        }
-      }
-      if (tMaxX < tMaxZ) {
-        cx += stepX;
-        tIn = tMaxX;
-        tMaxX += tDeltaX;
-      } else {
-        if (tMaxZ == kInf) return;
-        cz += stepZ;
-        tIn = tMaxZ;
-        tMaxZ += tDeltaZ;
-      }
-    }
-  }
-};
-
 struct Pair {
   std::uint64_t key;
   ColliderHandle a;
@@ -453,6 +224,8 @@ struct PhysicsWorld::Impl {
     std::uint32_t seen;
   };
   std::unordered_map<std::uint64_t, CachedPair> pairCache;
+  // Nodes of pairs that parted, reused for pairs that meet, so a steady step allocates nothing.
+  std::vector<std::unordered_map<std::uint64_t, CachedPair>::node_type> sparePairs;
   std::uint32_t pairPass = 0;
   std::vector<Pair> scratchPairs;
   std::vector<TriggerEvent> events;
@@ -475,6 +248,16 @@ struct PhysicsWorld::Impl {
   ~Impl() {
     for (auto& r : records)
       if (r && r->alive) detach(*r);
+  }
+
+  // The grid files GridItems; every item in it is a Record.
+  template <class F>
+  void gridQuery(glm::vec3 lo, glm::vec3 hi, F&& f) {
+    grid.query(lo, hi, [&f](GridItem& g) { f(static_cast<Record&>(g)); });
+  }
+  template <class F>
+  void gridRay(glm::vec3 o, glm::vec3 d, float maxT, F&& f) {
+    grid.ray(o, d, maxT, [&f](GridItem& g, float tEnter) { return f(static_cast<Record&>(g), tEnter); });
   }
 
   Record& get(ColliderHandle h) {
@@ -678,7 +461,7 @@ struct PhysicsWorld::Impl {
   // Bodies resting on something that moves or vanishes must not stay asleep in mid-air.
   void wakeAround(Record& r) {
     if (!r.inWorld || !r.object || !r.solid() || r.dynamic() || r.isCharacter) return;
-    grid.query(r.aabbLo - glm::vec3(0.05f), r.aabbHi + glm::vec3(0.05f), [](Record& other) {
+    gridQuery(r.aabbLo - glm::vec3(0.05f), r.aabbHi + glm::vec3(0.05f), [](Record& other) {
       if (other.dynamic()) other.object->activate(true);
     });
   }
@@ -737,7 +520,20 @@ struct PhysicsWorld::Impl {
   bool cachedOverlap(Record& a, Record& b) {
     Record& lo = a.index < b.index ? a : b;
     Record& hi = a.index < b.index ? b : a;
-    CachedPair& e = pairCache[pairKey(lo.index, hi.index)];
+    const std::uint64_t key = pairKey(lo.index, hi.index);
+    auto it = pairCache.find(key);
+    if (it == pairCache.end()) {
+      if (sparePairs.empty()) {
+        it = pairCache.emplace(key, CachedPair{}).first;
+      } else {
+        auto node = std::move(sparePairs.back());
+        sparePairs.pop_back();
+        node.key() = key;
+        node.mapped() = CachedPair{};
+        it = pairCache.insert(std::move(node)).position;
+      }
+    }
+    CachedPair& e = it->second;
     if (e.seen == 0 || e.genA != lo.generation || e.genB != hi.generation || e.revA != lo.revision ||
         e.revB != hi.revision) {
       e = CachedPair{lo.generation, hi.generation, lo.revision, hi.revision, overlapping(lo, hi), 0};
@@ -787,7 +583,7 @@ struct PhysicsWorld::Impl {
       Record* t = slot.get();
       if (!t || !t->alive || !t->inWorld || !t->desc.isTrigger) continue;
       candidates.clear();
-      grid.query(t->aabbLo, t->aabbHi, [this](Record& c) { candidates.push_back(&c); });
+      gridQuery(t->aabbLo, t->aabbHi, [this](Record& c) { candidates.push_back(&c); });
       for (Record* c : candidates) {
         if (c == t || !c->alive || !c->inWorld || sameGroup(*c, *t)) continue;
         if (c->desc.isTrigger && c->index < t->index) continue;  // the pair is found from the other trigger
@@ -814,8 +610,15 @@ struct PhysicsWorld::Impl {
       }
     }
     pairs.swap(scratchPairs);
-    for (auto it = pairCache.begin(); it != pairCache.end();)
-      it = it->second.seen == pairPass ? std::next(it) : pairCache.erase(it);
+    for (auto it = pairCache.begin(); it != pairCache.end();) {
+      if (it->second.seen == pairPass) {
+        ++it;
+      } else {
+        auto next = std::next(it);
+        sparePairs.push_back(pairCache.extract(it));
+        it = next;
+      }
+    }
   }
 
   // --- character controller ---
@@ -838,10 +641,22 @@ struct PhysicsWorld::Impl {
     moveOthers.clear();
     const float reach = glm::length(displacement) + r.character.stepOffset + r.character.skinWidth + 0.5f;
     const glm::vec3 extent(r.capRadius + reach, r.capHalf + r.capRadius + reach, r.capRadius + reach);
-    grid.query(c - extent, c + extent, [&](Record& o) {
+    gridQuery(c - extent, c + extent, [&](Record& o) {
       if (&o == &r || !o.alive || !o.solid() || sameGroup(o, r)) return;
       (o.desc.shape.type == ShapeType::Terrain ? moveTerrains : moveOthers).push_back(&o);
     });
+  }
+
+  // The character capsule's bounds centred at c, with a margin for Bullet's contact tolerance.
+  static void capsuleBounds(const Record& r, glm::vec3 c, glm::vec3& lo, glm::vec3& hi) {
+    const glm::vec3 half = glm::vec3(r.capRadius, r.capHalf + r.capRadius, r.capRadius) + glm::vec3(0.05f);
+    lo = c - half;
+    hi = c + half;
+  }
+
+  static bool boundsOverlap(const GridItem& o, glm::vec3 lo, glm::vec3 hi) {
+    return o.aabbLo.x <= hi.x && o.aabbHi.x >= lo.x && o.aabbLo.y <= hi.y && o.aabbHi.y >= lo.y && o.aabbLo.z <= hi.z &&
+           o.aabbHi.z >= lo.z;
   }
 
   Sweep sweep(Record& r, glm::vec3 from, glm::vec3 delta) {
@@ -871,9 +686,16 @@ struct PhysicsWorld::Impl {
       SweepQuery q(a.getOrigin(), b.getOrigin(), &r, toBt(delta / len));
       q.m_closestHitFraction = best;
       const auto* shape = static_cast<const btConvexShape*>(r.shape.get());
+      // Only colliders whose bounds meet the swept capsule's can be hit: the convex cast is
+      // the dearest part of a move, and a crowd puts many colliders within a move's reach.
+      glm::vec3 lo, hi;
+      capsuleBounds(r, from, lo, hi);
+      lo = glm::min(lo, lo + delta);
+      hi = glm::max(hi, hi + delta);
       for (Record* o : moveOthers)
-        btCollisionWorld::objectQuerySingle(shape, a, b, o->object.get(), o->shape.get(),
-                                            o->object->getWorldTransform(), q, 0.0f);
+        if (boundsOverlap(*o, lo, hi))
+          btCollisionWorld::objectQuerySingle(shape, a, b, o->object.get(), o->shape.get(),
+                                              o->object->getWorldTransform(), q, 0.0f);
       // hasHit() only compares the fraction, which starts at the terrain's best; only a collision
       // object set by the callback means one of these colliders was met (and its normal is valid).
       if (q.m_hitCollisionObject && q.m_closestHitFraction <= best) {
@@ -942,15 +764,21 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
-  // Horizontal part of a move: slides along walls, rides up walkable slopes, and treats steeper
-  // surfaces as vertical walls so they cannot be climbed.
-  glm::vec3 slideHorizontal(Record& r, glm::vec3 c, glm::vec3 move, std::vector<ControllerHit>& hits,
-                            std::uint8_t& flags, bool* blocked) {
+  // One pass of a move. The horizontal pass slides along walls, rides up walkable slopes and
+  // treats steeper surfaces as vertical walls so they cannot be climbed; the vertical pass stops
+  // on walkable ground or under a ceiling and slides down steep slopes.
+  enum class Pass { Horizontal, Vertical };
+
+  glm::vec3 slide(Record& r, glm::vec3 c, glm::vec3 move, Pass pass, std::vector<ControllerHit>& hits,
+                  std::uint8_t& flags, bool* blocked) {
+    const bool vertical = pass == Pass::Vertical;
     const float skin = r.character.skinWidth;
     const float cosLimit = cosSlopeLimit(r);
     glm::vec3 remaining = move;
     const float moveLen = glm::length(move);
-    const glm::vec3 passDir = moveLen > 1e-7f ? move / moveLen : glm::vec3(0.0f);
+    const glm::vec3 passDir = vertical          ? glm::vec3(0.0f, move.y < 0.0f ? -1.0f : 1.0f, 0.0f)
+                              : moveLen > 1e-7f ? move / moveLen
+                                                : glm::vec3(0.0f);
     float travelled = 0.0f;
     glm::vec3 planes[kSlideIterations];
     int count = 0;
@@ -963,53 +791,7 @@ struct PhysicsWorld::Impl {
         c += remaining;
         break;
       }
-      const float travel = std::clamp(s.distance - skin, 0.0f, len);
-      c += dir * travel;
-      travelled += travel;
-      record(hits, flags, s, passDir, travelled);
-      remaining = dir * (len - travel);
-      glm::vec3 n = s.normal;
-      if (n.y >= cosLimit && count == 0) {
-        // Up a walkable slope: keep the horizontal progress and rise with the surface.
-        remaining.y = -(n.x * remaining.x + n.z * remaining.z) / n.y;
-        planes[count++] = n;
-        continue;
-      }
-      if (n.y < cosLimit) {
-        if (blocked) *blocked = true;
-        const glm::vec3 flat(n.x, 0.0f, n.z);
-        if (glm::length(flat) < 1e-4f) break;
-        n = glm::normalize(flat);
-        // Backing off along the move leaves a thinner gap the more glancing the hit;
-        // restore a full skin width from the wall.
-        const float gap = (s.distance - travel) * -glm::dot(dir, n);
-        if (gap < skin && std::abs(s.normal.y) < 0.1f) c += n * (skin - gap);
-      }
-      if (!clipAgainst(remaining, n, planes, count)) break;
-      planes[count++] = n;
-    }
-    return c;
-  }
-
-  // Vertical part: stops on walkable ground or under a ceiling, slides down steep slopes.
-  glm::vec3 slideVertical(Record& r, glm::vec3 c, glm::vec3 move, std::vector<ControllerHit>& hits,
-                          std::uint8_t& flags) {
-    const float skin = r.character.skinWidth;
-    glm::vec3 remaining = move;
-    const glm::vec3 passDir(0.0f, move.y < 0.0f ? -1.0f : 1.0f, 0.0f);
-    float travelled = 0.0f;
-    glm::vec3 planes[kSlideIterations];
-    int count = 0;
-    for (int iter = 0; iter < kSlideIterations; ++iter) {
-      const float len = glm::length(remaining);
-      if (len < 1e-6f) break;
-      const glm::vec3 dir = remaining / len;
-      const Sweep s = sweep(r, c, dir * (len + skin));
-      if (!s.hit) {
-        c += remaining;
-        break;
-      }
-      if (dir.y < 0.0f && walkable(r, s)) {
+      if (vertical && dir.y < 0.0f && walkable(r, s)) {
         // Landed: settle a skin width above the ground, lifting back out if a slide
         // brought the capsule closer than that.
         const float travel = std::clamp(s.distance - skin, -skin, len);
@@ -1022,8 +804,25 @@ struct PhysicsWorld::Impl {
       travelled += travel;
       record(hits, flags, s, passDir, travelled);
       remaining = dir * (len - travel);
-      if (!clipAgainst(remaining, s.normal, planes, count)) break;
-      planes[count++] = s.normal;
+      glm::vec3 n = s.normal;
+      if (!vertical && n.y >= cosLimit && count == 0) {
+        // Up a walkable slope: keep the horizontal progress and rise with the surface.
+        remaining.y = -(n.x * remaining.x + n.z * remaining.z) / n.y;
+        planes[count++] = n;
+        continue;
+      }
+      if (!vertical && n.y < cosLimit) {
+        if (blocked) *blocked = true;
+        const glm::vec3 flat(n.x, 0.0f, n.z);
+        if (glm::length(flat) < 1e-4f) break;
+        n = glm::normalize(flat);
+        // Backing off along the move leaves a thinner gap the more glancing the hit;
+        // restore a full skin width from the wall.
+        const float gap = (s.distance - travel) * -glm::dot(dir, n);
+        if (gap < skin && std::abs(s.normal.y) < 0.1f) c += n * (skin - gap);
+      }
+      if (!clipAgainst(remaining, n, planes, count)) break;
+      planes[count++] = n;
     }
     return c;
   }
@@ -1052,7 +851,10 @@ struct PhysicsWorld::Impl {
         RecoveryQuery q;
         q.self = &r;
         q.pushes = &pushes;
-        for (Record* o : moveOthers) world.contactPairTest(r.object.get(), o->object.get(), q);
+        glm::vec3 lo, hi;
+        capsuleBounds(r, c, lo, hi);
+        for (Record* o : moveOthers)
+          if (boundsOverlap(*o, lo, hi)) world.contactPairTest(r.object.get(), o->object.get(), q);
       }
       if (pushes.empty()) break;
       glm::vec3 push(0.0f);
@@ -1067,7 +869,7 @@ struct PhysicsWorld::Impl {
     CharacterMove& m = r.move;
     m.hits.clear();
     m.flags = kCollidedNone;
-    if (!r.inWorld || !finite(displacement)) {
+    if (!r.inWorld || !physicschecks::finite(displacement)) {
       r.velocity = glm::vec3(0.0f);
       r.grounded = false;
       m.velocity = r.velocity;
@@ -1083,7 +885,7 @@ struct PhysicsWorld::Impl {
     const glm::vec3 horizontal(displacement.x, 0.0f, displacement.z);
     const glm::vec3 vertical(0.0f, displacement.y, 0.0f);
     bool blocked = false;
-    glm::vec3 c1 = slideHorizontal(r, c, horizontal, m.hits, m.flags, &blocked);
+    glm::vec3 c1 = slide(r, c, horizontal, Pass::Horizontal, m.hits, m.flags, &blocked);
 
     const float hLen = glm::length(horizontal);
     if (blocked && r.grounded && r.character.stepOffset > 0.0f && hLen > 1e-6f) {
@@ -1095,7 +897,7 @@ struct PhysicsWorld::Impl {
       const float rise = su.hit ? std::clamp(su.distance - skin, 0.0f, r.character.stepOffset) : r.character.stepOffset;
       if (rise > 1e-3f) {
         const glm::vec3 raised = c + glm::vec3(0.0f, rise, 0.0f);
-        const glm::vec3 along = slideHorizontal(r, raised, horizontal, stepHits, stepFlags, nullptr);
+        const glm::vec3 along = slide(r, raised, horizontal, Pass::Horizontal, stepHits, stepFlags, nullptr);
         const Sweep sd = sweep(r, along, glm::vec3(0.0f, -(rise + skin), 0.0f));
         // Accepted only when it lands on a walkable surface above the ground left behind and
         // no higher than the step offset; otherwise the plain slide stands.
@@ -1116,7 +918,7 @@ struct PhysicsWorld::Impl {
       }
     }
 
-    const glm::vec3 c2 = slideVertical(r, c1, vertical, m.hits, m.flags);
+    const glm::vec3 c2 = slide(r, c1, vertical, Pass::Vertical, m.hits, m.flags, nullptr);
 
     r.desc.pose.position = c2 - r.capCenter;
     placeObject(r);
@@ -1167,7 +969,7 @@ struct PhysicsWorld::Impl {
                     const Record* ignore) {
     RayResult best;
     best.distance = maxT;
-    grid.ray(o, d, maxT, [&](Record& r, float tEnter) {
+    gridRay(o, d, maxT, [&](Record& r, float tEnter) {
       if (&r == ignore || !r.alive || !(mask & layerBit(r.desc.layer)) || (!includeTriggers && !r.solid()) ||
           tEnter > best.distance || (ignore && sameGroup(r, *ignore)))
         return best.distance;
@@ -1217,7 +1019,7 @@ struct PhysicsWorld::Impl {
     btTransform t = btTransform::getIdentity();
     t.setOrigin(toBt(c));
     queryObject.setWorldTransform(t);
-    grid.query(c - glm::vec3(radius), c + glm::vec3(radius), [&](Record& r) {
+    gridQuery(c - glm::vec3(radius), c + glm::vec3(radius), [&](Record& r) {
       if (r.alive && (mask & layerBit(r.desc.layer)) && (includeTriggers || r.solid()) && sphereTouches(r, c, radius))
         f(r);
     });
@@ -1252,10 +1054,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 ColliderHandle PhysicsWorld::addCollider(const ColliderDesc& desc) {
-  validateShape(desc.shape);
-  validatePose(desc.pose);
-  require(desc.layer < 32,
-          [&] { return std::string("collider layer must be 0-31, got " + std::to_string(desc.layer)); });
+  physicschecks::shape(desc.shape);
+  physicschecks::pose(desc.pose);
+  physicschecks::layer(desc.layer);
   Record& r = impl_->allocate();
   r.desc = desc;
   try {
@@ -1312,7 +1113,7 @@ void PhysicsWorld::setTrigger(ColliderHandle h, bool isTrigger) {
 bool PhysicsWorld::isTrigger(ColliderHandle h) const { return impl_->get(h).desc.isTrigger; }
 
 void PhysicsWorld::setLayer(ColliderHandle h, std::uint32_t layer) {
-  require(layer < 32, [&] { return std::string("collider layer must be 0-31, got " + std::to_string(layer)); });
+  physicschecks::layer(layer);
   impl_->get(h).desc.layer = layer;
   impl_->get(h).character.layer = layer;
 }
@@ -1341,7 +1142,7 @@ Collider* PhysicsWorld::owner(ColliderHandle h) const { return impl_->get(h).des
 void PhysicsWorld::setShape(ColliderHandle h, const ShapeDesc& shape) {
   Record& r = impl_->get(h);
   if (r.isCharacter) throw std::invalid_argument("physics: a character controller's shape is set with setCharacter");
-  validateShape(shape);
+  physicschecks::shape(shape);
   r.desc.shape = shape;
   impl_->buildObject(r);
 }
@@ -1351,7 +1152,7 @@ const ShapeDesc& PhysicsWorld::shape(ColliderHandle h) const { return impl_->get
 void PhysicsWorld::setPose(ColliderHandle h, const Pose& pose) {
   Record& r = impl_->get(h);
   if (r.desc.pose == pose) return;
-  validatePose(pose);
+  physicschecks::pose(pose);
   const bool rescale = r.desc.pose.scale != pose.scale;
   r.desc.pose = pose;
   r.character.pose = pose;
@@ -1365,14 +1166,7 @@ Pose PhysicsWorld::pose(ColliderHandle h) const { return impl_->get(h).desc.pose
 
 void PhysicsWorld::setRigidBody(ColliderHandle h, const RigidBodyDesc& body) {
   Record& r = impl_->get(h);
-  require(!r.isCharacter, [&] { return std::string("a character controller cannot also be a rigid body"); });
-  require(std::isfinite(body.mass) && body.mass >= 0.0f && (body.isKinematic || body.mass > 0.0f),
-          [&] { return std::string("rigid body mass must be greater than 0, got " + num(body.mass)); });
-  require(body.linearDamping >= 0.0f && body.angularDamping >= 0.0f,
-          [&] { return std::string("rigid body damping must not be negative"); });
-  const ShapeType t = r.desc.shape.type;
-  require(body.isKinematic || (t != ShapeType::Terrain && t != ShapeType::Mesh),
-          [&] { return std::string("a terrain or mesh collider can only be static or kinematic"); });
+  physicschecks::rigidBody(body, r.isCharacter, r.desc.shape.type);
   r.body = body;
   impl_->buildObject(r);
 }
@@ -1388,7 +1182,7 @@ bool PhysicsWorld::hasRigidBody(ColliderHandle h) const { return impl_->get(h).b
 
 void PhysicsWorld::addImpulse(ColliderHandle h, glm::vec3 impulse) {
   Record& r = impl_->get(h);
-  if (!r.dynamic() || !r.object || !finite(impulse)) return;
+  if (!r.dynamic() || !r.object || !physicschecks::finite(impulse)) return;
   auto* body = btRigidBody::upcast(r.object.get());
   body->activate(true);
   body->applyCentralImpulse(toBt(impulse));
@@ -1404,7 +1198,7 @@ glm::vec3 PhysicsWorld::velocity(ColliderHandle h) const {
 
 void PhysicsWorld::setVelocity(ColliderHandle h, glm::vec3 v) {
   Record& r = impl_->get(h);
-  if (!r.dynamic() || !r.object || !finite(v)) return;
+  if (!r.dynamic() || !r.object || !physicschecks::finite(v)) return;
   auto* body = btRigidBody::upcast(r.object.get());
   body->activate(true);
   body->setLinearVelocity(toBt(v));
@@ -1413,7 +1207,7 @@ void PhysicsWorld::setVelocity(ColliderHandle h, glm::vec3 v) {
 const std::vector<ColliderHandle>& PhysicsWorld::movedBodies() const { return impl_->moved; }
 
 ColliderHandle PhysicsWorld::addCharacter(const CharacterDesc& desc) {
-  validateCharacter(desc);
+  physicschecks::character(desc);
   Record& r = impl_->allocate();
   r.isCharacter = true;
   r.character = desc;
@@ -1429,7 +1223,7 @@ ColliderHandle PhysicsWorld::addCharacter(const CharacterDesc& desc) {
 
 void PhysicsWorld::setCharacter(ColliderHandle h, const CharacterDesc& desc) {
   Record& r = impl_->character(h);
-  validateCharacter(desc);
+  physicschecks::character(desc);
   const bool wasEnabled = r.desc.enabled;
   r.character = desc;
   r.desc.shape = ShapeDesc::capsule(desc.radius, desc.height, desc.center);
@@ -1493,7 +1287,8 @@ const std::vector<TriggerEvent>& PhysicsWorld::pendingTriggerEvents() const { re
 std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                 std::uint32_t layerMask, bool includeTriggers) const {
   const float dirLen = glm::length(direction);
-  if (!(dirLen > 1e-8f) || !(maxDistance > 0.0f) || !finite(origin) || !finite(direction)) return std::nullopt;
+  if (!(dirLen > 1e-8f) || !(maxDistance > 0.0f) || !physicschecks::finite(origin) || !physicschecks::finite(direction))
+    return std::nullopt;
   const glm::vec3 dir = direction / dirLen;
   const RayResult r = impl_->castRay(origin, dir, std::min(maxDistance, 1e5f), layerMask, includeTriggers, nullptr);
   if (!r.record) return std::nullopt;
@@ -1507,9 +1302,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
 }
 
 bool PhysicsWorld::checkSphere(glm::vec3 center, float radius, std::uint32_t layerMask, bool includeTriggers) const {
-  require(std::isfinite(radius) && radius >= 0.0f,
-          [&] { return std::string("sphere check radius must not be negative, got " + num(radius)); });
-  require(finite(center), [&] { return std::string("sphere check center must be finite, got " + vec(center)); });
+  physicschecks::sphereQuery(center, radius, "sphere check");
   bool any = false;
   impl_->sphereQuery(center, radius, layerMask, includeTriggers, [&any](Record&) { any = true; });
   return any;
@@ -1517,9 +1310,7 @@ bool PhysicsWorld::checkSphere(glm::vec3 center, float radius, std::uint32_t lay
 
 void PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::uint32_t layerMask, bool includeTriggers,
                                  std::vector<ColliderHandle>& out) const {
-  require(std::isfinite(radius) && radius >= 0.0f,
-          [&] { return std::string("sphere overlap radius must not be negative, got " + num(radius)); });
-  require(finite(center), [&] { return std::string("sphere overlap center must be finite, got " + vec(center)); });
+  physicschecks::sphereQuery(center, radius, "sphere overlap");
   out.clear();
   std::vector<Record*>& found = impl_->candidates;
   found.clear();

@@ -22,7 +22,7 @@ std::optional<RayHit> rayCapsule(glm::vec3 origin, glm::vec3 dir, float radius, 
 // Front faces only: the front is where (b - a) x (c - a) points.
 std::optional<RayHit> rayTriangle(glm::vec3 origin, glm::vec3 dir, glm::vec3 a, glm::vec3 b, glm::vec3 c, float maxT);
 // Entry distance of a ray into an axis-aligned box (0 when it starts inside), if within maxT.
-bool rayAabb(glm::vec3 origin, glm::vec3 invDir, glm::vec3 lo, glm::vec3 hi, float maxT, float& tEnter, float& tExit);
+bool rayAabb(glm::vec3 origin, glm::vec3 dir, glm::vec3 lo, glm::vec3 hi, float maxT, float& tEnter, float& tExit);
 
 glm::vec3 closestOnSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b);
 glm::vec3 closestOnTriangle(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec3 c);

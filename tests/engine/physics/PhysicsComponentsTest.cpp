@@ -401,22 +401,29 @@ TEST_P(RefusedData, NamesThePlaceAndWhatWasExpected) {
   EXPECT_EQ(engine.world().find("/Bad"), nullptr) << "nothing is half-loaded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, RefusedData,
-                         ::testing::Values(BadData{R"({"type": "BoxCollider", "size": [1, -2, 1]})",
-                                                   "/objects/0/components/1/size", "none below 0"},
-                                           BadData{R"({"type": "SphereCollider", "radius": -0.5})",
-                                                   "/objects/0/components/1/radius", "not below 0"},
-                                           BadData{R"({"type": "CharacterController", "skinWidth": -1})",
-                                                   "/objects/0/components/1/skinWidth", "not below 0"},
-                                           BadData{R"({"type": "TerrainCollider", "heights": [0, 0.5, 1]})",
-                                                   "/objects/0/components/1/heights", "square number"},
-                                           BadData{R"({"type": "TerrainCollider", "heights": [0, 0.5, 1, 2]})",
-                                                   "/objects/0/components/1/heights/3", "between 0 and 1"},
-                                           BadData{R"({"type": "TerrainCollider", "resolution": 1})",
-                                                   "/objects/0/components/1/resolution", "from 2 to 4097"},
-                                           BadData{R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]],
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RefusedData,
+    ::testing::Values(
+        BadData{R"({"type": "BoxCollider", "size": [1, -2, 1]})", "/objects/0/components/1/size", "none below 0"},
+        BadData{R"({"type": "SphereCollider", "radius": -0.5})", "/objects/0/components/1/radius", "not below 0"},
+        BadData{R"({"type": "CharacterController", "skinWidth": -1})", "/objects/0/components/1/skinWidth",
+                "not below 0"},
+        BadData{R"({"type": "CharacterController", "radius": 0})", "/objects/0/components/1/radius", "greater than 0"},
+        BadData{R"({"type": "CharacterController", "radius": 0.5, "height": 0.9})", "/objects/0/components/1/height",
+                "twice the radius"},
+        BadData{R"({"type": "CharacterController"}, {"type": "CharacterController"})", "/objects/0/components/2",
+                "no other CharacterController"},
+        BadData{R"({"type": "TerrainCollider", "size": [0, 10, 100]})", "/objects/0/components/1/size",
+                "greater than 0 in x and z"},
+        BadData{R"({"type": "TerrainCollider", "heights": [0, 0.5, 1]})", "/objects/0/components/1/heights",
+                "square number"},
+        BadData{R"({"type": "TerrainCollider", "heights": [0, 0.5, 1, 2]})", "/objects/0/components/1/heights/3",
+                "between 0 and 1"},
+        BadData{R"({"type": "TerrainCollider", "resolution": 1})", "/objects/0/components/1/resolution",
+                "from 2 to 4097"},
+        BadData{R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]],
                                                        "triangles": [0, 1, 3]})",
-                                                   "/objects/0/components/1/triangles", "valid vertex indices"}));
+                "/objects/0/components/1/triangles", "valid vertex indices"}));
 
 }  // namespace
 }  // namespace prowl
