@@ -46,18 +46,4 @@ void AudioRecorder::clear() {
   stops_ = 0;
 }
 
-nlohmann::json AudioRecorder::toJson(std::size_t index) const {
-  nlohmann::json plays = nlohmann::json::array();
-  for (const auto& p : since(index))
-    plays.push_back({{"clip", p.clip},
-                     {"source", p.source},
-                     {"volume", p.volume},
-                     {"listenerVolume", p.listenerVolume},
-                     {"loop", p.loop},
-                     {"oneShot", p.oneShot},
-                     {"frame", p.frame},
-                     {"time", p.time}});
-  return {{"plays", plays}, {"next", next()}};
-}
-
 }  // namespace prowl

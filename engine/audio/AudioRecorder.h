@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +38,6 @@ class AudioRecorder : public AudioBackend {
   std::size_t stops() const { return stops_; }
   const std::vector<AudioPlay>& recent() const { return plays_; }
   void clear();
-
-  // The answer of the automation `sounds` request: {"plays": [...], "next": n}.
-  nlohmann::json toJson(std::size_t since) const;
 
  private:
   static constexpr std::size_t kKeep = 20000;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/DataError.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 namespace {
@@ -545,15 +546,8 @@ AudioClip SoundSynth::build(const nlohmann::json& recipe, const std::string& nam
 }
 
 AudioClip SoundSynth::buildFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) throw DataError(path.string(), "", "a readable sound recipe file");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DataError(path.string(), "byte " + std::to_string(e.byte), "well-formed JSON");
-  }
-  return build(j, path.stem().string(), path.string());
+  const std::string file = JsonReader::assetName(path);
+  return build(JsonReader::readFile(path, file), path.stem().string(), file);
 }
 
 }  // namespace prowl

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/FxSystem.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
@@ -28,6 +29,12 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
   t.op("play", [](ParticleSystem& p) { p.play(true); });
   t.op("stop", [](ParticleSystem& p) { p.stop(true); });
   t.op("clear", [](ParticleSystem& p) { p.clear(true); });
+  t.check([](ParticleSystem& p, const ReadContext& where) {
+    const std::string range = "from 0 to " + std::to_string(limits::kMaxParticles);
+    if (p.maxParticles < 0 || p.maxParticles > limits::kMaxParticles)
+      where.at("maxParticles").fail("a particle count " + range);
+    if (p.burstCount < 0 || p.burstCount > limits::kMaxParticles) where.at("burstCount").fail("a burst " + range);
+  });
 }
 
 ParticleSystem::~ParticleSystem() { unregister(); }

@@ -38,6 +38,13 @@ void CharacterController::describe(TypeBuilder<CharacterController>& t) {
   t.property("velocity", &CharacterController::velocity);
   t.property("isGrounded", &CharacterController::isGrounded);
   t.op("move", [](CharacterController& self, glm::vec3 d) { return int(self.move(d)); });
+  t.check([](CharacterController& self, const ReadContext& where) {
+    if (!(self.radius_.value > 0)) where.at("radius").fail("a radius above 0");
+    if (!(self.height_.value > 0)) where.at("height").fail("a height above 0");
+    // The mover drives the object's position: two would fight over it.
+    if (self.gameObject().getComponents<CharacterController>().size() > 1)
+      where.fail("one CharacterController per object (" + self.gameObject().path() + " has more)");
+  });
 }
 
 CharacterDesc CharacterController::desc() const {

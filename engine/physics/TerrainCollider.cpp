@@ -48,6 +48,7 @@ void TerrainCollider::describe(TypeBuilder<TerrainCollider>& t) {
   t.check([](TerrainCollider& self, const ReadContext& where) {
     if (self.heights_.values.empty() && (self.resolution_ < 2 || self.resolution_ > 4097))
       where.at("resolution").fail("a resolution from 2 to 4097");
+    if (!(self.size_.value.x > 0 && self.size_.value.z > 0)) where.at("size").fail("a size above 0 across (x and z)");
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
@@ -14,12 +15,15 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine), loader_(engine) {}
 void SceneManager::readBuildOrder() {
   const auto path = engine_.assetPath("build.json");
   if (!std::filesystem::exists(path)) return;
-  Json doc = SceneLoader::readJson(path);
+  Json doc = JsonReader::readFile(path, "build.json");
   ReadContext c;
   c.file = "build.json";
   if (!doc.is_object() || !doc.contains("scenes")) c.fail("{ \"scenes\": [names] }");
   std::vector<std::string> names;
   FieldCodec<std::vector<std::string>>::read(doc["scenes"], names, c.at("scenes"));
+  // A wrong entry is this file's fault, found now rather than when the game reaches that index.
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!exists(names[i])) c.at("scenes").at(i).fail("the name of a scene in scenes/ (" + names[i] + " is not one)");
   buildOrder_ = std::move(names);
 }
 
@@ -57,7 +61,7 @@ Json readScene(Engine& e, const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
       !std::filesystem::exists(e.assetPath(file)))
     throw DataError(file, "", "an existing scene (" + name + " was not found)");
-  return SceneLoader::readJson(e.assetPath(file));
+  return JsonReader::readFile(e.assetPath(file), file);
 }
 }  // namespace
 

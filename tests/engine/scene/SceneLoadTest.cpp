@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Binding.h"
+#include "engine/scene/JsonReader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -335,7 +336,7 @@ TEST_F(SceneLoadTest, MalformedJsonNamesLineAndColumn) {
   const auto file = engine.dataDir() / "broken.json";
   std::ofstream(file) << "{\n  \"objects\": [\n    {\"name\": }\n]}";
   try {
-    SceneLoader::readJson(file);
+    JsonReader::readFile(file);
     FAIL();
   } catch (const DataError& e) {
     EXPECT_EQ(e.place(), "line 3 column 14");
