@@ -12,10 +12,12 @@ inline constexpr int kMaxNesting = 64;
 inline constexpr std::size_t kMaxObjectsPerScene = 50'000;
 // Templates that place templates that place templates...
 inline constexpr int kMaxTemplateDepth = 16;
-// Sound recipes: layers, notes after repeats are expanded, and the length of the clip.
+// Sound recipes: layers, notes after repeats are expanded, the length of the clip and the time
+// all notes sound together (what synthesis costs).
 inline constexpr std::size_t kMaxSoundLayers = 64;
 inline constexpr std::size_t kMaxSoundNotes = 4'096;
 inline constexpr double kMaxSoundSeconds = 60.0;
+inline constexpr double kMaxSynthesisSeconds = 600.0;
 // Particles one system may keep alive at once.
 inline constexpr int kMaxParticles = 100'000;
 // Frames one `step` or `run` request may advance (ten minutes at 60 frames a second), so the

@@ -55,9 +55,12 @@ class Builder : public nlohmann::detail::json_sax_dom_parser<Json> {
   explicit Builder(Json& out) : json_sax_dom_parser(out, false) {}
 
   bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& ex) {
-    offset = position > 0 ? position - 1 : 0;
-    // 406: a number that does not fit a double (1e400); everything else is malformed text.
-    expected = ex.id == 406 ? "a number within the range of a double (" + token + " is not)" : "well-formed JSON";
+    // 406: a number that does not fit a double (1e400), placed where it starts; everything else is
+    // malformed text, placed at the character that broke it.
+    const bool range = ex.id == 406;
+    const std::size_t back = range ? token.size() : 1;
+    offset = position >= back ? position - back : 0;
+    expected = range ? "a number within the range of a double (" + token + " is not)" : "well-formed JSON";
     return false;
   }
 
