@@ -207,7 +207,7 @@ TEST(ScreenshotPath, OnlyAPngInAnExistingFolderWithoutNulBytes) {
   const auto path = [](const std::string& p) { return Automation::screenshotPath(json{{"path", p}}); };
   EXPECT_EQ(path((dir / "shot.png").string()), dir / "shot.png");
   EXPECT_EQ(path("shot.png"), std::filesystem::path("shot.png"));
-  for (const std::string bad :
+  for (const std::string& bad :
        {(dir / "shot.txt").string(), (dir / "no/such/folder/shot.png").string(), (dir / "shot").string(),
         dir.string() + "/.png", (dir / "a.png").string() + '\0' + ".sh", std::string(1, '\0')})
     EXPECT_THROW(path(bad), AutomationError) << bad;
