@@ -1,6 +1,8 @@
 // Particle system component: settings, hierarchy-wide play and stop, per-frame simulation.
 #include "engine/fx/ParticleSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/FxSystem.h"
@@ -78,7 +80,8 @@ void ParticleSystem::applySettings() {
   s.startColor = startColor;
   s.gravityModifier = gravityModifier;
   s.coneAngle = coneAngle;
-  s.maxParticles = maxParticles;
+  // Automation may set a count that data could not; the emitter never goes past the limit.
+  s.maxParticles = std::clamp(maxParticles, 0, limits::kMaxParticles);
 }
 
 void ParticleSystem::play(bool withChildren) {

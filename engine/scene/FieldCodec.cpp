@@ -68,7 +68,8 @@ void FieldCodec<LayerMask>::read(const Json& j, LayerMask& v, const ReadContext&
     LayerMask m;
     for (std::size_t i = 0; i < j.size(); ++i) {
       int layer = -1;
-      if (j[i].is_number_integer()) layer = j[i].get<int>();
+      if (j[i].is_number_integer() && j[i].get<std::int64_t>() >= 0 && j[i].get<std::int64_t>() <= 31)
+        layer = j[i].get<int>();
       if (j[i].is_string())
         if (auto l = layers::byName(j[i].get<std::string>())) layer = *l;
       if (layer < 0 || layer > 31) c.at(i).fail("a layer number 0-31 or a layer name");

@@ -50,7 +50,8 @@ void applyObjectHeader(GameObject& o, const Json& j, const ReadContext& c) {
   }
   if (auto it = j.find("layer"); it != j.end()) {
     int layer = -1;
-    if (it->is_number_integer()) layer = it->get<int>();
+    if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= 31)
+      layer = it->get<int>();
     if (it->is_string())
       if (auto l = layers::byName(it->get<std::string>())) layer = *l;
     if (layer < 0 || layer > 31) c.at("layer").fail("a layer number 0-31 or a layer name");

@@ -325,12 +325,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownKey", R"({"objects":[{"name":"Partial","colour":1}]})", "/objects/0/colour", "an object key"},
         BadCase{"NoName", R"({"objects":[{"name":"Partial"},{"tag":"x"}]})", "/objects/1/name", "an object name"},
         BadCase{"BadLayer", R"({"objects":[{"name":"Partial","layer":40}]})", "/objects/0/layer", "a layer"},
+        BadCase{"LayerThatWouldWrap", R"({"objects":[{"name":"Partial","layer":4294967296}]})", "/objects/0/layer",
+                "a layer"},
+        BadCase{"CountPastInt",
+                R"({"objects":[{"name":"Partial","components":[{"type":"Holder","count":2147483648}]}]})",
+                "/objects/0/components/0/count", "a whole number from -2147483648 to 2147483647"},
+        BadCase{"SpeedPastFloat", R"({"objects":[{"name":"Partial","components":[{"type":"Holder","speed":1e39}]}]})",
+                "/objects/0/components/0/speed", "within the range of a float"},
         BadCase{"ShortVector", R"({"objects":[{"name":"Partial","position":[1,2]}]})", "/objects/0/position",
                 "a list of 3 numbers"},
         BadCase{"MissingPrefab",
                 R"({"objects":[{"name":"Partial","components":[{"type":"Holder","thing":"prefab:NoSuchThing"}]}]})",
                 "/objects/0/components/0/thing", "an existing template"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Documents built in code skip the file reader's nesting limit; the loader keeps its own.
+TEST_F(SceneLoadTest, ChildrenNestedPastTheLimitAreRefusedNotRecursedInto) {
+  nlohmann::json leaf = {{"name", "Leaf"}};
+  for (int i = 0; i < 100000; ++i) leaf = {{"name", "Partial"}, {"children", nlohmann::json::array({std::move(leaf)})}};
+  try {
+    engine.scenes().loadInline({{"objects", nlohmann::json::array({std::move(leaf)})}}, "Deep");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_NE(e.expected().find("children nested at most 64 deep"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(engine.world().find("/Partial"), nullptr);
+}
 
 TEST_F(SceneLoadTest, MalformedJsonNamesLineAndColumn) {
   const auto file = engine.dataDir() / "broken.json";
