@@ -8,6 +8,7 @@
 #include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
@@ -61,7 +62,7 @@ VoiceId AudioSystem::play(const std::string& clip, float scale, bool loop, bool 
   if (!data) {
     // Once per name: a hub bound to a missing clip would otherwise fill the log every click.
     if (reported_.insert(clip).second)
-      engine_->log().error("audio: no clip named '" + clip + "' in " + clips_.directory().string());
+      engine_->log().error("audio: no clip named '" + clip + "' in " + JsonReader::assetName(clips_.directory()));
     return 0;
   }
   const Time& t = engine_->time();
