@@ -21,9 +21,6 @@ void SceneManager::readBuildOrder() {
   if (!doc.is_object() || !doc.contains("scenes")) c.fail("{ \"scenes\": [names] }");
   std::vector<std::string> names;
   FieldCodec<std::vector<std::string>>::read(doc["scenes"], names, c.at("scenes"));
-  // A wrong entry is this file's fault, found now rather than when the game reaches that index.
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (!exists(names[i])) c.at("scenes").at(i).fail("the name of a scene in scenes/ (" + names[i] + " is not one)");
   buildOrder_ = std::move(names);
 }
 
@@ -42,7 +39,12 @@ bool SceneManager::exists(std::string_view name) const {
 std::string SceneManager::nameOf(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size()))
     throw DataError("build.json", "/scenes", "a scene at build index " + std::to_string(buildIndex));
-  return buildOrder_[static_cast<std::size_t>(buildIndex)];
+  const std::string& name = buildOrder_[static_cast<std::size_t>(buildIndex)];
+  // A wrong entry is the fault of build.json, not of a scene file that was never there.
+  if (!exists(name))
+    throw DataError("build.json", "/scenes/" + std::to_string(buildIndex),
+                    "the name of a scene in scenes/ (" + name + " is not one)");
+  return name;
 }
 
 void SceneManager::load(std::string_view name) { pending_ = Request{std::string(name), nullptr, nullptr}; }
@@ -69,6 +71,8 @@ void SceneManager::loadNow(std::string_view name) {
   const std::string n(name);
   switchTo(n, readScene(engine_, n));
 }
+
+void SceneManager::loadNow(int buildIndex) { loadNow(nameOf(buildIndex)); }
 
 void SceneManager::loadInline(const Json& doc, std::string name) { switchTo(name, doc); }
 

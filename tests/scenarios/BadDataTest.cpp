@@ -21,8 +21,9 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct BadData {
   const char* name;
-  Files files;          // written over the copied assets
-  std::string message;  // in the refusal: "file: at place: expected ..."
+  Files files;                // written over the copied assets
+  std::string message;        // in the refusal: "file: at place: expected ..."
+  std::string scene = "Bad";  // empty: the first of the build order
 };
 
 void PrintTo(const BadData& c, std::ostream* os) { *os << c.name; }
@@ -100,7 +101,7 @@ std::vector<BadData> cases() {
        {{"scenes/Bad.json", objectWith(R"({"type":"ModelRenderer","model":"rock"})")},
         {"models/rock.json", R"({"parts":[{"name":"base","shape":"sphere","scale":[1e308,1,1]}]})"}},
        "models/rock.json: at /parts/0/scale/0: expected a number within the range of a float"},
-      {"BadBuildOrderEntry", {{"build.json", R"({"scenes":["Start","NoSuchScene"]})"}}, "build.json: at /scenes/1"},
+      {"BadBuildOrderEntry", {{"build.json", R"({"scenes":["NoSuchScene","Start"]})"}}, "build.json: at /scenes/0", ""},
       {"HundredMillionParticles",
        {{"scenes/Bad.json", objectWith(R"({"type":"ParticleSystem","maxParticles":100000000})")}},
        "scenes/Bad.json: at /objects/0/components/0/maxParticles"},
@@ -160,9 +161,10 @@ class BadDataTest : public ::testing::TestWithParam<BadData> {
 
 TEST_P(BadDataTest, IsRefusedWithStatusTwoNamingTheFileAndPlace) {
   std::string err;
-  const int code = test::runProwl({"--headless", "--frames", "30", "--assets", (root_ / "assets").string(),
-                                   "--data-dir", (root_ / "data").string(), "--scene", "Bad"},
-                                  &err, 60);
+  std::vector<std::string> args = {
+      "--headless", "--frames", "30", "--assets", (root_ / "assets").string(), "--data-dir", (root_ / "data").string()};
+  if (!GetParam().scene.empty()) args.insert(args.end(), {"--scene", GetParam().scene});
+  const int code = test::runProwl(args, &err, 60);
   ASSERT_NE(code, test::kTimedOut) << "still running after 60 s";
   ASSERT_LT(code, 128) << "ended by signal " << code - 128 << ": " << err;
   EXPECT_EQ(code, 2) << err;
