@@ -156,7 +156,7 @@ int run(const Options& o) {
   if (!o.scene.empty())
     engine.scenes().loadNow(o.scene);
   else if (!engine.scenes().buildOrder().empty())
-    engine.scenes().loadNow(engine.scenes().buildOrder().front());
+    engine.scenes().loadNow(0);
   int code = 0;
   if (o.headless) {
     code = runHeadless(engine, o);

@@ -12,20 +12,56 @@
 
 namespace prowl {
 
+namespace {
+
+// {"name": value} of every parameter of the controller, for automation and debugging.
+Json parametersOf(const AnimatorStateMachine* machine) {
+  Json out = Json::object();
+  if (!machine) return out;
+  const auto& params = machine->controller().parameters();
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const auto& p = params[i];
+    if (p.type == AnimatorParameterType::Float) {
+      float v = 0;
+      machine->getFloat(p.id, v);
+      out[p.name] = v;
+    } else if (p.type == AnimatorParameterType::Int) {
+      int v = 0;
+      machine->getInt(p.id, v);
+      out[p.name] = v;
+    } else {
+      bool v = false;
+      machine->getBool(p.id, v);
+      out[p.name] = v;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void Animator::describe(TypeBuilder<Animator>& t) {
   t.name("Animator");
   t.field("controller", &Animator::controller, std::string());
   // A controller that cannot be read refuses the scene, not just this animator.
   t.check([](Animator& a, const ReadContext& where) {
     if (a.controller.empty() || !where.engine) return;
-    if (auto* sys = where.engine->system<AnimationSystem>()) sys->controller(a.controller);
+    auto* sys = where.engine->system<AnimationSystem>();
+    if (!sys) return;
+    try {
+      sys->controller(a.controller);
+    } catch (const DataError& e) {
+      // A missing controller is this field's fault; a broken one is named by its own file.
+      if (e.place().empty()) where.at("controller").fail(e.expected());
+      throw;
+    }
   });
   t.field("speed", &Animator::speed, 1.0f);
   t.field("keepStateOnDisable", &Animator::keepStateOnDisable, false);
   t.property("currentState", [](const Animator& a) { return a.currentStateName(); });
   t.property("normalizedTime", [](const Animator& a) { return a.normalizedTime(); });
   t.property("isInTransition", [](const Animator& a) { return a.isInTransition(); });
-  t.property("parameters", [](const Animator& a) { return a.parametersJson(); });
+  t.property("parameters", [](Animator& a) { return parametersOf(a.stateMachine()); });
   t.op("setTrigger", [](Animator& a, std::string name) { a.setTrigger(name); });
   t.op("resetTrigger", [](Animator& a, std::string name) { a.resetTrigger(name); });
   t.op("setBool", [](Animator& a, std::string name, bool v) { a.setBool(name, v); });
@@ -226,29 +262,6 @@ void Animator::play(std::string_view stateName) {
   ensureLoaded();
   if (machine_ && machine_->play(stateName)) return;
   engine().log().error("Animator on " + gameObject().path() + ": no state \"" + std::string(stateName) + "\" to play");
-}
-
-nlohmann::json Animator::parametersJson() const {
-  nlohmann::json out = nlohmann::json::object();
-  if (!machine_) return out;
-  const auto& params = machine_->controller().parameters();
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const auto& p = params[i];
-    if (p.type == AnimatorParameterType::Float) {
-      float v = 0;
-      machine_->getFloat(p.id, v);
-      out[p.name] = v;
-    } else if (p.type == AnimatorParameterType::Int) {
-      int v = 0;
-      machine_->getInt(p.id, v);
-      out[p.name] = v;
-    } else {
-      bool v = false;
-      machine_->getBool(p.id, v);
-      out[p.name] = v;
-    }
-  }
-  return out;
 }
 
 }  // namespace prowl

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +61,6 @@ class Animator : public Behaviour {
   AnimatorStateMachine* stateMachine() { return machine_.get(); }
   // Loads `name` now; a missing or bad controller leaves none and writes the reason to the log.
   void setController(std::string name);
-  // {"name": value} of every parameter, for automation and debugging.
-  nlohmann::json parametersJson() const;
 
   // Frame step 7, from the animation system.
   void advance(float dt);

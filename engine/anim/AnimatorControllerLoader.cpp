@@ -2,13 +2,17 @@
 #include "engine/anim/AnimatorControllerLoader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/DataError.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
@@ -56,12 +60,16 @@ class Reader {
   float number(const json& v, const std::string& place) const {
     if (!v.is_number()) fail(place, "a number");
     double d = v.get<double>();
-    if (!std::isfinite(d)) fail(place, "a finite number");
+    // A double such as 1e308 is finite but would become an infinite float.
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+      fail(place, "a number within the range of a float");
     return static_cast<float>(d);
   }
 
   int integer(const json& v, const std::string& place) const {
-    if (!v.is_number_integer()) fail(place, "an integer");
+    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() > INT_MAX) ||
+        v.get<std::int64_t>() < INT_MIN || v.get<std::int64_t>() > INT_MAX)
+      fail(place, "a whole number from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
     return v.get<int>();
   }
 
@@ -323,21 +331,12 @@ std::shared_ptr<const AnimatorController> AnimatorControllerLoader::fromJson(con
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::fromText(const std::string& text,
                                                                              const std::string& name,
                                                                              const std::string& file) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw DataError(file, "/", std::string("well-formed JSON (") + e.what() + ")");
-  }
-  return fromJson(doc, name, file);
+  return fromJson(JsonReader::parse(text, file), name, file);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::fromFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path.string(), "/", "a readable animator controller file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return fromText(ss.str(), path.stem().string(), path.string());
+  const std::string file = JsonReader::assetName(path);
+  return fromJson(JsonReader::readFile(path, file), path.stem().string(), file);
 }
 
 }  // namespace prowl

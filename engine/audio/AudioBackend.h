@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/AudioClip.h"
 
@@ -18,7 +19,7 @@ struct AudioVoice {
   float volume = 1;  // 0..1: the source's volume times the one-shot scale; the listener volume apart
   bool loop = false;
   bool oneShot = false;
-  std::string source;  // path of the source's object, "" when played without one
+  std::string_view source;  // path of the source's object, "" without one; valid during play() only
   long frame = 0;
   double time = 0;      // scaled seconds
   double realtime = 0;  // unscaled seconds

@@ -1,11 +1,16 @@
 // Clips by name, built or decoded on first use and cached.
 #include "engine/audio/AudioClipLibrary.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
+#include "engine/audio/AudioClipCache.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/audio/WavCodec.h"
 #include "engine/core/DataError.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
@@ -14,6 +19,32 @@ AudioClipLibrary::AudioClipLibrary(std::filesystem::path directory) : directory_
 void AudioClipLibrary::setDirectory(std::filesystem::path directory) {
   directory_ = std::move(directory);
   failed_.clear();
+}
+
+void AudioClipLibrary::setCache(std::filesystem::path folder, std::function<void(const std::string&)> report) {
+  cacheFolder_ = std::move(folder);
+  report_ = std::move(report);
+}
+
+std::shared_ptr<const AudioClip> AudioClipLibrary::buildRecipe(const std::string& name,
+                                                               const std::filesystem::path& recipe) const {
+  const std::string file = JsonReader::assetName(recipe);
+  std::ifstream in(recipe, std::ios::binary);
+  if (!in) throw DataError(file, "", "a readable sound recipe file");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string recipeText = text.str();
+  const auto synthesise = [&] { return SoundSynth::build(JsonReader::parse(recipeText, file), name, file); };
+  if (cacheFolder_.empty()) return std::make_shared<const AudioClip>(synthesise());
+
+  const AudioClipCache cache(cacheFolder_);
+  const std::uint64_t key = AudioClipCache::keyOf(recipeText);
+  std::string problem;
+  if (auto clip = cache.load(name, key, problem)) return std::make_shared<const AudioClip>(std::move(*clip));
+  if (!problem.empty() && report_) report_(problem);
+  auto clip = std::make_shared<const AudioClip>(synthesise());
+  if (!cache.store(key, *clip, problem) && report_) report_(problem);
+  return clip;
 }
 
 bool AudioClipLibrary::isValidName(std::string_view name) {
@@ -43,7 +74,7 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::find(const std::string& name)
   try {
     std::shared_ptr<const AudioClip> clip;
     if (std::filesystem::is_regular_file(recipe, ec))
-      clip = std::make_shared<const AudioClip>(SoundSynth::buildFile(recipe));
+      clip = buildRecipe(name, recipe);
     else if (std::filesystem::is_regular_file(wav, ec))
       clip = std::make_shared<const AudioClip>(WavCodec::load(wav));
     else

@@ -1,8 +1,9 @@
-// Clips by name: built from assets/sounds/<name>.json or decoded from <name>.wav on first use, then
-// shared. Clips made in code can be added under their own name.
+// Clips by name: built from assets/sounds/<name>.json (or read back from the clip cache) or decoded
+// from <name>.wav on first use, then shared. Clips made in code can be added under their own name.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ class AudioClipLibrary {
 
   void setDirectory(std::filesystem::path directory);
   const std::filesystem::path& directory() const { return directory_; }
+  // Keeps synthesised clips in `folder` (by recipe text) so later starts read them back;
+  // `report` hears of damaged or unwritable cache files. An empty folder synthesises every time.
+  void setCache(std::filesystem::path folder, std::function<void(const std::string&)> report);
 
   // The clip called `name`, or null when no such clip exists. A file that exists but cannot be
   // read throws DataError once; later calls answer null without reading it again.
@@ -37,7 +41,11 @@ class AudioClipLibrary {
   static bool isValidName(std::string_view name);
 
  private:
+  std::shared_ptr<const AudioClip> buildRecipe(const std::string& name, const std::filesystem::path& recipe) const;
+
   std::filesystem::path directory_;
+  std::filesystem::path cacheFolder_;
+  std::function<void(const std::string&)> report_;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   std::map<std::string, bool, std::less<>> failed_;
 };

@@ -10,6 +10,7 @@ namespace prowl {
 void AudioListener::describe(TypeBuilder<AudioListener>& t) {
   t.name("AudioListener");
   t.property("volume", &AudioListener::getVolume, &AudioListener::changeVolume);
+  t.staticProperty("volume", &AudioListener::volume, &AudioListener::setVolume);
 }
 
 float AudioListener::volume(const Engine& engine) {

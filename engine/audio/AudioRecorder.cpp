@@ -6,11 +6,18 @@
 
 namespace prowl {
 
+std::string_view AudioRecorder::intern(std::string_view name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(name).first;
+  return *it;
+}
+
 void AudioRecorder::play(const AudioVoice& voice) {
+  if (plays_.capacity() == 0) plays_.reserve(kKeep + 1);
   AudioPlay p;
   p.voice = voice.id;
-  p.clip = voice.clip ? voice.clip->name() : std::string();
-  p.source = voice.source;
+  p.clip = intern(voice.clip ? std::string_view(voice.clip->name()) : std::string_view());
+  p.source = intern(voice.source);
   p.volume = voice.volume;
   p.listenerVolume = listenerVolume_;
   p.loop = voice.loop;
@@ -18,7 +25,7 @@ void AudioRecorder::play(const AudioVoice& voice) {
   p.frame = voice.frame;
   p.time = voice.time;
   p.realtime = voice.realtime;
-  plays_.push_back(std::move(p));
+  plays_.push_back(p);
   // A long demo run plays thousands of sounds; the oldest go first, indices stay stable.
   if (plays_.size() > kKeep) {
     const std::size_t drop = plays_.size() - kKeep / 2;
@@ -44,20 +51,6 @@ void AudioRecorder::clear() {
   first_ += plays_.size();
   plays_.clear();
   stops_ = 0;
-}
-
-nlohmann::json AudioRecorder::toJson(std::size_t index) const {
-  nlohmann::json plays = nlohmann::json::array();
-  for (const auto& p : since(index))
-    plays.push_back({{"clip", p.clip},
-                     {"source", p.source},
-                     {"volume", p.volume},
-                     {"listenerVolume", p.listenerVolume},
-                     {"loop", p.loop},
-                     {"oneShot", p.oneShot},
-                     {"frame", p.frame},
-                     {"time", p.time}});
-  return {{"plays", plays}, {"next", next()}};
 }
 
 }  // namespace prowl

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +12,11 @@
 
 namespace prowl {
 
+// Names are views into the recorder's own copies, so a play is recorded without allocating.
 struct AudioPlay {
   VoiceId voice = 0;
-  std::string clip;
-  std::string source;
+  std::string_view clip;
+  std::string_view source;
   float volume = 1;
   float listenerVolume = 1;  // the global volume when it started
   bool loop = false;
@@ -40,12 +41,13 @@ class AudioRecorder : public AudioBackend {
   const std::vector<AudioPlay>& recent() const { return plays_; }
   void clear();
 
-  // The answer of the automation `sounds` request: {"plays": [...], "next": n}.
-  nlohmann::json toJson(std::size_t since) const;
-
  private:
   static constexpr std::size_t kKeep = 20000;
+  // The one copy of each clip and source name seen; a set keeps each string where it is.
+  std::string_view intern(std::string_view name);
+
   std::vector<AudioPlay> plays_;
+  std::set<std::string, std::less<>> names_;
   std::size_t first_ = 0;  // index of plays_[0] since the start
   std::size_t stops_ = 0;
   float listenerVolume_ = 1;

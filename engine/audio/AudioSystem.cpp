@@ -7,6 +7,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
@@ -16,7 +18,12 @@ float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)
 
 void AudioSystem::attach(Engine& engine) {
   engine_ = &engine;
+  // Room for the voices and source paths of a busy scene, so playing a sound allocates nothing.
+  voices_.reserve(64);
+  sourcePath_.reserve(256);
   clips_.setDirectory(engine.assetPath("sounds"));
+  if (!engine.dataDir().empty())
+    clips_.setCache(engine.dataDir() / "soundcache", [&engine](const std::string& m) { engine.log().error(m); });
 }
 
 void AudioSystem::forEachBackend(const auto& f) {
@@ -55,7 +62,7 @@ VoiceId AudioSystem::play(const std::string& clip, float scale, bool loop, bool 
   if (!data) {
     // Once per name: a hub bound to a missing clip would otherwise fill the log every click.
     if (reported_.insert(clip).second)
-      engine_->log().error("audio: no clip named '" + clip + "' in " + clips_.directory().string());
+      engine_->log().error("audio: no clip named '" + clip + "' in " + JsonReader::assetName(clips_.directory()));
     return 0;
   }
   const Time& t = engine_->time();
@@ -69,13 +76,24 @@ VoiceId AudioSystem::play(const std::string& clip, float scale, bool loop, bool 
   voice.volume = v.sent;
   voice.loop = loop;
   voice.oneShot = oneShot;
-  voice.source = owner ? owner->gameObject().path() : std::string();
+  voice.source = owner ? pathOf(*owner) : std::string_view();
   voice.frame = t.frameCount;
   voice.time = t.time;
   voice.realtime = t.realtimeSinceStartup;
-  voices_.push_back(std::move(v));
+  voices_.push_back(v);
   forEachBackend([&](AudioBackend& b) { b.play(voice); });
   return voice.id;
+}
+
+std::string_view AudioSystem::pathOf(const AudioSource& owner) {
+  const auto append = [this](const auto& self, const Transform& t) -> void {
+    if (const Transform* parent = t.parent()) self(self, *parent);
+    sourcePath_ += '/';
+    sourcePath_ += t.gameObject().name();
+  };
+  sourcePath_.clear();
+  append(append, owner.transform());
+  return sourcePath_;
 }
 
 void AudioSystem::stop(VoiceId id) {

@@ -54,6 +54,8 @@ class AudioSystem : public EngineSystem {
     double endsAt;  // unscaled seconds; loops never end on their own
   };
   float effectiveVolume(const Voice& v) const;
+  // The path of `owner`'s object, written into sourcePath_ without allocating once it is long enough.
+  std::string_view pathOf(const AudioSource& owner);
   void forEachBackend(const auto& f);
 
   Engine* engine_ = nullptr;
@@ -62,6 +64,7 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioBackend> output_;
   std::vector<Voice> voices_;
   std::set<std::string> reported_;  // clip names already logged as missing
+  std::string sourcePath_;
   VoiceId nextId_ = 1;
   float volume_ = 1;
   bool shutDown_ = false;

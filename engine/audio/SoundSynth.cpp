@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/core/DataError.h"
+#include "engine/scene/DataLimits.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 namespace {
@@ -161,6 +163,8 @@ class RecipeReader {
     if (!j.contains("layers")) refuse("/layers", "a list of layers (the field is required)");
     const auto& layers = j.at("layers");
     if (!layers.is_array() || layers.empty()) refuse("/layers", "a list of at least one layer", &layers);
+    if (layers.size() > limits::kMaxSoundLayers)
+      refuse("/layers", "at most " + std::to_string(limits::kMaxSoundLayers) + " layers");
     for (std::size_t i = 0; i < layers.size(); ++i)
       r.layers.push_back(readLayer(layers[i], "/layers/" + std::to_string(i)));
     return r;
@@ -173,61 +177,55 @@ class RecipeReader {
               {"source", "gain", "pan", "duty", "start", "beat", "duration", "freq", "freqEnd", "notes", "glide",
                "envelope", "filters", "tremolo", "repeat"});
     Layer l;
-    if (!j.contains("source")) refuse(ptr + "/source", "a source: sine, square, saw, triangle, white or pink");
-    const auto& src = j.at("source");
-    static const std::pair<const char*, Source> kSources[] = {{"sine", Source::Sine},   {"square", Source::Square},
-                                                              {"saw", Source::Saw},     {"triangle", Source::Triangle},
-                                                              {"white", Source::White}, {"pink", Source::Pink}};
-    bool found = false;
-    if (src.is_string())
-      for (const auto& [n, s] : kSources)
-        if (src.get<std::string>() == n) {
-          l.source = s;
-          found = true;
-        }
-    if (!found) refuse(ptr + "/source", "one of sine, square, saw, triangle, white, pink", &src);
+    l.source = readSource(j, ptr);
     const bool tone = l.source != Source::White && l.source != Source::Pink;
-
     l.gain = number(
         j, "gain", ptr, 1.0, [](double d) { return d >= 0; }, "a gain of 0 or more");
     l.pan = number(
         j, "pan", ptr, 0.0, [](double d) { return d >= -1 && d <= 1; }, "a pan from -1 (left) to 1 (right)");
     l.duty = number(
         j, "duty", ptr, 0.5, [](double d) { return d > 0 && d < 1; }, "a duty cycle between 0 and 1");
+    l.linearGlide = readGlide(j, ptr);
+    const std::vector<Note> notes = readNotes(j, ptr, tone);
+    if (j.contains("envelope")) l.envelope = readEnvelope(j.at("envelope"), ptr + "/envelope");
+    if (j.contains("filters")) l.filters = readFilters(j.at("filters"), ptr + "/filters");
+    if (j.contains("tremolo")) readTremolo(j.at("tremolo"), ptr + "/tremolo", l);
+    l.notes = repeated(notes, j.contains("repeat") ? readRepeat(j.at("repeat"), ptr + "/repeat") : Repeat{}, ptr);
+    if (tone)
+      for (const Note& n : l.notes)
+        if (n.pitch >= kSampleRate / 2 || n.pitchEnd >= kSampleRate / 2)
+          refuse(ptr + "/repeat/pitchRatio", "repeats that stay below 22050 Hz");
+    return l;
+  }
+
+  Source readSource(const nlohmann::json& j, const std::string& ptr) const {
+    static const std::pair<const char*, Source> kSources[] = {{"sine", Source::Sine},   {"square", Source::Square},
+                                                              {"saw", Source::Saw},     {"triangle", Source::Triangle},
+                                                              {"white", Source::White}, {"pink", Source::Pink}};
+    if (!j.contains("source")) refuse(ptr + "/source", "a source: sine, square, saw, triangle, white or pink");
+    const auto& src = j.at("source");
+    if (src.is_string())
+      for (const auto& [n, s] : kSources)
+        if (src.get<std::string>() == n) return s;
+    refuse(ptr + "/source", "one of sine, square, saw, triangle, white, pink", &src);
+  }
+
+  bool readGlide(const nlohmann::json& j, const std::string& ptr) const {
+    if (!j.contains("glide")) return false;
+    const auto& g = j.at("glide");
+    if (g == "linear") return true;
+    if (g != "exp") refuse(ptr + "/glide", "\"exp\" or \"linear\"", &g);
+    return false;
+  }
+
+  // The layer's notes before repeats: a list of "notes", or one note from "duration" and "freq".
+  std::vector<Note> readNotes(const nlohmann::json& j, const std::string& ptr, bool tone) const {
     const double start = number(
         j, "start", ptr, 0.0, [](double d) { return d >= 0; }, "a start time of 0 or more seconds");
     const double beat = number(
         j, "beat", ptr, 1.0, [](double d) { return d > 0; }, "a beat length above 0 seconds");
-    if (j.contains("glide")) {
-      const auto& g = j.at("glide");
-      if (g == "linear")
-        l.linearGlide = true;
-      else if (g != "exp")
-        refuse(ptr + "/glide", "\"exp\" or \"linear\"", &g);
-    }
-
     std::vector<Note> notes;
-    if (j.contains("notes")) {
-      if (j.contains("duration") || j.contains("freq") || j.contains("freqEnd"))
-        refuse(ptr, "either \"notes\" or \"duration\"/\"freq\", not both");
-      const auto& list = j.at("notes");
-      if (!list.is_array() || list.empty()) refuse(ptr + "/notes", "a list of at least one note", &list);
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string np = ptr + "/notes/" + std::to_string(i);
-        const auto& nj = list[i];
-        requireObject(nj, np);
-        checkKeys(nj, np, {"at", "length", "pitch", "pitchEnd", "gain"});
-        Note n;
-        n.at = start + beat * number(
-                                  nj, "at", np, std::nullopt, [](double d) { return d >= 0; }, "a start of 0 or more");
-        n.length = beat * number(
-                              nj, "length", np, std::nullopt, [](double d) { return d > 0; }, "a length above 0");
-        n.gain = number(
-            nj, "gain", np, 1.0, [](double d) { return d >= 0; }, "a gain of 0 or more");
-        readPitches(nj, "pitch", "pitchEnd", np, tone, n);
-        notes.push_back(n);
-      }
-    } else {
+    if (!j.contains("notes")) {
       Note n;
       n.at = start;
       n.length = number(
@@ -235,93 +233,121 @@ class RecipeReader {
           "a duration above 0 seconds, or a list of \"notes\"");
       readPitches(j, "freq", "freqEnd", ptr, tone, n);
       notes.push_back(n);
+      return notes;
     }
-
-    if (j.contains("envelope")) {
-      const auto& e = j.at("envelope");
-      const std::string ep = ptr + "/envelope";
-      requireObject(e, ep);
-      checkKeys(e, ep, {"attack", "decay", "sustain", "release"});
-      auto nonNeg = [](double d) { return d >= 0; };
-      l.envelope.attack = number(e, "attack", ep, 0.005, nonNeg, "0 or more seconds");
-      l.envelope.decay = number(e, "decay", ep, 0.0, nonNeg, "0 or more seconds");
-      l.envelope.sustain = number(
-          e, "sustain", ep, 1.0, [](double d) { return d >= 0 && d <= 1; }, "a level from 0 to 1");
-      l.envelope.release = number(e, "release", ep, 0.02, nonNeg, "0 or more seconds");
+    if (j.contains("duration") || j.contains("freq") || j.contains("freqEnd"))
+      refuse(ptr, "either \"notes\" or \"duration\"/\"freq\", not both");
+    const auto& list = j.at("notes");
+    if (!list.is_array() || list.empty()) refuse(ptr + "/notes", "a list of at least one note", &list);
+    if (list.size() > limits::kMaxSoundNotes)
+      refuse(ptr + "/notes", "at most " + std::to_string(limits::kMaxSoundNotes) + " notes");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string np = ptr + "/notes/" + std::to_string(i);
+      const auto& nj = list[i];
+      requireObject(nj, np);
+      checkKeys(nj, np, {"at", "length", "pitch", "pitchEnd", "gain"});
+      Note n;
+      n.at = start + beat * number(
+                                nj, "at", np, std::nullopt, [](double d) { return d >= 0; }, "a start of 0 or more");
+      n.length = beat * number(
+                            nj, "length", np, std::nullopt, [](double d) { return d > 0; }, "a length above 0");
+      n.gain = number(
+          nj, "gain", np, 1.0, [](double d) { return d >= 0; }, "a gain of 0 or more");
+      readPitches(nj, "pitch", "pitchEnd", np, tone, n);
+      notes.push_back(n);
     }
+    return notes;
+  }
 
-    if (j.contains("filters")) {
-      const auto& list = j.at("filters");
-      if (!list.is_array()) refuse(ptr + "/filters", "a list of filters", &list);
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string fp = ptr + "/filters/" + std::to_string(i);
-        const auto& fj = list[i];
-        requireObject(fj, fp);
-        checkKeys(fj, fp, {"type", "cutoff", "cutoffEnd", "q"});
-        FilterSpec f;
-        const auto type = fj.value("type", nlohmann::json());
-        if (type == "lowpass")
-          f.type = FilterType::LowPass;
-        else if (type == "highpass")
-          f.type = FilterType::HighPass;
-        else if (type == "bandpass")
-          f.type = FilterType::BandPass;
-        else
-          refuse(fp + "/type", "one of lowpass, highpass, bandpass", &type);
-        auto audible = [](double d) { return d > 0 && d < kSampleRate / 2; };
-        f.cutoff = number(fj, "cutoff", fp, std::nullopt, audible, "a cutoff in Hz between 0 and 22050");
-        f.cutoffEnd = number(fj, "cutoffEnd", fp, f.cutoff, audible, "a cutoff in Hz between 0 and 22050");
-        f.q = number(
-            fj, "q", fp, 0.707, [](double d) { return d > 0 && d <= 50; }, "a q above 0 and at most 50");
-        l.filters.push_back(f);
-      }
+  Envelope readEnvelope(const nlohmann::json& e, const std::string& ep) const {
+    requireObject(e, ep);
+    checkKeys(e, ep, {"attack", "decay", "sustain", "release"});
+    auto nonNeg = [](double d) { return d >= 0; };
+    Envelope env;
+    env.attack = number(e, "attack", ep, 0.005, nonNeg, "0 or more seconds");
+    env.decay = number(e, "decay", ep, 0.0, nonNeg, "0 or more seconds");
+    env.sustain = number(
+        e, "sustain", ep, 1.0, [](double d) { return d >= 0 && d <= 1; }, "a level from 0 to 1");
+    env.release = number(e, "release", ep, 0.02, nonNeg, "0 or more seconds");
+    return env;
+  }
+
+  std::vector<FilterSpec> readFilters(const nlohmann::json& list, const std::string& ptr) const {
+    if (!list.is_array()) refuse(ptr, "a list of filters", &list);
+    std::vector<FilterSpec> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string fp = ptr + "/" + std::to_string(i);
+      const auto& fj = list[i];
+      requireObject(fj, fp);
+      checkKeys(fj, fp, {"type", "cutoff", "cutoffEnd", "q"});
+      FilterSpec f;
+      const auto type = fj.value("type", nlohmann::json());
+      if (type == "lowpass")
+        f.type = FilterType::LowPass;
+      else if (type == "highpass")
+        f.type = FilterType::HighPass;
+      else if (type == "bandpass")
+        f.type = FilterType::BandPass;
+      else
+        refuse(fp + "/type", "one of lowpass, highpass, bandpass", &type);
+      auto audible = [](double d) { return d > 0 && d < kSampleRate / 2; };
+      f.cutoff = number(fj, "cutoff", fp, std::nullopt, audible, "a cutoff in Hz between 0 and 22050");
+      f.cutoffEnd = number(fj, "cutoffEnd", fp, f.cutoff, audible, "a cutoff in Hz between 0 and 22050");
+      f.q = number(
+          fj, "q", fp, 0.707, [](double d) { return d > 0 && d <= 50; }, "a q above 0 and at most 50");
+      out.push_back(f);
     }
+    return out;
+  }
 
-    if (j.contains("tremolo")) {
-      const auto& t = j.at("tremolo");
-      const std::string tp = ptr + "/tremolo";
-      requireObject(t, tp);
-      checkKeys(t, tp, {"rate", "depth"});
-      l.tremoloRate = number(
-          t, "rate", tp, std::nullopt, [](double d) { return d > 0; }, "a rate above 0 Hz");
-      l.tremoloDepth = number(
-          t, "depth", tp, std::nullopt, [](double d) { return d >= 0 && d <= 1; }, "a depth from 0 to 1");
-    }
+  void readTremolo(const nlohmann::json& t, const std::string& tp, Layer& l) const {
+    requireObject(t, tp);
+    checkKeys(t, tp, {"rate", "depth"});
+    l.tremoloRate = number(
+        t, "rate", tp, std::nullopt, [](double d) { return d > 0; }, "a rate above 0 Hz");
+    l.tremoloDepth = number(
+        t, "depth", tp, std::nullopt, [](double d) { return d >= 0 && d <= 1; }, "a depth from 0 to 1");
+  }
 
+  struct Repeat {
     int count = 1;
     double every = 0.0, pitchRatio = 1.0, gainRatio = 1.0;
-    if (j.contains("repeat")) {
-      const auto& r = j.at("repeat");
-      const std::string rp = ptr + "/repeat";
-      requireObject(r, rp);
-      checkKeys(r, rp, {"count", "every", "pitchRatio", "gainRatio"});
-      count = static_cast<int>(number(
-          r, "count", rp, std::nullopt, [](double d) { return d >= 1 && d <= 1000 && d == std::floor(d); },
-          "a whole count from 1 to 1000"));
-      every = number(
-          r, "every", rp, std::nullopt, [](double d) { return d > 0; }, "an interval above 0 seconds");
-      pitchRatio = number(
-          r, "pitchRatio", rp, 1.0, [](double d) { return d > 0; }, "a ratio above 0");
-      gainRatio = number(
-          r, "gainRatio", rp, 1.0, [](double d) { return d >= 0; }, "a ratio of 0 or more");
-    }
+  };
+
+  Repeat readRepeat(const nlohmann::json& r, const std::string& rp) const {
+    requireObject(r, rp);
+    checkKeys(r, rp, {"count", "every", "pitchRatio", "gainRatio"});
+    Repeat out;
+    out.count = static_cast<int>(number(
+        r, "count", rp, std::nullopt, [](double d) { return d >= 1 && d <= 1000 && d == std::floor(d); },
+        "a whole count from 1 to 1000"));
+    out.every = number(
+        r, "every", rp, std::nullopt, [](double d) { return d > 0; }, "an interval above 0 seconds");
+    out.pitchRatio = number(
+        r, "pitchRatio", rp, 1.0, [](double d) { return d > 0; }, "a ratio above 0");
+    out.gainRatio = number(
+        r, "gainRatio", rp, 1.0, [](double d) { return d >= 0; }, "a ratio of 0 or more");
+    return out;
+  }
+
+  // The notes played `count` times, each time later, with pitch and gain scaled once more.
+  std::vector<Note> repeated(const std::vector<Note>& notes, const Repeat& r, const std::string& ptr) const {
+    if (notes.size() * static_cast<std::size_t>(r.count) > limits::kMaxSoundNotes)
+      refuse(ptr, "at most " + std::to_string(limits::kMaxSoundNotes) + " notes once repeats are counted");
+    std::vector<Note> out;
     double p = 1.0, g = 1.0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < r.count; ++k) {
       for (Note n : notes) {
-        n.at += k * every;
+        n.at += k * r.every;
         n.pitch *= p;
         n.pitchEnd *= p;
         n.gain *= g;
-        l.notes.push_back(n);
+        out.push_back(n);
       }
-      p *= pitchRatio;
-      g *= gainRatio;
+      p *= r.pitchRatio;
+      g *= r.gainRatio;
     }
-    if (tone)
-      for (std::size_t i = 0; i < l.notes.size(); ++i)
-        if (l.notes[i].pitch >= kSampleRate / 2 || l.notes[i].pitchEnd >= kSampleRate / 2)
-          refuse(ptr + "/repeat/pitchRatio", "repeats that stay below 22050 Hz");
-    return l;
+    return out;
   }
 
   void readPitches(const nlohmann::json& j, const char* key, const char* endKey, const std::string& ptr, bool tone,
@@ -519,12 +545,25 @@ double SoundSynth::noteFrequency(const std::string& note) {
 AudioClip SoundSynth::build(const nlohmann::json& recipe, const std::string& name, const std::string& source) {
   const Recipe r = RecipeReader(source).read(recipe);
 
-  double end = 0.0;
-  for (const auto& l : r.layers)
-    for (const auto& n : l.notes) end = std::max(end, n.at + n.length + l.envelope.release);
-  // Keeps a typo such as "at": 4000 from rendering an hour of silence.
-  if (end > 60.0)
+  double end = 0.0, sounding = 0.0;
+  std::size_t notes = 0;
+  for (const auto& l : r.layers) {
+    notes += l.notes.size();
+    for (const auto& n : l.notes) {
+      end = std::max(end, n.at + n.length + l.envelope.release);
+      sounding += std::min(n.length + l.envelope.release, limits::kMaxSoundSeconds);
+    }
+  }
+  // Keeps a typo such as "at": 4000 from rendering an hour of silence, and a recipe of thousands of
+  // long notes from holding the start for minutes.
+  if (end > limits::kMaxSoundSeconds)
     throw DataError(source, "/layers", "notes that end within 60 s (the last ends at " + std::to_string(end) + " s)");
+  if (notes > limits::kMaxSoundNotes)
+    throw DataError(source, "/layers", "at most " + std::to_string(limits::kMaxSoundNotes) + " notes in all layers");
+  if (sounding > limits::kMaxSynthesisSeconds)
+    throw DataError(source, "/layers",
+                    "notes that sound at most " + std::to_string(static_cast<int>(limits::kMaxSynthesisSeconds)) +
+                        " s in all (these sound " + std::to_string(static_cast<long>(sounding)) + " s)");
   const double length = r.length.value_or(end);
   const auto frames = std::max<std::size_t>(1, std::llround(length * kSampleRate));
 
@@ -545,15 +584,8 @@ AudioClip SoundSynth::build(const nlohmann::json& recipe, const std::string& nam
 }
 
 AudioClip SoundSynth::buildFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) throw DataError(path.string(), "", "a readable sound recipe file");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DataError(path.string(), "byte " + std::to_string(e.byte), "well-formed JSON");
-  }
-  return build(j, path.stem().string(), path.string());
+  const std::string file = JsonReader::assetName(path);
+  return build(JsonReader::readFile(path, file), path.stem().string(), file);
 }
 
 }  // namespace prowl

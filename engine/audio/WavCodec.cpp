@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/DataError.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 namespace {
@@ -129,9 +130,9 @@ AudioClip WavCodec::decode(const std::vector<std::uint8_t>& bytes, const std::st
 
 AudioClip WavCodec::load(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path.string(), "", "a readable WAV file");
+  if (!in) throw DataError(JsonReader::assetName(path), "", "a readable WAV file");
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decode(bytes, path.stem().string(), path.string());
+  return decode(bytes, path.stem().string(), JsonReader::assetName(path));
 }
 
 std::vector<std::uint8_t> WavCodec::encode(const AudioClip& clip, Format format) {

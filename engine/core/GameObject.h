@@ -89,7 +89,9 @@ T* GameObject::addComponent() {
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+    if (auto* t = dynamic_cast<T*>(c.get());
+        t && static_cast<std::conditional_t<sizeof(T) != 0, const Component, void>*>(t)->alive())
+      return t;
   return nullptr;
 }
 
@@ -97,7 +99,9 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+    if (auto* t = dynamic_cast<T*>(c.get());
+        t && static_cast<std::conditional_t<sizeof(T) != 0, const Component, void>*>(t)->alive())
+      out.push_back(t);
   return out;
 }
 

@@ -12,6 +12,12 @@ void Camera::describe(TypeBuilder<Camera>& t) {
   t.field("nearClipPlane", &Camera::nearClipPlane, 0.3f);
   t.field("farClipPlane", &Camera::farClipPlane, 1000.0f);
   t.field("backgroundColor", &Camera::backgroundColor, Color::rgba(0.55f, 0.72f, 0.9f));
+  t.check([](Camera& c, const ReadContext& where) {
+    if (!(c.fieldOfView > 0 && c.fieldOfView < 180))
+      where.at("fieldOfView").fail("a field of view above 0 and below 180 degrees");
+    if (!(c.nearClipPlane > 0)) where.at("nearClipPlane").fail("a near plane above 0");
+    if (!(c.farClipPlane > c.nearClipPlane)) where.at("farClipPlane").fail("a far plane beyond the near plane");
+  });
 }
 
 Camera* Camera::main(const World& world) {

@@ -1,9 +1,12 @@
 // Particle system component: settings, hierarchy-wide play and stop, per-frame simulation.
 #include "engine/fx/ParticleSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/FxSystem.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
@@ -28,6 +31,12 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
   t.op("play", [](ParticleSystem& p) { p.play(true); });
   t.op("stop", [](ParticleSystem& p) { p.stop(true); });
   t.op("clear", [](ParticleSystem& p) { p.clear(true); });
+  t.check([](ParticleSystem& p, const ReadContext& where) {
+    const std::string range = "from 0 to " + std::to_string(limits::kMaxParticles);
+    if (p.maxParticles < 0 || p.maxParticles > limits::kMaxParticles)
+      where.at("maxParticles").fail("a particle count " + range);
+    if (p.burstCount < 0 || p.burstCount > limits::kMaxParticles) where.at("burstCount").fail("a burst " + range);
+  });
 }
 
 ParticleSystem::~ParticleSystem() { unregister(); }
@@ -71,7 +80,8 @@ void ParticleSystem::applySettings() {
   s.startColor = startColor;
   s.gravityModifier = gravityModifier;
   s.coneAngle = coneAngle;
-  s.maxParticles = maxParticles;
+  // Automation may set a count that data could not; the emitter never goes past the limit.
+  s.maxParticles = std::clamp(maxParticles, 0, limits::kMaxParticles);
 }
 
 void ParticleSystem::play(bool withChildren) {

@@ -1,6 +1,8 @@
 // Model cache by name.
 #include "engine/model/ModelLibrary.h"
 
+#include "engine/scene/JsonReader.h"
+
 #include <algorithm>
 
 #include "engine/core/AssetsFolder.h"
@@ -28,7 +30,7 @@ std::shared_ptr<const Model> ModelLibrary::get(std::string_view name) {
   const auto path = folder_ / (std::string(name) + ".json");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    throw DataError(path.string(), "", "an existing model file for the model '" + std::string(name) + "'");
+    throw DataError(JsonReader::assetName(path), "", "an existing model file for the model '" + std::string(name) + "'");
   }
   auto model = ModelLoader::fromFile(path);
   models_.emplace(std::string(name), model);

@@ -2,9 +2,12 @@
 // expected there.
 #include "engine/model/ModelLoader.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "engine/math/Rotation.h"
 #include "engine/model/CoatPattern.h"
 #include "engine/model/PrimitiveMesh.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
@@ -42,7 +46,9 @@ struct Reader {
   float number(const json& v, const std::string& place) const {
     if (!v.is_number()) fail(place, "a number");
     const double d = v.get<double>();
-    if (!std::isfinite(d)) fail(place, "a finite number");
+    // A double such as 1e308 is finite but would become an infinite float.
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+      fail(place, "a number within the range of a float");
     return static_cast<float>(d);
   }
 
@@ -207,21 +213,12 @@ std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::s
 
 std::shared_ptr<const Model> ModelLoader::fromText(const std::string& text, const std::string& name,
                                                    const std::string& file) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw DataError(file, "", std::string("well-formed JSON (") + e.what() + ")");
-  }
-  return fromJson(doc, name, file);
+  return fromJson(JsonReader::parse(text, file), name, file);
 }
 
 std::shared_ptr<const Model> ModelLoader::fromFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path.string(), "", "a readable model file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return fromText(text.str(), path.stem().string(), path.string());
+  const std::string file = JsonReader::assetName(path);
+  return fromJson(JsonReader::readFile(path, file), path.stem().string(), file);
 }
 
 }  // namespace prowl

@@ -88,7 +88,10 @@ struct Job {
   std::vector<std::vector<int>> tileTriangles;  // per tile, triangle numbers
   rcConfig base{};
   int tilesX = 0;
+  int tilesZ = 0;
   int tileCells = 0;
+  int triangleCount = 0;
+  glm::vec3 bmin{0.0f}, bmax{0.0f};
   NavMeshConfig config;
 };
 
@@ -203,17 +206,11 @@ std::uint64_t NavMeshBuilder::inputHash(std::span<const glm::vec3> vertices, std
   return h;
 }
 
-std::unique_ptr<NavMesh> NavMeshBuilder::build(std::span<const glm::vec3> vertices, std::span<const int> indices,
-                                               const NavMeshConfig& config) {
-  validate(vertices, indices, config);
-  const int triangleCount = static_cast<int>(indices.size() / 3);
-  if (triangleCount == 0) fail(Reason::NoWalkableSurface, "no walkable surface: the input has no triangles");
+namespace {
 
-  Job job;
-  job.vertices = vertices;
-  job.indices = indices;
-  job.config = config;
-  rcConfig& cfg = job.base;
+// Recast's settings for the agent and the mesh quality, before the grid is known.
+rcConfig recastConfig(const NavMeshConfig& config) {
+  rcConfig cfg{};
   cfg.cs = config.cellSize;
   cfg.ch = config.cellHeight;
   cfg.walkableSlopeAngle = config.agentMaxSlope;
@@ -228,60 +225,80 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(std::span<const glm::vec3> vertic
   cfg.detailSampleDist = cfg.cs * kDetailSampleCells;
   cfg.detailSampleMaxError = cfg.ch * kDetailMaxErrorCells;
   cfg.borderSize = cfg.walkableRadius + 3;
+  return cfg;
+}
 
-  // Bounds of the triangles actually used, so stray vertices do not stretch the grid.
-  glm::vec3 bmin(INFINITY), bmax(-INFINITY);
-  for (int i : indices) {
-    bmin = glm::min(bmin, vertices[i]);
-    bmax = glm::max(bmax, vertices[i]);
+// Bounds of the triangles actually used (so stray vertices do not stretch the grid), the grid
+// and its tiles.
+void layOutTiles(Job& job) {
+  rcConfig& cfg = job.base;
+  job.bmin = glm::vec3(INFINITY);
+  job.bmax = glm::vec3(-INFINITY);
+  for (int i : job.indices) {
+    job.bmin = glm::min(job.bmin, job.vertices[i]);
+    job.bmax = glm::max(job.bmax, job.vertices[i]);
   }
   // Room above the highest floor for the clearance test.
-  bmax.y += config.agentHeight;
+  job.bmax.y += job.config.agentHeight;
   int gridW = 0, gridH = 0;
-  rcCalcGridSize(&bmin.x, &bmax.x, cfg.cs, &gridW, &gridH);
+  rcCalcGridSize(&job.bmin.x, &job.bmax.x, cfg.cs, &gridW, &gridH);
   gridW = std::max(gridW, 1);
   gridH = std::max(gridH, 1);
   if (static_cast<std::int64_t>(gridW) * gridH > kMaxCells)
     fail(Reason::TooLarge, "the input spans too many cells; use a larger cell size");
-  job.tileCells = config.tileSize > 0 ? config.tileSize : std::max(gridW, gridH);
+  job.tileCells = job.config.tileSize > 0 ? job.config.tileSize : std::max(gridW, gridH);
   job.tilesX = (gridW + job.tileCells - 1) / job.tileCells;
-  const int tilesZ = (gridH + job.tileCells - 1) / job.tileCells;
+  job.tilesZ = (gridH + job.tileCells - 1) / job.tileCells;
   cfg.tileSize = job.tileCells;
   cfg.width = job.tileCells + 2 * cfg.borderSize;
   cfg.height = job.tileCells + 2 * cfg.borderSize;
-  rcVcopy(cfg.bmin, &bmin.x);
-  rcVcopy(cfg.bmax, &bmax.x);
+  rcVcopy(cfg.bmin, &job.bmin.x);
+  rcVcopy(cfg.bmax, &job.bmax.x);
+}
 
-  job.areas.assign(triangleCount, RC_NULL_AREA);
-  {
-    rcContext ctx(false);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, &vertices[0].x, static_cast<int>(vertices.size()),
-                            indices.data(), triangleCount, job.areas.data());
-  }
+void markWalkable(Job& job) {
+  job.areas.assign(job.triangleCount, RC_NULL_AREA);
+  rcContext ctx(false);
+  rcMarkWalkableTriangles(&ctx, job.base.walkableSlopeAngle, &job.vertices[0].x, static_cast<int>(job.vertices.size()),
+                          job.indices.data(), job.triangleCount, job.areas.data());
   if (std::none_of(job.areas.begin(), job.areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; }))
-    fail(Reason::NoWalkableSurface, "no walkable surface: all " + std::to_string(triangleCount) +
-                                        " triangles are steeper than " + std::to_string(config.agentMaxSlope) +
+    fail(Reason::NoWalkableSurface, "no walkable surface: all " + std::to_string(job.triangleCount) +
+                                        " triangles are steeper than " + std::to_string(job.config.agentMaxSlope) +
                                         " degrees");
+}
 
-  // Each triangle goes to every tile its footprint (grown by the tile border) touches.
-  job.tileTriangles.assign(static_cast<std::size_t>(job.tilesX) * tilesZ, {});
-  const float tileWorld = job.tileCells * cfg.cs;
-  const float border = cfg.borderSize * cfg.cs;
-  for (int t = 0; t < triangleCount; ++t) {
-    const glm::vec3& a = vertices[indices[3 * t]];
-    const glm::vec3& b = vertices[indices[3 * t + 1]];
-    const glm::vec3& c = vertices[indices[3 * t + 2]];
-    const float x0 = std::min({a.x, b.x, c.x}) - border - bmin.x, x1 = std::max({a.x, b.x, c.x}) + border - bmin.x;
-    const float z0 = std::min({a.z, b.z, c.z}) - border - bmin.z, z1 = std::max({a.z, b.z, c.z}) + border - bmin.z;
+// Each triangle goes to every tile its footprint (grown by the tile border) touches.
+void sortTrianglesIntoTiles(Job& job) {
+  job.tileTriangles.assign(static_cast<std::size_t>(job.tilesX) * job.tilesZ, {});
+  const float tileWorld = job.tileCells * job.base.cs;
+  const float border = job.base.borderSize * job.base.cs;
+  for (int t = 0; t < job.triangleCount; ++t) {
+    const glm::vec3& a = job.vertices[job.indices[3 * t]];
+    const glm::vec3& b = job.vertices[job.indices[3 * t + 1]];
+    const glm::vec3& c = job.vertices[job.indices[3 * t + 2]];
+    const float x0 = std::min({a.x, b.x, c.x}) - border - job.bmin.x;
+    const float x1 = std::max({a.x, b.x, c.x}) + border - job.bmin.x;
+    const float z0 = std::min({a.z, b.z, c.z}) - border - job.bmin.z;
+    const float z1 = std::max({a.z, b.z, c.z}) + border - job.bmin.z;
     const int tx0 = std::clamp(static_cast<int>(std::floor(x0 / tileWorld)), 0, job.tilesX - 1);
     const int tx1 = std::clamp(static_cast<int>(std::floor(x1 / tileWorld)), 0, job.tilesX - 1);
-    const int tz0 = std::clamp(static_cast<int>(std::floor(z0 / tileWorld)), 0, tilesZ - 1);
-    const int tz1 = std::clamp(static_cast<int>(std::floor(z1 / tileWorld)), 0, tilesZ - 1);
+    const int tz0 = std::clamp(static_cast<int>(std::floor(z0 / tileWorld)), 0, job.tilesZ - 1);
+    const int tz1 = std::clamp(static_cast<int>(std::floor(z1 / tileWorld)), 0, job.tilesZ - 1);
     for (int tz = tz0; tz <= tz1; ++tz)
       for (int tx = tx0; tx <= tx1; ++tx) job.tileTriangles[tz * job.tilesX + tx].push_back(t);
   }
+}
 
-  const int tileTotal = job.tilesX * tilesZ;
+void freeTiles(std::vector<TileOutput>& outputs) {
+  for (TileOutput& o : outputs) {
+    dtFree(o.data);
+    o.data = nullptr;
+  }
+}
+
+// Tiles are independent: a few threads take them in turn. The first error is rethrown.
+std::vector<TileOutput> buildTiles(const Job& job) {
+  const int tileTotal = job.tilesX * job.tilesZ;
   std::vector<TileOutput> outputs(tileTotal);
   std::vector<std::exception_ptr> errors(tileTotal);
   std::atomic<int> next{0};
@@ -300,15 +317,16 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(std::span<const glm::vec3> vertic
     for (int i = 1; i < threads; ++i) pool.emplace_back(work);
     work();
   }
-  const auto freeOutputs = [&] {
-    for (TileOutput& o : outputs) dtFree(o.data);
-  };
   for (const auto& e : errors)
     if (e) {
-      freeOutputs();
+      freeTiles(outputs);
       std::rethrow_exception(e);
     }
+  return outputs;
+}
 
+// The tiles into one Detour mesh; takes the tiles' data (freed on failure).
+std::unique_ptr<NavMesh::Impl> assemble(const Job& job, std::vector<TileOutput>& outputs) {
   int filled = 0, maxPolys = 0;
   for (const TileOutput& o : outputs)
     if (o.data) {
@@ -317,43 +335,60 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(std::span<const glm::vec3> vertic
     }
   if (filled == 0) {
     std::ostringstream msg;
-    msg << "no walkable surface: nothing in " << triangleCount << " triangles leaves room for an agent of radius "
-        << config.agentRadius << " and height " << config.agentHeight;
+    msg << "no walkable surface: nothing in " << job.triangleCount << " triangles leaves room for an agent of radius "
+        << job.config.agentRadius << " and height " << job.config.agentHeight;
     fail(Reason::NoWalkableSurface, msg.str());
   }
+  const auto refuse = [&](Reason reason, const char* why) {
+    freeTiles(outputs);
+    fail(reason, why);
+  };
   // Detour packs salt, tile and polygon numbers into 32-bit references and wants 10 bits of salt.
   const int tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(filled))));
   const int polyBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(maxPolys))));
-  if (tileBits + polyBits > 22) {
-    freeOutputs();
-    fail(Reason::TooLarge, "too many tiles or polygons for one mesh; use a larger tile or cell size");
-  }
+  if (tileBits + polyBits > 22)
+    refuse(Reason::TooLarge, "too many tiles or polygons for one mesh; use a larger tile or cell size");
 
   auto impl = std::make_unique<NavMesh::Impl>();
-  impl->config = config;
-  impl->boundsMin = bmin;
-  impl->boundsMax = bmax;
+  impl->config = job.config;
+  impl->boundsMin = job.bmin;
+  impl->boundsMax = job.bmax;
   impl->mesh = dtAllocNavMesh();
   dtNavMeshParams params{};
-  rcVcopy(params.orig, &bmin.x);
-  params.tileWidth = tileWorld;
-  params.tileHeight = tileWorld;
+  rcVcopy(params.orig, &job.bmin.x);
+  params.tileWidth = job.tileCells * job.base.cs;
+  params.tileHeight = params.tileWidth;
   params.maxTiles = filled;
   params.maxPolys = maxPolys;
-  if (!impl->mesh || dtStatusFailed(impl->mesh->init(&params))) {
-    freeOutputs();
-    fail(Reason::Failed, "Detour refused the mesh parameters");
-  }
+  if (!impl->mesh || dtStatusFailed(impl->mesh->init(&params)))
+    refuse(Reason::Failed, "Detour refused the mesh parameters");
   for (TileOutput& o : outputs) {
     if (!o.data) continue;
-    if (dtStatusFailed(impl->mesh->addTile(o.data, o.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-      freeOutputs();
-      fail(Reason::Failed, "Detour refused a tile");
-    }
+    if (dtStatusFailed(impl->mesh->addTile(o.data, o.size, DT_TILE_FREE_DATA, 0, nullptr)))
+      refuse(Reason::Failed, "Detour refused a tile");
     o.data = nullptr;  // owned by the mesh now
   }
   if (!impl->finish()) fail(Reason::Failed, "cannot create a query for the mesh");
-  return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
+  return impl;
+}
+
+}  // namespace
+
+std::unique_ptr<NavMesh> NavMeshBuilder::build(std::span<const glm::vec3> vertices, std::span<const int> indices,
+                                               const NavMeshConfig& config) {
+  validate(vertices, indices, config);
+  Job job;
+  job.vertices = vertices;
+  job.indices = indices;
+  job.config = config;
+  job.triangleCount = static_cast<int>(indices.size() / 3);
+  if (job.triangleCount == 0) fail(Reason::NoWalkableSurface, "no walkable surface: the input has no triangles");
+  job.base = recastConfig(config);
+  layOutTiles(job);
+  markWalkable(job);
+  sortTrianglesIntoTiles(job);
+  std::vector<TileOutput> tiles = buildTiles(job);
+  return std::unique_ptr<NavMesh>(new NavMesh(assemble(job, tiles)));
 }
 
 NavMeshBuildResult NavMeshBuilder::buildCached(std::span<const glm::vec3> vertices, std::span<const int> indices,

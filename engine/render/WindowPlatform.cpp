@@ -476,10 +476,9 @@ bool WindowPlatform::runFrame(Engine& engine) {
 
 void WindowPlatform::attachAutomation(Automation& automation, Engine& engine) {
   automation.addOp("screenshot", [this](const Automation::Json& r) {
-    const auto& p = Automation::field(r, "path");
-    if (!p.is_string()) throw AutomationError("path must be a text");
-    if (auto error = screenshot(p.get<std::string>())) throw AutomationError(*error);
-    return Automation::Json{{"path", std::filesystem::absolute(p.get<std::string>()).string()}};
+    const std::filesystem::path path = Automation::screenshotPath(r);
+    if (auto error = screenshot(path)) throw AutomationError(*error);
+    return Automation::Json{{"path", std::filesystem::absolute(path).string()}};
   });
   automation.addOp("frameStats", [this](const Automation::Json&) {
     const FrameStats s = renderer_->stats();

@@ -51,8 +51,7 @@ void FieldCodec<Color>::read(const Json& j, Color& v, const ReadContext& c) {
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     float f[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) c.at(i).fail("a number from 0 to 1");
-      f[i] = j[i].get<float>();
+      f[i] = detail::readNumber<float>(j[i], c.at(i));
     }
     v = Color{f[0], f[1], f[2], f[3]};
     return;
@@ -62,14 +61,15 @@ void FieldCodec<Color>::read(const Json& j, Color& v, const ReadContext& c) {
 
 void FieldCodec<LayerMask>::read(const Json& j, LayerMask& v, const ReadContext& c) {
   if (j.is_number_unsigned() || j.is_number_integer()) {
-    v.bits = static_cast<uint32_t>(j.get<long long>());
+    FieldCodec<uint32_t>::read(j, v.bits, c);
     return;
   }
   if (j.is_array()) {
     LayerMask m;
     for (std::size_t i = 0; i < j.size(); ++i) {
       int layer = -1;
-      if (j[i].is_number_integer()) layer = j[i].get<int>();
+      if (j[i].is_number_integer() && j[i].get<std::int64_t>() >= 0 && j[i].get<std::int64_t>() <= 31)
+        layer = j[i].get<int>();
       if (j[i].is_string())
         if (auto l = layers::byName(j[i].get<std::string>())) layer = *l;
       if (layer < 0 || layer > 31) c.at(i).fail("a layer number 0-31 or a layer name");
@@ -92,8 +92,8 @@ void FieldCodec<AnimationCurve>::read(const Json& j, AnimationCurve& v, const Re
   std::vector<Keyframe> keys;
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Json& k = j[i];
-    if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) c.at(i).fail("a key [time, value]");
-    keys.push_back({k[0].get<float>(), k[1].get<float>()});
+    if (!k.is_array() || k.size() != 2) c.at(i).fail("a key [time, value]");
+    keys.push_back({detail::readNumber<float>(k[0], c.at(i).at(0)), detail::readNumber<float>(k[1], c.at(i).at(1))});
   }
   v = AnimationCurve(std::move(keys));
 }
@@ -123,14 +123,10 @@ Component* findComponentByName(GameObject& o, const std::string& typeName, const
   return found;
 }
 
-Json writeObjectPath(const GameObject* o, const char* typeName) {
+// Answers name the object by its path; the component, where there is one, is the field's own type.
+Json writeObjectPath(const GameObject* o, const char*) {
   if (!o) return nullptr;
-  std::string s = "#" + o->path();
-  if (typeName) {
-    s += ":";
-    s += typeName;
-  }
-  return s;
+  return o->path();
 }
 
 Transform* transformOf(GameObject& o) { return &o.transform(); }

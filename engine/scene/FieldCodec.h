@@ -1,13 +1,17 @@
 // How each field type is read from data, written for automation and copied into instances.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/AnimationCurve.h"
@@ -59,14 +63,28 @@ struct FieldCodec<bool> {
   static void copy(bool s, bool& d, const CopyContext&) { d = s; }
 };
 
+// Numbers outside the field's range are refused, never wrapped or made infinite.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static Json write(T v) { return v; }
   static void read(const Json& j, T& v, const ReadContext& c) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      v = j.get<T>();
-    } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-      v = static_cast<T>(j.get<double>());
+    constexpr auto lo = std::numeric_limits<T>::min();
+    constexpr auto hi = std::numeric_limits<T>::max();
+    const auto outOfRange = [&] { c.fail("a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)); };
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<std::uint64_t>();
+      if (std::cmp_greater(u, hi)) outOfRange();
+      v = static_cast<T>(u);
+    } else if (j.is_number_integer()) {
+      const auto i = j.get<std::int64_t>();
+      if (std::cmp_less(i, lo) || std::cmp_greater(i, hi)) outOfRange();
+      v = static_cast<T>(i);
+    } else if (j.is_number_float() && j.get<double>() == std::floor(j.get<double>())) {
+      const double d = j.get<double>();
+      // Beyond 2^53 a double no longer names one whole number.
+      if (d < static_cast<double>(lo) || d > static_cast<double>(hi) || std::fabs(d) > 9.007199254740992e15)
+        outOfRange();
+      v = static_cast<T>(d);
     } else {
       c.fail("a whole number");
     }
@@ -74,13 +92,22 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static void copy(T s, T& d, const CopyContext&) { d = s; }
 };
 
+namespace detail {
+// A number that fits T: finite, and not so large that it would become an infinite float.
+template <class T>
+T readNumber(const Json& j, const ReadContext& c) {
+  if (!j.is_number()) c.fail("a number");
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+    c.fail(std::is_same_v<T, float> ? "a number within the range of a float (at most 3.4e38)" : "a finite number");
+  return static_cast<T>(d);
+}
+}  // namespace detail
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static Json write(T v) { return v; }
-  static void read(const Json& j, T& v, const ReadContext& c) {
-    if (!j.is_number()) c.fail("a number");
-    v = j.get<T>();
-  }
+  static void read(const Json& j, T& v, const ReadContext& c) { v = detail::readNumber<T>(j, c); }
   static void copy(T s, T& d, const CopyContext&) { d = s; }
 };
 
@@ -100,16 +127,15 @@ void readFloats(const Json& j, float* out, const ReadContext& c, const char* wha
   static const char* keys[] = {"x", "y", "z", "w"};
   if (j.is_array() && j.size() == static_cast<std::size_t>(N)) {
     for (int i = 0; i < N; ++i) {
-      if (!j[static_cast<std::size_t>(i)].is_number()) c.at(static_cast<std::size_t>(i)).fail("a number");
-      out[i] = j[static_cast<std::size_t>(i)].get<float>();
+      out[i] = readNumber<float>(j[static_cast<std::size_t>(i)], c.at(static_cast<std::size_t>(i)));
     }
     return;
   }
   if (j.is_object() && j.size() == static_cast<std::size_t>(N)) {
     for (int i = 0; i < N; ++i) {
       auto it = j.find(keys[i]);
-      if (it == j.end() || !it->is_number()) c.fail(what);
-      out[i] = it->get<float>();
+      if (it == j.end()) c.fail(what);
+      out[i] = readNumber<float>(*it, c.at(keys[i]));
     }
     return;
   }
@@ -244,6 +270,9 @@ struct FieldCodec<Ref<T>> {
       r.reset();
       return;
     }
+    // "#/A:Type" names a component even where the field keeps the object: the type must be there.
+    if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>)
+      if (!typeName.empty()) detail::findComponentByName(*o, typeName, c);
     if constexpr (std::is_same_v<T, GameObject>) {
       r.reset(o);
     } else if constexpr (std::is_same_v<T, Transform>) {

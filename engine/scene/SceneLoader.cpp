@@ -1,15 +1,15 @@
 // Scene and prefab files to objects.
 #include "engine/scene/SceneLoader.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/JsonReader.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -23,33 +23,10 @@ struct SceneLoader::Pending {
   };
   std::vector<Fields> fields;
   std::vector<GameObject*> staged;  // roots staged so far, for cleanup
+  std::size_t objects = 0;          // staged so far, template copies included
 };
 
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
-
-Json SceneLoader::readJson(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(file.string(), "", "a readable file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    // nlohmann reports the byte offset; turn it into line and column.
-    const std::string text = ss.str();
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < std::min<std::size_t>(e.byte ? e.byte - 1 : 0, text.size()); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    throw DataError(file.string(), "line " + std::to_string(line) + " column " + std::to_string(col),
-                    "well-formed JSON");
-  }
-}
 
 namespace {
 
@@ -73,7 +50,8 @@ void applyObjectHeader(GameObject& o, const Json& j, const ReadContext& c) {
   }
   if (auto it = j.find("layer"); it != j.end()) {
     int layer = -1;
-    if (it->is_number_integer()) layer = it->get<int>();
+    if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= 31)
+      layer = it->get<int>();
     if (it->is_string())
       if (auto l = layers::byName(it->get<std::string>())) layer = *l;
     if (layer < 0 || layer > 31) c.at("layer").fail("a layer number 0-31 or a layer name");
@@ -104,7 +82,31 @@ void applyObjectHeader(GameObject& o, const Json& j, const ReadContext& c) {
 
 }  // namespace
 
-GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transform* parent, Pending& pending) {
+namespace {
+
+std::size_t subtreeSize(const Transform& t) {
+  std::size_t n = 1;
+  for (const Transform* k : t.children()) n += subtreeSize(*k);
+  return n;
+}
+
+void checkName(const Json& name, const ReadContext& c) {
+  if (!name.is_string()) c.fail("an object name");
+  // Paths ("/Canvas/Menu") and references ("#/A:Type") could not reach an object named so.
+  if (name.get_ref<const std::string&>().find('/') != std::string::npos) c.fail("an object name without '/'");
+}
+
+}  // namespace
+
+void SceneLoader::count(Pending& pending, std::size_t added, const ReadContext& c) const {
+  pending.objects += added;
+  if (pending.objects > limits::kMaxObjectsPerScene)
+    c.fail("at most " + std::to_string(limits::kMaxObjectsPerScene) + " objects in one file");
+}
+
+GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transform* parent, Pending& pending,
+                                     int depth) {
+  if (depth > limits::kMaxNesting) c.fail("children nested at most " + std::to_string(limits::kMaxNesting) + " deep");
   if (!j.is_object()) c.fail("an object { \"name\": ... }");
   checkKeys(j, c);
   World& world = engine_.world();
@@ -115,17 +117,20 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
       c.fail("no components or children on a template instance (change the template instead)");
     if (loading_.count(pf->get<std::string>()))
       c.at("prefab").fail("a template that does not contain itself (" + pf->get<std::string>() + " does)");
-    GameObject& tmpl = prefab(pf->get<std::string>());
+    GameObject& tmpl = templateFor(pf->get<std::string>(), c.at("prefab"));
+    count(pending, subtreeSize(tmpl.transform()), c);
     o = &world.copyTemplate(tmpl, parent);
     if (!parent) pending.staged.push_back(o);
   } else {
     auto name = j.find("name");
-    if (name == j.end() || !name->is_string()) c.at("name").fail("an object name");
+    if (name == j.end()) c.at("name").fail("an object name");
+    checkName(*name, c.at("name"));
+    count(pending, 1, c);
     o = &world.createTemplate(name->get<std::string>(), parent);
     if (!parent) pending.staged.push_back(o);
   }
   if (auto name = j.find("name"); name != j.end()) {
-    if (!name->is_string()) c.at("name").fail("an object name");
+    checkName(*name, c.at("name"));
     o->setName(name->get<std::string>());
   }
   applyObjectHeader(*o, j, c);
@@ -148,7 +153,7 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
   if (auto kids = j.find("children"); kids != j.end()) {
     if (!kids->is_array()) c.at("children").fail("a list of objects");
     for (std::size_t i = 0; i < kids->size(); ++i)
-      stageObject((*kids)[i], c.at("children").at(i), &o->transform(), pending);
+      stageObject((*kids)[i], c.at("children").at(i), &o->transform(), pending, depth + 1);
   }
   return *o;
 }
@@ -197,7 +202,7 @@ std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadCo
     if (!objects.is_array()) c.fail("a list of objects");
     std::vector<GameObject*> roots;
     for (std::size_t i = 0; i < objects.size(); ++i)
-      roots.push_back(&stageObject(objects[i], indexed ? c.at(i) : c, nullptr, pending));
+      roots.push_back(&stageObject(objects[i], indexed ? c.at(i) : c, nullptr, pending, 1));
     applyFields(pending, roots);
     return roots;
   } catch (...) {
@@ -223,6 +228,17 @@ void SceneLoader::buildObjects(const Json& doc, const std::string& file) {
   build(doc, file, engine_.world().activeScene());
 }
 
+GameObject& SceneLoader::templateFor(const std::string& name, const ReadContext& field) {
+  try {
+    return prefab(name);
+  } catch (const DataError& e) {
+    // A missing template is the fault of the field that names it; a broken one names its own file.
+    if (e.place().empty() && !std::filesystem::exists(engine_.assetPath("prefabs/" + name + ".json")))
+      field.fail(e.expected());
+    throw;
+  }
+}
+
 GameObject& SceneLoader::prefab(std::string_view name) {
   if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return *it->second;
   const std::string file = "prefabs/" + std::string(name) + ".json";
@@ -230,13 +246,15 @@ GameObject& SceneLoader::prefab(std::string_view name) {
   if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
       !std::filesystem::exists(path))
     throw DataError(file, "", "an existing template (" + std::string(name) + " was not found)");
-  Json doc = readJson(path);
+  Json doc = JsonReader::readFile(path, file);
   ReadContext c;
   c.file = file;
   c.types = &engine_.types();
   if (!doc.is_object() || !doc.contains("object")) c.fail("a template { \"object\": {...} }");
   if (loading_.count(name))
     throw DataError(file, "", "a template that does not contain itself (" + std::string(name) + " does)");
+  if (loading_.size() >= static_cast<std::size_t>(limits::kMaxTemplateDepth))
+    throw DataError(file, "", "templates placed at most " + std::to_string(limits::kMaxTemplateDepth) + " deep");
   loading_.insert(std::string(name));
   std::vector<GameObject*> roots;
   try {

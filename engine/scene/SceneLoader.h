@@ -28,9 +28,6 @@ class SceneLoader {
  public:
   explicit SceneLoader(Engine& engine);
 
-  // Reads and parses a JSON file; malformed JSON is a DataError with line and column.
-  static Json readJson(const std::filesystem::path& file);
-
   // Builds a scene document into `scene` and brings it to life.
   void build(const Json& doc, const std::string& file, Scene& scene);
   // Builds objects given inline (tests, automation) into the active scene.
@@ -41,7 +38,11 @@ class SceneLoader {
 
  private:
   struct Pending;
-  GameObject& stageObject(const Json& j, const ReadContext& c, Transform* parent, Pending& pending);
+  GameObject& stageObject(const Json& j, const ReadContext& c, Transform* parent, Pending& pending, int depth);
+  // Counts staged objects against the limit of one file.
+  void count(Pending& pending, std::size_t added, const ReadContext& c) const;
+  // prefab(name), with a missing template refused at `field`, the place that names it.
+  GameObject& templateFor(const std::string& name, const ReadContext& field);
   void applyFields(Pending& pending, const std::vector<GameObject*>& roots);
   // `indexed`: the places of the objects are c/0, c/1...; otherwise the one object stands at c.
   std::vector<GameObject*> stageAll(const Json& objects, const ReadContext& c, bool indexed = true);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
@@ -14,7 +15,7 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine), loader_(engine) {}
 void SceneManager::readBuildOrder() {
   const auto path = engine_.assetPath("build.json");
   if (!std::filesystem::exists(path)) return;
-  Json doc = SceneLoader::readJson(path);
+  Json doc = JsonReader::readFile(path, "build.json");
   ReadContext c;
   c.file = "build.json";
   if (!doc.is_object() || !doc.contains("scenes")) c.fail("{ \"scenes\": [names] }");
@@ -38,7 +39,12 @@ bool SceneManager::exists(std::string_view name) const {
 std::string SceneManager::nameOf(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size()))
     throw DataError("build.json", "/scenes", "a scene at build index " + std::to_string(buildIndex));
-  return buildOrder_[static_cast<std::size_t>(buildIndex)];
+  const std::string& name = buildOrder_[static_cast<std::size_t>(buildIndex)];
+  // A wrong entry is the fault of build.json, not of a scene file that was never there.
+  if (!exists(name))
+    throw DataError("build.json", "/scenes/" + std::to_string(buildIndex),
+                    "the name of a scene in scenes/ (" + name + " is not one)");
+  return name;
 }
 
 void SceneManager::load(std::string_view name) { pending_ = Request{std::string(name), nullptr, nullptr}; }
@@ -57,7 +63,7 @@ Json readScene(Engine& e, const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
       !std::filesystem::exists(e.assetPath(file)))
     throw DataError(file, "", "an existing scene (" + name + " was not found)");
-  return SceneLoader::readJson(e.assetPath(file));
+  return JsonReader::readFile(e.assetPath(file), file);
 }
 }  // namespace
 
@@ -65,6 +71,8 @@ void SceneManager::loadNow(std::string_view name) {
   const std::string n(name);
   switchTo(n, readScene(engine_, n));
 }
+
+void SceneManager::loadNow(int buildIndex) { loadNow(nameOf(buildIndex)); }
 
 void SceneManager::loadInline(const Json& doc, std::string name) { switchTo(name, doc); }
 

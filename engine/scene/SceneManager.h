@@ -38,6 +38,7 @@ class SceneManager {
   std::shared_ptr<AsyncLoad> loadAsync(int buildIndex);
   // Immediately (start-up and tests).
   void loadNow(std::string_view name);
+  void loadNow(int buildIndex);
   // A scene document given inline (tests); it becomes the active scene at once.
   void loadInline(const Json& doc, std::string name = "Inline");
 

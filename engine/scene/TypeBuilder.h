@@ -180,6 +180,29 @@ void TypeBuilder<T>::check(F fn) {
 }
 
 template <class T>
+template <class M>
+void TypeBuilder<T>::staticField(std::string name, M* member) {
+  StaticFieldInfo f;
+  f.name = std::move(name);
+  f.get = [member](Engine&) { return FieldCodec<M>::write(*member); };
+  f.set = [member](Engine&, const Json& j, const ReadContext& c) { FieldCodec<M>::read(j, *member, c); };
+  info_.statics_.push_back(std::move(f));
+}
+
+template <class T>
+template <class G, class S>
+void TypeBuilder<T>::staticProperty(std::string name, G getter, S setter) {
+  using V = std::decay_t<std::invoke_result_t<G, Engine&>>;
+  StaticFieldInfo f;
+  f.name = std::move(name);
+  f.get = [getter](Engine& e) { return detail::writeResult(std::invoke(getter, e)); };
+  f.set = [setter](Engine& e, const Json& j, const ReadContext& c) {
+    std::invoke(setter, e, detail::ArgCodec<V>::read(j, c));
+  };
+  info_.statics_.push_back(std::move(f));
+}
+
+template <class T>
 template <class R, class C, class... Args>
 void TypeBuilder<T>::op(std::string name, R (C::*fn)(Args...)) {
   info_.operations_.push_back(detail::makeOperation<T, R (C::*)(Args...), Args...>(std::move(name), fn));
@@ -202,6 +225,8 @@ void TypeBuilder<T>::op(std::string name, F fn) {
 template <class T>
 struct RecordInfo {
   std::vector<FieldInfoT<T>> fields;
+  std::vector<std::string> required;  // fields the data must give
+  std::vector<std::function<void(const T&, const ReadContext&)>> checks;
   static const RecordInfo& get();
 };
 
@@ -219,6 +244,17 @@ class RecordBuilder {
   template <class M, class C>
   void field(std::string name, M C::*member, std::type_identity_t<M> def) {
     info_.fields.push_back(detail::memberField<T, C, M>(std::move(name), FieldKind::Serialized, member, def));
+  }
+  // A field without a default: a record that leaves it out is refused.
+  template <class M, class C>
+  void required(std::string name, M C::*member) {
+    info_.required.push_back(name);
+    field(std::move(name), member);
+  }
+  // A check of the read values: fn(const T&, const ReadContext&) refuses with where.fail().
+  template <class F>
+  void check(F fn) {
+    info_.checks.push_back(std::move(fn));
   }
 
  private:
@@ -253,9 +289,16 @@ void readRecord(const Json& j, T& v, const ReadContext& c) {
     const FieldInfoT<T>* found = nullptr;
     for (const auto& f : fields)
       if (f.name == it.key()) found = &f;
-    if (!found) c.at(it.key()).fail("a known field");
+    if (!found) {
+      std::string names;
+      for (const auto& f : fields) names += (names.empty() ? "" : ", ") + f.name;
+      c.at(it.key()).fail("a known field (" + names + ")");
+    }
     found->set(v, it.value(), c.at(it.key()));
   }
+  for (const auto& name : RecordInfo<T>::get().required)
+    if (!j.contains(name)) c.at(name).fail("a value (the field is required)");
+  for (const auto& check : RecordInfo<T>::get().checks) check(v, c);
 }
 
 template <class T>

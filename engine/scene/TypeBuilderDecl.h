@@ -40,6 +40,13 @@ class TypeBuilder {
   template <class G, class S>
   void property(std::string name, G getter, S setter);
 
+  // A static data member of the type (`static int modeno;`), read and written by automation.
+  template <class M>
+  void staticField(std::string name, M* member);
+  // A value the type keeps elsewhere in the engine: getter(Engine&) and setter(Engine&, V).
+  template <class G, class S>
+  void staticProperty(std::string name, G getter, S setter);
+
   // A check of the loaded values: fn(T&, const ReadContext&) throws DataError (use where.fail).
   template <class F>
   void check(F fn);

@@ -44,6 +44,13 @@ const OperationInfo* TypeInfo::findOperation(std::string_view name) const {
   return nullptr;
 }
 
+const StaticFieldInfo* TypeInfo::findStatic(std::string_view name) const {
+  for (const TypeInfo* t = this; t; t = t->base_)
+    for (const auto& f : t->statics_)
+      if (f.name == name) return &f;
+  return nullptr;
+}
+
 std::vector<const OperationInfo*> TypeInfo::operations() const {
   std::vector<const OperationInfo*> out;
   if (base_) out = base_->operations();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/ReadContext.h"
+#include "engine/scene/StaticField.h"
 
 namespace prowl {
 
@@ -53,6 +54,8 @@ class TypeInfo {
   std::vector<const FieldInfo*> fields() const;
   const FieldInfo* findField(std::string_view name) const;
   const OperationInfo* findOperation(std::string_view name) const;
+  // Own and inherited values of the type itself.
+  const StaticFieldInfo* findStatic(std::string_view name) const;
   std::vector<const OperationInfo*> operations() const;
 
   // Checks run once a loaded component has all its values (assets it names, ranges); they throw DataError.
@@ -75,6 +78,7 @@ class TypeInfo {
   std::function<bool(const Component&)> isInstance_;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
+  std::vector<StaticFieldInfo> statics_;
   std::vector<std::function<void(Component&, const ReadContext&)>> checks_;
 };
 

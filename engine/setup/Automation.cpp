@@ -1,4 +1,4 @@
-// Request handlers of the automation protocol.
+// Request handlers of the automation protocol, one per op, found through one table.
 #include "engine/setup/Automation.h"
 
 #include <cmath>
@@ -11,9 +11,13 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Rotation.h"
+#include "engine/scene/DataLimits.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/JsonReader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -21,10 +25,36 @@ namespace prowl {
 
 using Json = nlohmann::json;
 
+const std::pair<const char*, Automation::Op> Automation::kCoreOps[] = {
+    {"step", &Automation::step},
+    {"run", &Automation::run},
+    {"call", &Automation::call},
+    {"get", &Automation::get},
+    {"set", &Automation::set},
+    {"place", &Automation::place},
+    {"object", &Automation::describeObject},
+    {"find", &Automation::find},
+    {"buttons", &Automation::buttons},
+    {"scene", &Automation::scene},
+    {"load", &Automation::load},
+    {"log", &Automation::log},
+    {"quit", &Automation::quit},
+    {"screenshot", &Automation::screenshot},
+    {"key", &Automation::key},
+    {"button", &Automation::button},
+    {"axis", &Automation::axis},
+    {"prefs", &Automation::prefs},
+    {"setpref", &Automation::setpref},
+    {"click", &Automation::click},
+    {"slider", &Automation::slider},
+    {"text", &Automation::textOf},
+    {"anim", &Automation::anim},
+    {"sounds", &Automation::sounds},
+};
+
 Automation::Automation(Engine& engine) : engine_(engine) {
   stepper_ = [this](int n) { engine_.frames(n); };
-  addCoreOps();
-  addModuleOps();
+  for (const auto& [name, op] : kCoreOps) addOp(name, [this, op = op](const Json& r) { return (this->*op)(r); });
 }
 
 void Automation::addOp(std::string name, Handler handler) { ops_[std::move(name)] = std::move(handler); }
@@ -33,9 +63,10 @@ bool Automation::hasOp(std::string_view name) const { return ops_.find(name) != 
 std::string Automation::handleLine(std::string_view line) {
   Json req;
   try {
-    req = Json::parse(line);
-  } catch (const Json::parse_error&) {
-    return Json{{"ok", false}, {"error", "not JSON: one request object per line"}}.dump();
+    // The data reader's limits hold for requests too: nesting depth and numbers a double can hold.
+    req = JsonReader::parse(line, "request");
+  } catch (const DataError& e) {
+    return Json{{"ok", false}, {"error", std::string("not a request: ") + e.what()}}.dump();
   }
   // Answers carry text the game made (names, log lines, widget text), which may be cut inside a
   // character; a strict dump would throw and end the session.
@@ -53,19 +84,50 @@ Json Automation::handle(const Json& req) {
     if (!answer.is_object()) answer = Json::object();
     answer["ok"] = true;
     return answer;
-  } catch (const AutomationError& e) {
-    return Json{{"ok", false}, {"error", e.what()}};
-  } catch (const DataError& e) {
-    return Json{{"ok", false}, {"error", e.what()}};
   } catch (const std::exception& e) {
     return Json{{"ok", false}, {"error", std::string(e.what())}};
   }
 }
 
+// ---------------------------------------------------------------- helpers
+
 const Json& Automation::field(const Json& req, const char* key) {
   auto it = req.find(key);
   if (it == req.end()) throw AutomationError(std::string("missing field: ") + key);
   return *it;
+}
+
+std::string Automation::text(const Json& req, const char* key) {
+  const Json& v = field(req, key);
+  if (!v.is_string()) throw AutomationError(std::string(key) + " must be a text");
+  return v.get<std::string>();
+}
+
+long long Automation::whole(const Json& req, const char* key, long long lo, long long hi) {
+  const Json& v = field(req, key);
+  bool fits = false;
+  if (v.is_number_unsigned())
+    fits = v.get<unsigned long long>() <= static_cast<unsigned long long>(std::max(hi, 0LL)) &&
+           static_cast<long long>(v.get<unsigned long long>()) >= lo;
+  else if (v.is_number_integer())
+    fits = v.get<long long>() >= lo && v.get<long long>() <= hi;
+  if (!fits)
+    throw AutomationError(std::string(key) + " must be a whole number from " + std::to_string(lo) + " to " +
+                          std::to_string(hi));
+  return v.get<long long>();
+}
+
+std::filesystem::path Automation::screenshotPath(const Json& req) {
+  const std::string p = text(req, "path");
+  if (p.find('\0') != std::string::npos) throw AutomationError("path must not contain NUL bytes");
+  const std::filesystem::path path(p);
+  if (path.extension() != ".png" || path.stem().empty()) throw AutomationError("path must name a .png file");
+  const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    throw AutomationError("path must be in an existing folder (" + folder.string() + " is not one)");
+  if (std::filesystem::is_directory(path, ec)) throw AutomationError("path names a folder");
+  return path;
 }
 
 GameObject& Automation::object(const Json& req, const char* key) const {
@@ -76,14 +138,19 @@ GameObject& Automation::object(const Json& req, const char* key) const {
   return *o;
 }
 
-Component& Automation::component(const Json& req) const {
-  GameObject& o = object(req);
+const TypeInfo& Automation::type(const Json& req) const {
   const Json& name = field(req, "component");
   if (!name.is_string()) throw AutomationError("component must be a type name");
   const TypeInfo* type = engine_.types().find(name.get<std::string>());
   if (!type) throw AutomationError("unknown component type: " + name.get<std::string>());
-  Component* c = o.getComponent(*type);
-  if (!c) throw AutomationError(o.path() + " has no " + type->name());
+  return *type;
+}
+
+Component& Automation::component(const Json& req) const {
+  GameObject& o = object(req);
+  const TypeInfo& t = type(req);
+  Component* c = o.getComponent(t);
+  if (!c) throw AutomationError(o.path() + " has no " + t.name());
   return *c;
 }
 
@@ -105,233 +172,314 @@ ReadContext worldContext(Engine& e) {
   return c;
 }
 
-int positiveCount(const Json& v, const char* what) {
-  if (!v.is_number_integer() || v.get<long>() < 0 || v.get<long>() > 10'000'000)
-    throw AutomationError(std::string(what) + " must be a whole number from 0 to 10000000");
-  return v.get<int>();
+std::size_t since(const Json& r) {
+  return r.contains("since") ? static_cast<std::size_t>(Automation::whole(r, "since", 0, 1LL << 53)) : 0;
+}
+
+Input& input(Engine& e) {
+  auto* sys = e.system<InputSystem>();
+  if (!sys) throw AutomationError("input is not installed");
+  return sys->input();
+}
+
+Store& store(Engine& e) {
+  auto* sys = e.system<StoreSystem>();
+  if (!sys) throw AutomationError("the store is not installed");
+  return sys->store();
+}
+
+UiSystem& ui(Engine& e) {
+  auto* sys = e.system<UiSystem>();
+  if (!sys) throw AutomationError("widgets are not installed");
+  return *sys;
+}
+
+Json refused(std::optional<std::string> error) {
+  if (error) throw AutomationError(*error);
+  return Json::object();
+}
+
+float number(const Json& r, const char* key) {
+  const Json& v = Automation::field(r, key);
+  if (!v.is_number() || std::fabs(v.get<double>()) > 3.4e38)
+    throw AutomationError(std::string(key) + " must be a number");
+  return v.get<float>();
+}
+
+// A request without `object` but with `component` addresses a value of the type itself.
+bool addressesStatic(const Json& r) { return !r.contains("object") && r.contains("component"); }
+
+bool addressesObject(const Json& r) { return !r.contains("component") || r["component"] == "GameObject"; }
+
+Json soundPlays(const AudioRecorder& recorder, std::size_t from) {
+  Json plays = Json::array();
+  for (const auto& p : recorder.since(from))
+    plays.push_back({{"clip", p.clip},
+                     {"source", p.source},
+                     {"volume", p.volume},
+                     {"listenerVolume", p.listenerVolume},
+                     {"loop", p.loop},
+                     {"oneShot", p.oneShot},
+                     {"frame", p.frame},
+                     {"time", p.time}});
+  return {{"plays", plays}, {"next", recorder.next()}};
 }
 
 }  // namespace
 
-void Automation::addCoreOps() {
-  addOp("step", [this](const Json& r) {
-    const int n = r.contains("frames") ? positiveCount(r["frames"], "frames") : 1;
-    stepper_(n);
-    return frameInfo();
-  });
-  addOp("run", [this](const Json& r) {
-    const Json& s = field(r, "seconds");
-    if (!s.is_number() || s.get<double>() < 0 || s.get<double>() > 100000)
-      throw AutomationError("seconds must be a number from 0 to 100000");
-    const int n = static_cast<int>(std::ceil(s.get<double>() / engine_.config().fixedDeltaTime - 1e-6));
-    stepper_(std::max(n, 0));
-    return frameInfo();
-  });
-  addOp("call", [this](const Json& r) {
-    Component& c = component(r);
-    const Json& method = field(r, "method");
-    if (!method.is_string()) throw AutomationError("method must be an operation name");
-    std::vector<Json> args;
-    if (auto a = r.find("args"); a != r.end()) {
-      if (!a->is_array()) throw AutomationError("args must be a list");
-      args.assign(a->begin(), a->end());
-    }
-    ReadContext ctx = worldContext(engine_);
-    Json value = c.type().call(c, method.get<std::string>(), args, &ctx);
-    Json out = Json::object();
-    if (!value.is_null()) out["value"] = value;
-    return out;
-  });
-  addOp("get", [this](const Json& r) {
-    GameObject& o = object(r);
-    const Json& name = field(r, "field");
-    if (!name.is_string()) throw AutomationError("field must be a name");
-    const std::string f = name.get<std::string>();
-    if (!r.contains("component") || r["component"] == "GameObject") {
-      if (f == "name") return Json{{"value", o.name()}};
-      if (f == "tag") return Json{{"value", o.tag()}};
-      if (f == "layer") return Json{{"value", o.layer()}};
-      if (f == "activeSelf") return Json{{"value", o.activeSelf()}};
-      if (f == "activeInHierarchy") return Json{{"value", o.activeInHierarchy()}};
-      throw AutomationError("GameObject has no field " + f);
-    }
-    Component& c = component(r);
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && f == "enabled") return Json{{"value", b->enabled()}};
-    const FieldInfo* info = c.type().findField(f);
-    if (!info) throw AutomationError(c.type().name() + " has no field " + f);
-    return Json{{"value", info->get(c)}};
-  });
-  addOp("set", [this](const Json& r) {
-    GameObject& o = object(r);
-    const Json& name = field(r, "field");
-    const Json& value = field(r, "value");
-    if (!name.is_string()) throw AutomationError("field must be a name");
-    const std::string f = name.get<std::string>();
-    if (!r.contains("component") || r["component"] == "GameObject") {
-      if (f == "activeSelf" && value.is_boolean()) {
-        o.setActive(value.get<bool>());
-        return Json::object();
-      }
-      throw AutomationError("GameObject fields that can be set: activeSelf (true or false)");
-    }
-    Component& c = component(r);
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && f == "enabled") {
-      if (!value.is_boolean()) throw AutomationError("enabled must be true or false");
-      b->setEnabled(value.get<bool>());
-      return Json::object();
-    }
-    const FieldInfo* info = c.type().findField(f);
-    if (!info) throw AutomationError(c.type().name() + " has no field " + f);
-    if (!info->set) throw AutomationError(c.type().name() + "." + f + " is read-only");
-    info->set(c, value, worldContext(engine_));
-    return Json::object();
-  });
-  addOp("object", [this](const Json& r) {
-    GameObject& o = object(r);
-    Json comps = Json::array(), kids = Json::array();
-    for (const auto& c : o.components()) comps.push_back(c->type().name());
-    for (auto* k : o.transform().children()) kids.push_back(k->gameObject().name());
-    const glm::vec3 p = o.transform().position();
-    const glm::quat q = o.transform().rotation();
-    const glm::vec3 e = rotation::toEuler(q);
-    return Json{{"name", o.name()},
-                {"tag", o.tag()},
-                {"layer", o.layer()},
-                {"activeSelf", o.activeSelf()},
-                {"activeInHierarchy", o.activeInHierarchy()},
-                {"position", {p.x, p.y, p.z}},
-                {"rotation", {q.x, q.y, q.z, q.w}},
-                {"eulerAngles", {e.x, e.y, e.z}},
-                {"components", comps},
-                {"children", kids}};
-  });
-  addOp("find", [this](const Json& r) {
-    std::vector<GameObject*> found;
-    if (auto t = r.find("tag"); t != r.end() && t->is_string())
-      found = engine_.world().findAllWithTag(t->get<std::string>());
-    else if (auto n = r.find("name"); n != r.end() && n->is_string())
-      found = engine_.world().findAllNamed(n->get<std::string>());
-    else
-      throw AutomationError("missing field: tag or name");
-    Json paths = Json::array();
-    for (auto* o : found) paths.push_back(o->path());
-    return Json{{"objects", paths}};
-  });
-  addOp("scene", [this](const Json&) {
-    return Json{{"name", engine_.scenes().activeName()}, {"buildIndex", engine_.scenes().activeBuildIndex()}};
-  });
-  addOp("load", [this](const Json& r) {
-    const Json& s = field(r, "scene");
-    std::string name;
-    if (s.is_number_integer()) {
-      const int i = s.get<int>();
-      const auto& order = engine_.scenes().buildOrder();
-      if (i < 0 || i >= static_cast<int>(order.size()))
-        throw AutomationError("no scene at build index " + std::to_string(i));
-      name = order[static_cast<std::size_t>(i)];
-    } else if (s.is_string()) {
-      name = s.get<std::string>();
-    } else {
-      throw AutomationError("scene must be a name or a build index");
-    }
-    if (!engine_.scenes().exists(name)) throw AutomationError("unknown scene: " + name);
-    engine_.scenes().load(name);
-    return Json::object();
-  });
-  addOp("log", [this](const Json& r) {
-    std::size_t since = 0;
-    if (auto s = r.find("since"); s != r.end()) since = static_cast<std::size_t>(positiveCount(*s, "since"));
-    Json lines = Json::array();
-    for (const auto& l : engine_.log().since(since))
-      lines.push_back({{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}, {"frame", l.frame}});
-    return Json{{"lines", lines}, {"next", engine_.log().next()}};
-  });
-  addOp("quit", [this](const Json&) {
-    quit_ = true;
-    engine_.requestQuit();
-    return Json::object();
-  });
-  addOp("screenshot",
-        [](const Json&) -> Json { throw AutomationError("screenshot needs the window (run without --headless)"); });
+void Automation::runFrames(long long frames) {
+  if (frames > limits::kMaxFramesPerRequest)
+    throw AutomationError("at most " + std::to_string(limits::kMaxFramesPerRequest) +
+                          " frames in one request; send several to run longer");
+  stepper_(static_cast<int>(frames));
 }
 
-void Automation::addModuleOps() {
-  auto input = [this]() -> Input& {
-    auto* sys = engine_.system<InputSystem>();
-    if (!sys) throw AutomationError("input is not installed");
-    return sys->input();
-  };
-  auto text = [](const Json& r, const char* key) {
-    const Json& v = field(r, key);
-    if (!v.is_string()) throw AutomationError(std::string(key) + " must be a text");
-    return v.get<std::string>();
-  };
-  auto check = [](std::optional<std::string> error) {
-    if (error) throw AutomationError(*error);
+// ---------------------------------------------------------------- time and scenes
+
+Json Automation::step(const Json& r) {
+  runFrames(r.contains("frames") ? whole(r, "frames", 0, limits::kMaxFramesPerRequest) : 1);
+  return frameInfo();
+}
+
+Json Automation::run(const Json& r) {
+  const double limit = limits::kMaxFramesPerRequest * engine_.config().fixedDeltaTime;
+  const Json& s = field(r, "seconds");
+  if (!s.is_number() || !(s.get<double>() >= 0) || s.get<double>() > limit)
+    throw AutomationError("seconds must be a number from 0 to " + std::to_string(limit));
+  runFrames(std::max(0LL, std::llround(std::ceil(s.get<double>() / engine_.config().fixedDeltaTime - 1e-6))));
+  return frameInfo();
+}
+
+Json Automation::scene(const Json&) {
+  return Json{{"name", engine_.scenes().activeName()}, {"buildIndex", engine_.scenes().activeBuildIndex()}};
+}
+
+Json Automation::load(const Json& r) {
+  const Json& s = field(r, "scene");
+  std::string name;
+  if (s.is_number()) {
+    const auto& order = engine_.scenes().buildOrder();
+    name = order.at(static_cast<std::size_t>(whole(r, "scene", 0, static_cast<long long>(order.size()) - 1)));
+  } else if (s.is_string()) {
+    name = s.get<std::string>();
+  } else {
+    throw AutomationError("scene must be a name or a build index");
+  }
+  if (!engine_.scenes().exists(name)) throw AutomationError("unknown scene: " + name);
+  engine_.scenes().load(name);
+  return Json::object();
+}
+
+Json Automation::log(const Json& r) {
+  Json lines = Json::array();
+  for (const auto& l : engine_.log().since(since(r)))
+    lines.push_back({{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}, {"frame", l.frame}});
+  return Json{{"lines", lines}, {"next", engine_.log().next()}};
+}
+
+Json Automation::quit(const Json&) {
+  quit_ = true;
+  engine_.requestQuit();
+  return Json::object();
+}
+
+Json Automation::screenshot(const Json&) {
+  throw AutomationError("screenshot needs the window (run without --headless)");
+}
+
+// ---------------------------------------------------------------- objects and fields
+
+Json Automation::call(const Json& r) {
+  Component& c = component(r);
+  const std::string method = text(r, "method");
+  std::vector<Json> args;
+  if (auto a = r.find("args"); a != r.end()) {
+    if (!a->is_array()) throw AutomationError("args must be a list");
+    args.assign(a->begin(), a->end());
+  }
+  ReadContext ctx = worldContext(engine_);
+  ctx.place = "/args";
+  Json value = c.type().call(c, method, args, &ctx);
+  Json out = Json::object();
+  if (!value.is_null()) out["value"] = value;
+  return out;
+}
+
+Json Automation::get(const Json& r) {
+  const std::string f = text(r, "field");
+  if (addressesStatic(r)) {
+    const TypeInfo& t = type(r);
+    const StaticFieldInfo* s = t.findStatic(f);
+    if (!s) throw AutomationError(t.name() + " has no static " + f);
+    return Json{{"value", s->get(engine_)}};
+  }
+  GameObject& o = object(r);
+  if (addressesObject(r)) {
+    if (f == "name") return Json{{"value", o.name()}};
+    if (f == "tag") return Json{{"value", o.tag()}};
+    if (f == "layer") return Json{{"value", o.layer()}};
+    if (f == "activeSelf") return Json{{"value", o.activeSelf()}};
+    if (f == "activeInHierarchy") return Json{{"value", o.activeInHierarchy()}};
+    throw AutomationError("GameObject has no field " + f);
+  }
+  Component& c = component(r);
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && f == "enabled") return Json{{"value", b->enabled()}};
+  const FieldInfo* info = c.type().findField(f);
+  if (!info) throw AutomationError(c.type().name() + " has no field " + f);
+  return Json{{"value", info->get(c)}};
+}
+
+Json Automation::set(const Json& r) {
+  const std::string f = text(r, "field");
+  const Json& value = field(r, "value");
+  if (addressesStatic(r)) {
+    const TypeInfo& t = type(r);
+    const StaticFieldInfo* s = t.findStatic(f);
+    if (!s) throw AutomationError(t.name() + " has no static " + f);
+    if (!s->set) throw AutomationError(t.name() + "." + f + " is read-only");
+    s->set(engine_, value, worldContext(engine_));
     return Json::object();
-  };
-  addOp("key", [=](const Json& r) { return check(input().injectKey(text(r, "key"), text(r, "action"))); });
-  addOp("button", [=](const Json& r) { return check(input().injectButton(text(r, "name"), text(r, "action"))); });
-  addOp("axis", [=](const Json& r) {
-    const Json& v = field(r, "value");
-    if (!v.is_number()) throw AutomationError("value must be a number");
-    return check(input().injectAxis(text(r, "name"), v.get<float>()));
-  });
-  auto store = [this]() -> Store& {
-    auto* sys = engine_.system<StoreSystem>();
-    if (!sys) throw AutomationError("the store is not installed");
-    return sys->store();
-  };
-  addOp("prefs", [=](const Json&) {
-    Json values = Json::object();
-    for (const auto& [key, v] : store().entries())
-      values[key] = v.type == Store::Type::Int ? Json{{"type", "int"}, {"value", v.intValue}}
-                                               : Json{{"type", "float"}, {"value", v.floatValue}};
-    return Json{{"values", values}};
-  });
-  addOp("setpref", [=](const Json& r) {
-    const std::string key = text(r, "key");
-    if (auto i = r.find("int"); i != r.end()) {
-      if (!i->is_number_integer()) throw AutomationError("int must be a whole number");
-      store().setInt(key, i->get<int>());
-    } else if (auto f = r.find("float"); f != r.end()) {
-      if (!f->is_number()) throw AutomationError("float must be a number");
-      store().setFloat(key, f->get<float>());
-    } else {
-      throw AutomationError("missing field: int or float");
+  }
+  GameObject& o = object(r);
+  if (addressesObject(r)) {
+    if (f == "activeSelf" && value.is_boolean()) {
+      o.setActive(value.get<bool>());
+      return Json::object();
     }
+    throw AutomationError("GameObject fields that can be set: activeSelf (true or false)");
+  }
+  Component& c = component(r);
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && f == "enabled") {
+    if (!value.is_boolean()) throw AutomationError("enabled must be true or false");
+    b->setEnabled(value.get<bool>());
     return Json::object();
-  });
-  auto ui = [this]() -> UiSystem& {
-    auto* sys = engine_.system<UiSystem>();
-    if (!sys) throw AutomationError("widgets are not installed");
-    return *sys;
-  };
-  addOp("click", [=, this](const Json& r) { return check(ui().click(object(r))); });
-  addOp("slider", [=, this](const Json& r) {
-    const Json& v = field(r, "value");
-    if (!v.is_number()) throw AutomationError("value must be a number");
-    return check(ui().setSlider(object(r), v.get<float>()));
-  });
-  addOp("text", [this](const Json& r) {
-    GameObject& o = object(r);
-    auto* t = o.getComponent<Text>();
-    if (!t) throw AutomationError(o.path() + " has no Text");
-    return Json{{"text", t->text}};
-  });
-  addOp("anim", [this](const Json& r) {
-    GameObject& o = object(r);
-    auto* a = o.getComponent<Animator>();
-    if (!a) throw AutomationError(o.path() + " has no Animator");
-    return Json{{"state", a->currentStateName()}, {"params", a->parametersJson()}};
-  });
-  addOp("sounds", [this](const Json& r) {
-    auto* audio = engine_.system<AudioSystem>();
-    if (!audio) throw AutomationError("audio is not installed");
-    std::size_t since = 0;
-    if (auto s = r.find("since"); s != r.end()) since = static_cast<std::size_t>(positiveCount(*s, "since"));
-    return audio->recorder().toJson(since);
-  });
+  }
+  const FieldInfo* info = c.type().findField(f);
+  if (!info) throw AutomationError(c.type().name() + " has no field " + f);
+  if (!info->set) throw AutomationError(c.type().name() + "." + f + " is read-only");
+  info->set(c, value, worldContext(engine_));
+  return Json::object();
+}
+
+Json Automation::place(const Json& r) {
+  GameObject& o = object(r);
+  ReadContext c = worldContext(engine_);
+  glm::vec3 p = o.transform().position();
+  if (r.contains("position")) FieldCodec<glm::vec3>::read(r["position"], p, c.at("position"));
+  glm::quat q = o.transform().rotation();
+  if (r.contains("yaw")) q = rotation::fromEuler({0, number(r, "yaw"), 0});
+  o.transform().setPositionAndRotation(p, q);
+  return Json::object();
+}
+
+Json Automation::describeObject(const Json& r) {
+  GameObject& o = object(r);
+  Json comps = Json::array(), kids = Json::array();
+  for (const auto& c : o.components()) comps.push_back(c->type().name());
+  for (auto* k : o.transform().children()) kids.push_back(k->gameObject().name());
+  const glm::vec3 p = o.transform().position();
+  const glm::quat q = o.transform().rotation();
+  const glm::vec3 e = rotation::toEuler(q);
+  return Json{{"name", o.name()},
+              {"tag", o.tag()},
+              {"layer", o.layer()},
+              {"activeSelf", o.activeSelf()},
+              {"activeInHierarchy", o.activeInHierarchy()},
+              {"position", {p.x, p.y, p.z}},
+              {"rotation", {q.x, q.y, q.z, q.w}},
+              {"eulerAngles", {e.x, e.y, e.z}},
+              {"components", comps},
+              {"children", kids}};
+}
+
+Json Automation::find(const Json& r) {
+  std::vector<GameObject*> found;
+  if (auto t = r.find("tag"); t != r.end() && t->is_string()) {
+    found = engine_.world().findAllWithTag(t->get<std::string>());
+  } else if (auto n = r.find("name"); n != r.end() && n->is_string()) {
+    found = engine_.world().findAllNamed(n->get<std::string>());
+  } else if (r.contains("component")) {
+    const TypeInfo& t = type(r);
+    for (GameObject* o : engine_.world().allObjects())
+      if (o->getComponent(t)) found.push_back(o);
+  } else {
+    throw AutomationError("missing field: tag, name or component");
+  }
+  Json paths = Json::array();
+  for (auto* o : found) paths.push_back(o->path());
+  return Json{{"objects", paths}};
+}
+
+Json Automation::buttons(const Json&) {
+  Json list = Json::array();
+  for (Button* b : engine_.world().findObjectsOfType<Button>(true)) {
+    Json clicks = Json::array();
+    for (const Binding& bound : b->onClick.bound) {
+      Component* target = bound.target.get();
+      clicks.push_back({{"target", target ? Json(target->gameObject().path()) : Json()},
+                        {"component", target ? Json(target->type().name()) : Json()},
+                        {"op", bound.op},
+                        {"arg", bound.arg.value()}});
+    }
+    list.push_back({{"path", b->gameObject().path()},
+                    {"active", b->gameObject().activeInHierarchy()},
+                    {"interactable", b->interactable},
+                    {"clicks", clicks}});
+  }
+  return Json{{"buttons", list}};
+}
+
+// ---------------------------------------------------------------- input, store, widgets, modules
+
+Json Automation::key(const Json& r) { return refused(input(engine_).injectKey(text(r, "key"), text(r, "action"))); }
+
+Json Automation::button(const Json& r) {
+  return refused(input(engine_).injectButton(text(r, "name"), text(r, "action")));
+}
+
+Json Automation::axis(const Json& r) { return refused(input(engine_).injectAxis(text(r, "name"), number(r, "value"))); }
+
+Json Automation::prefs(const Json&) {
+  Json values = Json::object();
+  for (const auto& [key, v] : store(engine_).entries())
+    values[key] = v.type == Store::Type::Int ? Json{{"type", "int"}, {"value", v.intValue}}
+                                             : Json{{"type", "float"}, {"value", v.floatValue}};
+  return Json{{"values", values}};
+}
+
+Json Automation::setpref(const Json& r) {
+  const std::string key = text(r, "key");
+  if (r.contains("int"))
+    store(engine_).setInt(key, static_cast<int>(whole(r, "int", INT32_MIN, INT32_MAX)));
+  else if (r.contains("float"))
+    store(engine_).setFloat(key, number(r, "float"));
+  else
+    throw AutomationError("missing field: int or float");
+  return Json::object();
+}
+
+Json Automation::click(const Json& r) { return refused(ui(engine_).click(object(r))); }
+
+Json Automation::slider(const Json& r) { return refused(ui(engine_).setSlider(object(r), number(r, "value"))); }
+
+Json Automation::textOf(const Json& r) {
+  GameObject& o = object(r);
+  auto* t = o.getComponent<Text>();
+  if (!t) throw AutomationError(o.path() + " has no Text");
+  return Json{{"text", t->text}};
+}
+
+Json Automation::anim(const Json& r) {
+  GameObject& o = object(r);
+  auto* a = o.getComponent<Animator>();
+  if (!a) throw AutomationError(o.path() + " has no Animator");
+  return Json{{"state", a->currentStateName()}, {"params", a->type().findField("parameters")->get(*a)}};
+}
+
+Json Automation::sounds(const Json& r) {
+  auto* audio = engine_.system<AudioSystem>();
+  if (!audio) throw AutomationError("audio is not installed");
+  return soundPlays(audio->recorder(), since(r));
 }
 
 }  // namespace prowl

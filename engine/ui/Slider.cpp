@@ -22,6 +22,9 @@ void Slider::describe(TypeBuilder<Slider>& t) {
   t.field("onValueChanged", &Slider::onValueChanged, Event<float>());
   t.property("normalizedValue", &Slider::normalizedValue, &Slider::setNormalizedValue);
   t.op("SetValue", &Slider::setValue);
+  t.check([](Slider& s, const ReadContext& where) {
+    if (s.minValue_ > s.maxValue_) where.at("maxValue").fail("a maximum of at least minValue");
+  });
 }
 
 void Slider::awake() {

@@ -14,6 +14,9 @@ void Text::describe(TypeBuilder<Text>& t) {
   t.field("alignment", &Text::alignment, TextAnchor::MiddleCenter);
   t.field("fontStyle", &Text::fontStyle, FontStyle::Normal);
   t.field("richText", &Text::richText, true);
+  t.check([](Text& self, const ReadContext& where) {
+    if (self.fontSize <= 0 || self.fontSize > 1024) where.at("fontSize").fail("a font size from 1 to 1024");
+  });
 }
 
 }  // namespace prowl

@@ -1,12 +1,10 @@
 // The ad facade and the consent flow.
 #include "game/ads/AdsPluginScript.h"
 
-#include <array>
-
 #include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/JsonReader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/store/StoreSystem.h"
@@ -24,8 +22,29 @@ constexpr const char* kPersonalizationDescription =
     "When enabled, you'll see ads that are more relevant to you. Otherwise, you will still receive ads, but they "
     "will no longer be tailored toward you.";
 
-// The settings file's names for the five links, in the dialog's order; the game's own has no address.
-constexpr std::array<const char*, 5> kLinkNames = {"adNetwork", "engine", "game", "secondAdNetwork", "analytics"};
+// The five links of the settings file, in the dialog's order. The game's own has no address there:
+// it is the facade's privacyPolicyLink.
+struct PrivacyLinkSet {
+  PrivacyLink adNetwork, engine, game, secondAdNetwork, analytics;
+
+  static void describe(RecordBuilder<PrivacyLinkSet>& r) {
+    r.required("adNetwork", &PrivacyLinkSet::adNetwork);
+    r.required("engine", &PrivacyLinkSet::engine);
+    r.required("game", &PrivacyLinkSet::game);
+    r.required("secondAdNetwork", &PrivacyLinkSet::secondAdNetwork);
+    r.required("analytics", &PrivacyLinkSet::analytics);
+    r.check([](const PrivacyLinkSet& s, const ReadContext& where) {
+      if (!s.game.url.empty())
+        where.at("game").at("url").fail("no url (the game's address is the facade's privacyPolicyLink)");
+      const std::pair<const char*, const PrivacyLink*> addressed[] = {{"adNetwork", &s.adNetwork},
+                                                                      {"engine", &s.engine},
+                                                                      {"secondAdNetwork", &s.secondAdNetwork},
+                                                                      {"analytics", &s.analytics}};
+      for (const auto& [name, link] : addressed)
+        if (auto why = UrlOpener::refusal(link->url)) where.at(name).at("url").fail("a web address (" + *why + ")");
+    });
+  }
+};
 constexpr std::size_t kGameLink = 2;
 
 }  // namespace
@@ -64,42 +83,14 @@ void AdsPluginScript::describe(TypeBuilder<AdsPluginScript>& t) {
 // ---------------------------------------------------------------- settings
 
 void AdsPluginScript::loadPrivacyLinks(const std::filesystem::path& settingsFile) {
-  const std::string file = settingsFile.string();
-  const Json doc = SceneLoader::readJson(settingsFile);
+  ReadContext c;
+  c.file = JsonReader::assetName(settingsFile);
+  const Json doc = JsonReader::readFile(settingsFile, c.file);
   auto links = doc.is_object() ? doc.find("privacyLinks") : doc.end();
-  if (!doc.is_object() || links == doc.end() || !links->is_object())
-    throw DataError(file, "/privacyLinks", "a record of the consent dialog's privacy links");
-  for (auto it = links->begin(); it != links->end(); ++it) {
-    bool known = false;
-    for (const char* n : kLinkNames) known = known || it.key() == n;
-    if (!known)
-      throw DataError(file, "/privacyLinks/" + it.key(), "adNetwork, engine, game, secondAdNetwork or analytics");
-  }
-  std::vector<PrivacyLink> read;
-  for (std::size_t i = 0; i < kLinkNames.size(); ++i) {
-    const std::string place = std::string("/privacyLinks/") + kLinkNames[i];
-    auto entry = links->find(kLinkNames[i]);
-    if (entry == links->end() || !entry->is_object())
-      throw DataError(file, place, "a link record {\"title\", \"url\"}");
-    PrivacyLink link;
-    for (auto f = entry->begin(); f != entry->end(); ++f) {
-      const bool hasUrl = i != kGameLink;
-      if (f.key() == "title" || (hasUrl && f.key() == "url")) {
-        if (!f->is_string()) throw DataError(file, place + "/" + f.key(), "text");
-        (f.key() == "title" ? link.title : link.url) = f->get<std::string>();
-      } else {
-        throw DataError(file, place + "/" + f.key(),
-                        hasUrl ? "title or url" : "title (the game's address is the facade's privacyPolicyLink)");
-      }
-    }
-    if (link.title.empty()) throw DataError(file, place + "/title", "a non-empty title");
-    if (i != kGameLink) {
-      if (auto why = UrlOpener::refusal(link.url))
-        throw DataError(file, place + "/url", "a web address (" + *why + ")");
-    }
-    read.push_back(std::move(link));
-  }
-  configuredLinks = std::move(read);
+  if (links == doc.end()) c.at("privacyLinks").fail("a record of the consent dialog's privacy links");
+  PrivacyLinkSet read;
+  FieldCodec<PrivacyLinkSet>::read(*links, read, c.at("privacyLinks"));
+  configuredLinks = {read.adNetwork, read.engine, read.game, read.secondAdNetwork, read.analytics};
 }
 
 std::vector<PrivacyLink> AdsPluginScript::privacyLinks() const {

@@ -1,44 +1,54 @@
 // Ad identifiers from the settings file.
 #include "game/ads/MedaitionSetting.h"
 
-#include <array>
 #include <nlohmann/json.hpp>
-#include <utility>
 
-#include "engine/core/DataError.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/JsonReader.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
+namespace {
+
+// The "mediation" record: every identifier is required, as non-empty text.
+struct MediationIds {
+  std::string admobApId;
+  std::string admobBannerAdId;
+  std::string admobIntertetitalAdId;
+  std::string admobRewardedAdId;
+  std::string admobRectangleAdId;
+  std::string testAdDeviceId;
+
+  static void describe(RecordBuilder<MediationIds>& r) {
+    r.required("admobApId", &MediationIds::admobApId);
+    r.required("admobBannerAdId", &MediationIds::admobBannerAdId);
+    r.required("admobIntertetitalAdId", &MediationIds::admobIntertetitalAdId);
+    r.required("admobRewardedAdId", &MediationIds::admobRewardedAdId);
+    r.required("admobRectangleAdId", &MediationIds::admobRectangleAdId);
+    r.required("testAdDeviceId", &MediationIds::testAdDeviceId);
+    r.check([](const MediationIds& ids, const ReadContext& where) {
+      for (const auto& f : RecordInfo<MediationIds>::get().fields)
+        if (f.get(ids).template get<std::string>().empty()) where.at(f.name).fail("a non-empty identifier");
+    });
+  }
+};
+
+}  // namespace
 
 void MedaitionSetting::load(const std::filesystem::path& settingsFile) {
-  const std::string file = settingsFile.string();
-  const Json doc = SceneLoader::readJson(settingsFile);
-  if (!doc.is_object()) throw DataError(file, "", "a settings record");
+  ReadContext c;
+  c.file = JsonReader::assetName(settingsFile);
+  const Json doc = JsonReader::readFile(settingsFile, c.file);
+  if (!doc.is_object()) c.fail("a settings record");
   auto m = doc.find("mediation");
-  if (m == doc.end() || !m->is_object()) throw DataError(file, "/mediation", "a record of ad identifiers");
-
-  std::array<std::pair<const char*, std::string*>, 6> ids = {{
-      {"admobApId", &admobApId},
-      {"admobBannerAdId", &admobBannerAdId},
-      {"admobIntertetitalAdId", &admobIntertetitalAdId},
-      {"admobRewardedAdId", &admobRewardedAdId},
-      {"admobRectangleAdId", &admobRectangleAdId},
-      {"testAdDeviceId", &testAdDeviceId},
-  }};
-  std::array<std::string, 6> read;
-  for (auto it = m->begin(); it != m->end(); ++it) {
-    bool known = false;
-    for (const auto& [name, target] : ids) known = known || it.key() == name;
-    if (!known) throw DataError(file, "/mediation/" + it.key(), "one of the known ad identifiers");
-  }
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    const std::string place = std::string("/mediation/") + ids[i].first;
-    auto v = m->find(ids[i].first);
-    if (v == m->end()) throw DataError(file, place, "an identifier (text)");
-    if (!v->is_string()) throw DataError(file, place, "text");
-    read[i] = v->get<std::string>();
-  }
-  for (std::size_t i = 0; i < ids.size(); ++i) *ids[i].second = std::move(read[i]);
+  if (m == doc.end()) c.at("mediation").fail("a record of ad identifiers");
+  MediationIds ids;
+  FieldCodec<MediationIds>::read(*m, ids, c.at("mediation"));
+  admobApId = std::move(ids.admobApId);
+  admobBannerAdId = std::move(ids.admobBannerAdId);
+  admobIntertetitalAdId = std::move(ids.admobIntertetitalAdId);
+  admobRewardedAdId = std::move(ids.admobRewardedAdId);
+  admobRectangleAdId = std::move(ids.admobRectangleAdId);
+  testAdDeviceId = std::move(ids.testAdDeviceId);
 }
 
 }  // namespace prowl

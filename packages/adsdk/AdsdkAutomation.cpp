@@ -9,6 +9,22 @@
 
 namespace prowl {
 
+namespace {
+
+// {"calls": [{"kind", "position", "size", "result", "event", "frame"}...], "next": n}
+Automation::Json callLog(const MobileAds& ads, std::size_t since) {
+  Automation::Json list = Automation::Json::array();
+  for (const AdCall& c : ads.calls(since)) {
+    Automation::Json j = {{"kind", c.kind}, {"result", c.result}, {"event", c.event}, {"frame", c.frame}};
+    j["position"] = c.position ? Automation::Json(std::string(bannerPositionName(*c.position))) : Automation::Json();
+    if (!c.size.empty()) j["size"] = c.size;
+    list.push_back(std::move(j));
+  }
+  return {{"calls", std::move(list)}, {"next", ads.next()}};
+}
+
+}  // namespace
+
 void addAdsdkAutomation(Automation& automation, Engine& engine) {
   using Json = Automation::Json;
   auto sdk = [&engine]() -> MobileAds& {
@@ -17,13 +33,9 @@ void addAdsdkAutomation(Automation& automation, Engine& engine) {
     return *ads;
   };
   automation.addOp("ads", [sdk](const Json& r) {
-    std::size_t since = 0;
-    if (auto s = r.find("since"); s != r.end()) {
-      if (!s->is_number_integer() || s->get<long long>() < 0)
-        throw AutomationError("since must be a whole number from 0");
-      since = s->get<std::size_t>();
-    }
-    return sdk().callsJson(since);
+    const std::size_t since =
+        r.contains("since") ? static_cast<std::size_t>(Automation::whole(r, "since", 0, 1LL << 53)) : 0;
+    return callLog(sdk(), since);
   });
   automation.addOp("adfinish", [sdk](const Json&) {
     if (auto refused = sdk().finishShownAd()) throw AutomationError(*refused);

@@ -119,17 +119,6 @@ std::vector<AdCall> MobileAds::calls(std::size_t since) const {
   return out;
 }
 
-nlohmann::json MobileAds::callsJson(std::size_t since) const {
-  nlohmann::json list = nlohmann::json::array();
-  for (const AdCall& c : calls(since)) {
-    nlohmann::json j = {{"kind", c.kind}, {"result", c.result}, {"event", c.event}, {"frame", c.frame}};
-    j["position"] = c.position ? nlohmann::json(std::string(bannerPositionName(*c.position))) : nlohmann::json();
-    if (!c.size.empty()) j["size"] = c.size;
-    list.push_back(std::move(j));
-  }
-  return {{"calls", std::move(list)}, {"next", next()}};
-}
-
 std::optional<std::string> MobileAds::finishShownAd() {
   if (!simulator_) return std::string(kNoSdk);
   return simulator_->finish();

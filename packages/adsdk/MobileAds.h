@@ -7,13 +7,12 @@
 // watched to the end, and a banner shows as a strip at its position.
 //
 // Every event and handler runs on the main thread, at the start of a frame (after input).
-// Automation reads the call log (`callsJson`) and ends a shown ad (`finishShownAd`, `closeShownAd`).
+// Automation reads the call log (`calls`) and ends a shown ad (`finishShownAd`, `closeShownAd`).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,8 +81,6 @@ class MobileAds : public EngineSystem {
   // The log of calls and events: entries from index `since` on; `next()` is the index to ask next.
   std::vector<AdCall> calls(std::size_t since = 0) const;
   std::size_t next() const { return first_ + log_.size(); }
-  // {"calls": [{"kind", "position", "size", "result", "event", "frame"}...], "next": n}
-  nlohmann::json callsJson(std::size_t since = 0) const;
 
   // Automation: watch the shown ad to the end (a rewarded ad pays its reward), or close it now.
   // Each returns why it was refused, or nothing when done.

@@ -40,8 +40,11 @@ struct PrivacyLink {
   std::string url;
 
   static void describe(RecordBuilder<PrivacyLink>& r) {
-    r.field("title", &PrivacyLink::title, std::string());
-    r.field("url", &PrivacyLink::url, std::string());
+    r.required("title", &PrivacyLink::title);
+    r.field("url", &PrivacyLink::url);
+    r.check([](const PrivacyLink& l, const ReadContext& where) {
+      if (l.title.empty()) where.at("title").fail("a non-empty title");
+    });
   }
 };
 

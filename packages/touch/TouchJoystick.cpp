@@ -20,6 +20,10 @@ void TouchJoystick::describe(TypeBuilder<TouchJoystick>& t) {
   t.field("deadZone", &TouchJoystick::deadZone, 0.1f);
   t.field("knob", &TouchJoystick::knob, Ref<RectTransform>());
   t.property("value", [](const TouchJoystick& j) { return j.value(); });
+  t.check([](TouchJoystick& j, const ReadContext& where) {
+    if (j.radius < 0) where.at("radius").fail("a radius of 0 (half the control's rectangle) or more");
+    if (!(j.deadZone >= 0 && j.deadZone < 1)) where.at("deadZone").fail("a dead zone from 0 to below 1");
+  });
 }
 
 void TouchJoystick::follow(glm::vec2 position) {

@@ -31,6 +31,10 @@ void VirtualCamera::describe(TypeBuilder<VirtualCamera>& t) {
   t.field("orbitPitchMin", &VirtualCamera::orbitPitchMin, -30.0f);
   t.field("orbitPitchMax", &VirtualCamera::orbitPitchMax, 70.0f);
   t.property("isLive", &VirtualCamera::isLive);
+  t.check([](VirtualCamera& v, const ReadContext& where) {
+    if (!(v.fieldOfView > 0 && v.fieldOfView < 180))
+      where.at("fieldOfView").fail("a field of view above 0 and below 180 degrees");
+  });
 }
 
 VirtualCamera::~VirtualCamera() { unregister(); }

@@ -2,11 +2,13 @@
 #include "tests/support/ProwlProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -98,20 +100,34 @@ int ProwlProcess::wait() {
   return code;
 }
 
-int runProwl(const std::vector<std::string>& args, std::string* err) {
+int runProwl(const std::vector<std::string>& args, std::string* err, double timeoutSeconds) {
   int errPipe[2];
   if (pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   const int devnull = open("/dev/null", O_RDWR);
   const int pid = spawn(args, devnull, devnull, errPipe[1], {errPipe[0]});
   close(errPipe[1]);
   close(devnull);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   std::string collected;
-  char chunk[4096];
-  ssize_t n;
-  while ((n = read(errPipe[0], chunk, sizeof chunk)) > 0) collected.append(chunk, static_cast<std::size_t>(n));
+  bool timedOut = false;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd fd{errPipe[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) == 0) {
+      timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    char chunk[4096];
+    const ssize_t n = read(errPipe[0], chunk, sizeof chunk);
+    if (n <= 0) break;
+    collected.append(chunk, static_cast<std::size_t>(n));
+  }
   close(errPipe[0]);
   if (err) *err = collected;
-  return waitFor(pid);
+  const int code = waitFor(pid);
+  return timedOut ? kTimedOut : code;
 }
 
 }  // namespace prowl::test

@@ -28,7 +28,9 @@ class ProwlProcess {
   std::string buffer_;
 };
 
-// Runs prowl to completion; its exit status, with standard error collected.
-int runProwl(const std::vector<std::string>& args, std::string* err = nullptr);
+// Runs prowl to completion; its exit status (128 + signal when killed), with standard error
+// collected. A run still going after `timeoutSeconds` is killed and answers kTimedOut.
+inline constexpr int kTimedOut = -2;
+int runProwl(const std::vector<std::string>& args, std::string* err = nullptr, double timeoutSeconds = 120);
 
 }  // namespace prowl::test

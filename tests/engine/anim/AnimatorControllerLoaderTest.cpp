@@ -47,7 +47,7 @@ TEST(AnimatorControllerLoader, RefusesBadData) {
     const char* reason;  // and a word of what was expected
   };
   const Case cases[] = {
-      {"malformed", R"({ "states": [ )", "at /:", "well-formed JSON"},
+      {"malformed", R"({ "states": [ )", "at line 1 column 15:", "well-formed JSON"},
       {"no states", R"({ "states": [] })", "/states", "at least one state"},
       {"transition to a missing state",
        R"({ "states": [ { "name": "A" } ], "transitions": [ { "from": "A", "to": "B", "hasExitTime": true } ] })",

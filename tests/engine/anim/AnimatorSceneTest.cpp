@@ -262,13 +262,19 @@ TEST_F(BadControllers, AreRefusedNamingFileAndPlace) {
   struct Case {
     const char* controller;
     const char* message;
+    const char* logged;  // when set at run time
   };
   const Case cases[] = {
       {"missing_state",
-       "animators/missing_state.json: at /transitions/0/to: expected the name of a state (no state \"Run\")"},
-      {"missing_param", "animators/missing_param.json: at /transitions/0/conditions/0/param"},
-      {"no_such_file", "animators/no_such_file.json"},
-      {"../scenes/x", "a controller name of letters"},
+       "animators/missing_state.json: at /transitions/0/to: expected the name of a state (no state \"Run\")",
+       "animators/missing_state.json: at /transitions/0/to"},
+      {"missing_param", "animators/missing_param.json: at /transitions/0/conditions/0/param",
+       "animators/missing_param.json: at /transitions/0/conditions/0/param"},
+      // A missing controller is the fault of the scene field that names it.
+      {"no_such_file",
+       "scenes/Inline.json: at /objects/0/components/0/controller: expected an existing animator controller",
+       "animators/no_such_file.json"},
+      {"../scenes/x", "a controller name of letters", "a controller name of letters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
@@ -285,7 +291,7 @@ TEST_F(BadControllers, AreRefusedNamingFileAndPlace) {
   for (const Case& c : cases) {
     a->setController(c.controller);
     EXPECT_FALSE(a->hasController());
-    EXPECT_TRUE(engine->log().contains(c.message)) << c.controller;
+    EXPECT_TRUE(engine->log().contains(c.logged)) << c.controller;
     a->setTrigger("Run");
     engine->frame();
     EXPECT_EQ(a->currentStateName(), "");

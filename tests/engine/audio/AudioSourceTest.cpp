@@ -188,14 +188,14 @@ TEST_F(AudioFixture, MissingClipsAreLoggedOnceAndPathsAreNotFollowed) {
   EXPECT_TRUE(AudioClipLibrary::isValidName("coin_calculation"));
 }
 
-TEST_F(AudioFixture, AutomationAnswerListsPlaysSinceAnIndex) {
+TEST_F(AudioFixture, RecorderListsPlaysSinceAnIndex) {
   hub->playOneShot("coin");
-  const auto j = rec().toJson(1);
-  ASSERT_EQ(j["plays"].size(), 1u);
-  EXPECT_EQ(j["plays"][0]["clip"], "coin");
-  EXPECT_EQ(j["plays"][0]["source"], "/Hub");
-  EXPECT_EQ(j["next"], 2);
-  EXPECT_TRUE(rec().toJson(2)["plays"].empty());
+  const auto plays = rec().since(1);
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].clip, "coin");
+  EXPECT_EQ(plays[0].source, "/Hub");
+  EXPECT_EQ(rec().next(), 2u);
+  EXPECT_TRUE(rec().since(2).empty());
 }
 
 TEST(AudioClipLibrary, BuildsOnceCachesAndRefusesBadFiles) {

@@ -97,7 +97,7 @@ TEST_P(BadModels, AreRefusedWithThePlace) {
 INSTANTIATE_TEST_SUITE_P(
     All, BadModels,
     ::testing::Values(
-        BadCase{"malformed", "{\"parts\": [", "", "well-formed JSON"},
+        BadCase{"malformed", "{\"parts\": [", "line 1 column 12", "well-formed JSON"},
         BadCase{"noParts", "{}", "/parts", "array of parts"},
         BadCase{"emptyParts", "{\"parts\": []}", "/parts", "non-empty"},
         BadCase{"unknownTop", R"({"parts": [], "scale": 2})", "/scale", "unknown key 'scale'"},

@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Binding.h"
+#include "engine/scene/JsonReader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -324,6 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownKey", R"({"objects":[{"name":"Partial","colour":1}]})", "/objects/0/colour", "an object key"},
         BadCase{"NoName", R"({"objects":[{"name":"Partial"},{"tag":"x"}]})", "/objects/1/name", "an object name"},
         BadCase{"BadLayer", R"({"objects":[{"name":"Partial","layer":40}]})", "/objects/0/layer", "a layer"},
+        BadCase{"LayerThatWouldWrap", R"({"objects":[{"name":"Partial","layer":4294967296}]})", "/objects/0/layer",
+                "a layer"},
+        BadCase{"CountPastInt",
+                R"({"objects":[{"name":"Partial","components":[{"type":"Holder","count":2147483648}]}]})",
+                "/objects/0/components/0/count", "a whole number from -2147483648 to 2147483647"},
+        BadCase{"SpeedPastFloat", R"({"objects":[{"name":"Partial","components":[{"type":"Holder","speed":1e39}]}]})",
+                "/objects/0/components/0/speed", "within the range of a float"},
         BadCase{"ShortVector", R"({"objects":[{"name":"Partial","position":[1,2]}]})", "/objects/0/position",
                 "a list of 3 numbers"},
         BadCase{"MissingPrefab",
@@ -331,11 +339,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/thing", "an existing template"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Documents built in code skip the file reader's nesting limit; the loader keeps its own.
+TEST_F(SceneLoadTest, ChildrenNestedPastTheLimitAreRefusedNotRecursedInto) {
+  nlohmann::json leaf = {{"name", "Leaf"}};
+  for (int i = 0; i < 100000; ++i) leaf = {{"name", "Partial"}, {"children", nlohmann::json::array({std::move(leaf)})}};
+  try {
+    engine.scenes().loadInline({{"objects", nlohmann::json::array({std::move(leaf)})}}, "Deep");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_NE(e.expected().find("children nested at most 64 deep"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(engine.world().find("/Partial"), nullptr);
+}
+
 TEST_F(SceneLoadTest, MalformedJsonNamesLineAndColumn) {
   const auto file = engine.dataDir() / "broken.json";
   std::ofstream(file) << "{\n  \"objects\": [\n    {\"name\": }\n]}";
   try {
-    SceneLoader::readJson(file);
+    JsonReader::readFile(file);
     FAIL();
   } catch (const DataError& e) {
     EXPECT_EQ(e.place(), "line 3 column 14");

@@ -217,6 +217,8 @@ TEST_P(ConsentFlow, TheDialogsChoiceSetsUserConsent) {
   e->frame();
   AdsPluginScript* ads = AdsPluginScript::Instance();
   ASSERT_TRUE(AdsPluginScript::userConsent) << "set by the terms step";
+  // Start from the other answer, so the dialog's choice is what the checks below see.
+  AdsPluginScript::userConsent = !allow;
 
   ads->ShowPrivacyDialog();
   auto* dialog = e->require<ConsentService>().consentDialog();
@@ -240,7 +242,7 @@ TEST_P(ConsentFlow, TheDialogsChoiceSetsUserConsent) {
 
   if (!allow) click(*e, "/ConsentUI/ConsentDialog/Panel/Sections/Ads/Toggle");
   e->frames(3);
-  EXPECT_TRUE(AdsPluginScript::userConsent) << "nothing changes before the dialog closes";
+  EXPECT_EQ(AdsPluginScript::userConsent, !allow) << "nothing changes before the dialog closes";
   click(*e, "/ConsentUI/ConsentDialog/Panel/Close");
   e->frame();
   EXPECT_EQ(AdsPluginScript::userConsent, allow);

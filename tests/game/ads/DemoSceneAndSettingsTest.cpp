@@ -116,8 +116,24 @@ TEST(AdsSettings, BadSettingsAreRefusedWithTheirPlace) {
   const auto dir = std::filesystem::temp_directory_path() / ("prowl-ads-settings-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "ads.json";
+  // Every bad file also changes each identifier it leaves valid: a loader that wrote the good ones
+  // before finding the bad one would show here.
+  const auto before = [] {
+    return std::vector<std::string>{MedaitionSetting::admobApId,
+                                    MedaitionSetting::admobBannerAdId,
+                                    MedaitionSetting::admobIntertetitalAdId,
+                                    MedaitionSetting::admobRewardedAdId,
+                                    MedaitionSetting::admobRectangleAdId,
+                                    MedaitionSetting::testAdDeviceId};
+  };
+  MedaitionSetting::load(std::string(PROWL_SOURCE_DIR) + "/assets/config/ads.json");
+  const std::vector<std::string> readBefore = before();
   for (const Case& c : cases) {
     nlohmann::json doc = good;
+    const std::string record = std::string(c.pointer).substr(0, std::string(c.pointer).find('/', 1));
+    for (auto& [key, value] : doc[record.substr(1)].items()) {
+      if (record == "/mediation") value = "changed-" + key;
+    }
     const nlohmann::json::json_pointer ptr(c.pointer);
     if (c.remove)
       doc[ptr.parent_pointer()].erase(ptr.back());
@@ -134,7 +150,8 @@ TEST(AdsSettings, BadSettingsAreRefusedWithTheirPlace) {
     }
   }
   EXPECT_THROW(MedaitionSetting::load(dir / "missing.json"), DataError);
-  // A refused file leaves the identifiers read before.
+  // A refused file leaves the identifiers read before, all of them.
+  EXPECT_EQ(before(), readBefore);
   EXPECT_EQ(MedaitionSetting::admobRewardedAdId, "ca-app-pub-0000000000000000/0000000003");
   std::filesystem::remove_all(dir);
 }

@@ -75,7 +75,9 @@ TEST_F(ModeSelectionTest, FreeModeAndTheSpecialHuntsLoadTheHuntWithoutTouchingTh
     // The sequence's own form, then the physics step's: the same number either way.
     EXPECT_EQ(text("/Canvas/LoadingPanel/LoadingText"), " 0%");
     engine.frame();
-    if (engine.scenes().activeName() == "MainMenu") EXPECT_EQ(text("/Canvas/LoadingPanel/LoadingText"), " 0 %");
+    if (engine.scenes().activeName() == "MainMenu") {
+      EXPECT_EQ(text("/Canvas/LoadingPanel/LoadingText"), " 0 %");
+    }
     ASSERT_TRUE(stepUntilScene("GamePlay", 120)) << c.button;
     ASSERT_NE(GameManager::instance.get(), nullptr);
     engine.frame();

@@ -214,7 +214,7 @@ TEST_F(CheetahActionsTest, AJumpPlaysItsTakeOffAndLandingSoundsFromTheClips) {
   const auto plays = recorder().since(mark);
   std::vector<std::string> clips;
   for (const AudioPlay& p : plays)
-    if (p.clip == "jump_up" || p.clip == "jump_land") clips.push_back(p.clip);
+    if (p.clip == "jump_up" || p.clip == "jump_land") clips.emplace_back(p.clip);
   EXPECT_EQ(clips, (std::vector<std::string>{"jump_up", "jump_land"}));
 }
 

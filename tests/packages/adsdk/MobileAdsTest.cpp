@@ -9,11 +9,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/setup/Automation.h"
 #include "engine/setup/EngineSetup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "packages/adsdk/AdSimulator.h"
+#include "packages/adsdk/AdsdkAutomation.h"
 #include "packages/adsdk/AdsdkPackage.h"
 #include "packages/adsdk/MobileAds.h"
 #include "tests/support/TestSupport.h"
@@ -229,7 +231,10 @@ TEST_F(AndroidAds, TheCallLogListsCallsAndEventsFromAnIndex) {
   const std::size_t mark = ads->next();
   ads->loadRewarded();
   engine.run(1.1f);
-  nlohmann::json j = ads->callsJson(mark);
+  Automation automation(engine);
+  addAdsdkAutomation(automation, engine);
+  const auto log = [&](std::size_t since) { return automation.handle({{"op", "ads"}, {"since", since}}); };
+  nlohmann::json j = log(mark);
   ASSERT_EQ(j["calls"].size(), 3u) << j.dump();
   EXPECT_EQ(j["calls"][0]["kind"], "loadRewarded");
   EXPECT_TRUE(j["calls"][0]["position"].is_null());
@@ -239,9 +244,9 @@ TEST_F(AndroidAds, TheCallLogListsCallsAndEventsFromAnIndex) {
   std::sort(events.begin() + 1, events.end());
   EXPECT_EQ(events, (std::vector<std::string>{"loadRewarded", "bannerLoaded", "rewardedLoaded"}));
   EXPECT_EQ(j["next"], ads->next());
-  EXPECT_EQ(ads->callsJson(0)["calls"][0]["position"], "Top");
-  EXPECT_EQ(ads->callsJson(0)["calls"][0]["size"], "BANNER_SIZE_320_50");
-  EXPECT_TRUE(ads->callsJson(ads->next())["calls"].empty());
+  EXPECT_EQ(log(0)["calls"][0]["position"], "Top");
+  EXPECT_EQ(log(0)["calls"][0]["size"], "BANNER_SIZE_320_50");
+  EXPECT_TRUE(log(ads->next())["calls"].empty());
 }
 
 }  // namespace
