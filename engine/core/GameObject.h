@@ -76,6 +76,9 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;
   bool template_ = false;
   bool destroying_ = false;
+  std::size_t worldSlot_ = 0;                           // place in the world's object list
+  Scene* rootOf_ = nullptr;                             // the scene whose root list holds it, if it is a root
+  std::size_t rootSlot_ = 0;                            // place in that list
   std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
 };
 
