@@ -322,7 +322,7 @@ void World::compact() {
 
 void World::destroy(GameObject& o, float delay) {
   if (delay > 0) {
-    delayedDestroy_.push_back({o.lifetime(), &o, engine_.time().time + delay});
+    delayedDestroy_.push_back({Ref<GameObject>(&o), engine_.time().time + delay});
     return;
   }
   if (o.destroying_) return;
@@ -343,7 +343,7 @@ void World::destroyImmediate(GameObject& o) { destroyNow(o); }
 void World::tickDelayedDestroy() {
   const double now = engine_.time().time;
   std::erase_if(delayedDestroy_, [&](DelayedDestroy& d) {
-    if (d.life.expired()) return true;
+    if (!d.object) return true;
     if (now + 1e-6 < d.at) return false;
     destroy(*d.object);
     return true;

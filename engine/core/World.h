@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 
 namespace prowl {
@@ -132,8 +133,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   struct DelayedDestroy {
-    std::weak_ptr<void> life;
-    GameObject* object;
+    Ref<GameObject> object;
     double at;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
