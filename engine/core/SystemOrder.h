@@ -7,9 +7,11 @@ namespace prowl::systemOrder {
 inline constexpr int Input = -1000;     // samples the devices before any other system's beginFrame
 inline constexpr int Physics = 0;       // fixed steps: bodies, contacts, character moves
 inline constexpr int Cameras = 10;      // virtual cameras place the main camera
-inline constexpr int UrlOpener = 20;    // links opened by consent screens
-inline constexpr int Consent = 30;      // consent state, before ads read it
+inline constexpr int Minimap = 20;      // the items the minimap shows
+inline constexpr int UrlOpener = 30;    // links opened by consent screens
+inline constexpr int Consent = 40;      // consent state, before ads read it
 inline constexpr int Navigation = 100;  // agents move
+inline constexpr int Wildlife = 120;    // after the agents moved: speeds are measured on settled positions
 inline constexpr int Animation = 200;   // animators advance
 inline constexpr int Model = 220;       // poses read the animators' new state
 inline constexpr int Fx = 250;          // particles
