@@ -92,7 +92,7 @@ T* GameObject::addComponent() {
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Object*>(t)->alive()) return t;
   return nullptr;
 }
 
@@ -100,7 +100,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+    if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Object*>(t)->alive()) out.push_back(t);
   return out;
 }
 
