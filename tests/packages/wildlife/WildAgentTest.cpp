@@ -105,7 +105,9 @@ TEST_F(WildFixture, EachKindAnswersANoticedPlayerInItsOwnWay) {
     if (c.hurtClose) {
       agent->damage(5, -1, &player->transform(), 400, false);
       EXPECT_EQ(agent->state() == WildState::Chase || agent->state() == WildState::Attack, c.after == WildState::Chase);
-      if (c.after != WildState::Chase) EXPECT_EQ(agent->state(), c.after);
+      if (c.after != WildState::Chase) {
+        EXPECT_EQ(agent->state(), c.after);
+      }
     } else {
       run(0.7f);  // past the alert's stare
       EXPECT_EQ(agent->state(), c.after);
@@ -162,8 +164,11 @@ TEST_F(WildFixture, AFleeingPreyTiresSoAFasterPursuerClosesInButAnUntiringOneEsc
     }
     EXPECT_EQ(caught, tires);
     EXPECT_EQ(agent->state(), WildState::Flee);
-    if (tires) EXPECT_EQ(agent->stamina(), 0.0f);
-    if (!tires) EXPECT_GT(gap(), 15.0f);
+    if (tires) {
+      EXPECT_EQ(agent->stamina(), 0.0f);
+    } else {
+      EXPECT_GT(gap(), 15.0f);
+    }
   }
 }
 
