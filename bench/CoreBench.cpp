@@ -48,7 +48,7 @@ void BM_BehaviourUpdate(benchmark::State& state) {
     for (int i = 0; i < n; ++i) e.world().createObject("B").addComponent<EmptyBehaviour>();
   });
 }
-BENCHMARK(BM_BehaviourUpdate)->Arg(10000);
+BENCHMARK(BM_BehaviourUpdate)->Arg(10000)->Arg(100000);
 
 void BM_PendingSequences(benchmark::State& state) {
   runFrames(state, [](Engine& e, int n) {
@@ -57,6 +57,29 @@ void BM_PendingSequences(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PendingSequences)->Arg(10000);
+
+// Destroying many objects in one frame: each removal is a lookup, so the cost per object stays flat.
+void BM_DestroyMany(benchmark::State& state) {
+  Engine engine(benchConfig());
+  const int n = static_cast<int>(state.range(0));
+  std::vector<GameObject*> objects;
+  for (auto _ : state) {
+    state.PauseTiming();
+    objects.clear();
+    for (int i = 0; i < n; ++i) {
+      GameObject& o = engine.world().createObject("D");
+      o.addComponent<EmptyBehaviour>();
+      objects.push_back(&o);
+    }
+    engine.frame();
+    state.ResumeTiming();
+    for (GameObject* o : objects) engine.world().destroy(*o);
+    engine.frame();
+  }
+  state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyMany)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Proves the counter: exactly one allocation per iteration must show up.
 void BM_AllocationCounterProbe(benchmark::State& state) {

@@ -16,9 +16,8 @@ class Animator;
 
 class AnimationSystem : public EngineSystem {
  public:
-  static constexpr int kOrder = 200;
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Animation; }
   void attach(Engine& engine) override { engine_ = &engine; }
   void advance(Engine& engine) override;
 

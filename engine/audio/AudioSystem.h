@@ -19,9 +19,8 @@ class AudioSource;
 
 class AudioSystem : public EngineSystem {
  public:
-  static constexpr int kOrder = 350;  // after tweens, so a volume tweened this frame is heard this frame
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Audio; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;
   void shutdown(Engine& engine) override;

@@ -13,6 +13,8 @@ namespace prowl {
 
 uint32_t takeSequenceSerial();
 
+Behaviour::Behaviour() { isBehaviour_ = true; }
+
 Behaviour::~Behaviour() {
   stopAllSequences();
   // A sequence that destroyed its own owner is still running; it ends when it next yields and

@@ -1,6 +1,7 @@
 // A component with an enabled flag, the per-frame hooks and the timed sequences it owns.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ struct ControllerColliderHit;
 
 class Behaviour : public Component {
  public:
+  Behaviour();
   ~Behaviour() override;
 
   bool enabled() const { return enabled_; }
@@ -39,9 +41,11 @@ class Behaviour : public Component {
   friend class Engine;
 
   virtual void onStart() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
-  virtual void lateUpdate() {}
+  // The base versions mark themselves as not overridden, so the world stops calling them; an
+  // override never needs to call them.
+  virtual void fixedUpdate() { baseHooks_ |= 1u << 0; }
+  virtual void update() { baseHooks_ |= 1u << 1; }
+  virtual void lateUpdate() { baseHooks_ |= 1u << 2; }
 
  public:
   // Contact callbacks, delivered by the physics system to the behaviours of both objects.
@@ -55,9 +59,15 @@ class Behaviour : public Component {
   void unlinkSequence(Sequence::promise_type& p);
   Sequence delayedCall(std::string operation, float delay);
 
+  static constexpr uint32_t kNoSlot = ~0u;
+
   bool enabled_ = true;
   bool started_ = false;
-  Sequence::promise_type* sequences_ = nullptr;  // running top-level sequences
+  bool runnable_ = false;  // started, enabled and on an active object: the per-frame hooks run
+  uint8_t baseHooks_ = 0;  // bits of the per-frame hooks found not overridden
+  uint32_t hookSlots_[3] = {kNoSlot, kNoSlot, kNoSlot};  // places in the world's per-hook lists
+  uint32_t startSlot_ = kNoSlot;                         // place in the world's list waiting for onStart
+  Sequence::promise_type* sequences_ = nullptr;          // running top-level sequences
   std::vector<SequenceHandle> invokes_;
 };
 

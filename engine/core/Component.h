@@ -28,6 +28,8 @@ class Component : public Object {
   // Components without an enabled flag count as enabled.
   virtual bool isEnabled() const { return true; }
   bool isActiveAndEnabled() const;
+  // True for behaviours; lets the world sort components without a cast on its frame paths.
+  bool isBehaviour() const { return isBehaviour_; }
 
  protected:
   friend class GameObject;
@@ -37,6 +39,8 @@ class Component : public Object {
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
+
+  bool isBehaviour_ = false;
 
  private:
   GameObject* object_ = nullptr;

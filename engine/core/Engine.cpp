@@ -13,6 +13,11 @@
 
 namespace prowl {
 
+std::size_t detail::newSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 namespace {
 std::filesystem::path freshDataDir() {
   static std::atomic<int> counter{0};

@@ -21,6 +21,16 @@ namespace prowl {
 
 class SceneManager;
 
+namespace detail {
+// A small number per system type, handed out on first use, that indexes the engine's lookup table.
+std::size_t newSystemSlot();
+template <class T>
+std::size_t systemSlot() {
+  static const std::size_t slot = newSystemSlot();
+  return slot;
+}
+}  // namespace detail
+
 struct EngineConfig {
   bool headless = true;
   float fixedDeltaTime = 1.0f / 60.0f;  // headless frame step
@@ -63,6 +73,7 @@ class Engine {
 
   template <class T, class... Args>
   T& addSystem(Args&&... args);
+  // The installed system of type T (or derived from it), or null; a table lookup.
   template <class T>
   T* system() const;
   template <class T>
@@ -87,6 +98,7 @@ class Engine {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> ordered_;
+  mutable std::vector<void*> bySlot_;  // found systems by detail::systemSlot<T>()
   double fixedAccumulator_ = 0;
   bool quit_ = false;
   bool shutDown_ = false;
@@ -97,13 +109,23 @@ T& Engine::addSystem(Args&&... args) {
   auto s = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *s;
   addSystemPtr(std::move(s));
+  const std::size_t slot = detail::systemSlot<T>();
+  if (bySlot_.size() <= slot) bySlot_.resize(slot + 1);
+  bySlot_[slot] = &ref;
   return ref;
 }
 
 template <class T>
 T* Engine::system() const {
+  const std::size_t slot = detail::systemSlot<T>();
+  if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T*>(bySlot_[slot]);
+  // Asked by a base type, or not installed: search once and keep what is found.
   for (auto* s : ordered_)
-    if (auto* t = dynamic_cast<T*>(s)) return t;
+    if (auto* t = dynamic_cast<T*>(s)) {
+      if (bySlot_.size() <= slot) bySlot_.resize(slot + 1);
+      bySlot_[slot] = t;
+      return t;
+    }
   return nullptr;
 }
 

@@ -1,6 +1,8 @@
 // A platform service that the engine calls at fixed places in the frame (see the frame order).
 #pragma once
 
+#include "engine/core/SystemOrder.h"
+
 namespace prowl {
 
 class Engine;
@@ -10,7 +12,7 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
 
-  // Lower runs first within every phase.
+  // Lower runs first within every phase; the engine's systems take their entry in SystemOrder.h.
   virtual int order() const { return 0; }
 
   virtual void attach(Engine&) {}

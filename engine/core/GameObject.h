@@ -76,6 +76,9 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;
   bool template_ = false;
   bool destroying_ = false;
+  std::size_t worldSlot_ = 0;                           // place in the world's object list
+  Scene* rootOf_ = nullptr;                             // the scene whose root list holds it, if it is a root
+  std::size_t rootSlot_ = 0;                            // place in that list
   std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
 };
 
@@ -89,9 +92,7 @@ T* GameObject::addComponent() {
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get());
-        t && static_cast<std::conditional_t<sizeof(T) != 0, const Component, void>*>(t)->alive())
-      return t;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Object*>(t)->alive()) return t;
   return nullptr;
 }
 
@@ -99,9 +100,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get());
-        t && static_cast<std::conditional_t<sizeof(T) != 0, const Component, void>*>(t)->alive())
-      out.push_back(t);
+    if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Object*>(t)->alive()) out.push_back(t);
   return out;
 }
 

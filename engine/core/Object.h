@@ -1,4 +1,4 @@
-// The base of everything a scene holds: a lifetime token that checked references watch.
+// The base of everything a scene holds: an id, and a slot whose generation checked references watch.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +14,23 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   uint64_t instanceId() const { return id_; }
-  bool alive() const { return life_ != nullptr; }
-  std::weak_ptr<void> lifetime() const { return life_; }
+  bool alive() const { return alive_; }
+  // Where a checked reference reads the object's generation, and the generation it must find there.
+  const uint32_t* generationSlot() const;
+  uint32_t generation() const { return generation_; }
+  // A weak pointer that expires with the object, made on first use for holders that want one.
+  std::weak_ptr<void> lifetime() const;
 
  protected:
   // Ends the object for every reference at once, before the memory goes.
-  void endLife() { life_.reset(); }
+  void endLife();
 
  private:
-  std::shared_ptr<void> life_;
   uint64_t id_;
+  mutable std::shared_ptr<void> life_;  // only once lifetime() was asked for
+  uint32_t slot_;
+  uint32_t generation_;
+  bool alive_ = true;
 };
 
 }  // namespace prowl

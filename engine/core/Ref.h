@@ -1,7 +1,7 @@
 // A checked, non-owning reference to a scene object or component: empty once its target is destroyed.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -23,13 +23,14 @@ class Ref {
 
   void reset(T* target = nullptr) {
     ptr_ = target;
-    if (target)
-      life_ = static_cast<const Object*>(target)->lifetime();
-    else
-      life_.reset();
+    if (!target) return;
+    const Object* o = static_cast<const Object*>(target);
+    generation_ = o->generationSlot();
+    expected_ = o->generation();
   }
 
-  T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
+  // One comparison with the target's slot, which outlives it: no allocation, no atomics.
+  T* get() const { return (ptr_ && *generation_ == expected_) ? ptr_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const { return &deref(); }
   T& operator*() const { return deref(); }
@@ -44,7 +45,8 @@ class Ref {
   }
 
   T* ptr_ = nullptr;
-  std::weak_ptr<void> life_;
+  const uint32_t* generation_ = nullptr;
+  uint32_t expected_ = 0;
 };
 
 }  // namespace prowl

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -13,23 +12,38 @@
 
 namespace prowl {
 
+template <class F>
+void World::walkSubtree(GameObject& root, F&& visit) {
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!visit(*o)) continue;
+    const auto& kids = o->transform_->children_;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+}
+
 World::World(Engine& engine) : engine_(engine), activeHolder_(std::make_unique<Scene>()), active_(activeHolder_.get()) {
   persistent_.name = "DontDestroyOnLoad";
   persistent_.persistent = true;
-  behaviours_.reserve(1024);
+  for (auto& list : hooks_) list.reserve(1024);
 }
 
 World::~World() {
   // Tear down without callbacks into half-destroyed systems: end every life first, then free.
   for (auto& o : objects_)
     for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->stopAllSequences();
+      if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->stopAllSequences();
   objects_.clear();
+  graveyard_.clear();
+  componentGraveyard_.clear();
 }
 
 GameObject& World::newObject(std::string name, Transform* parent, bool asTemplate) {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), asTemplate)));
   GameObject& o = *objects_.back();
+  o.worldSlot_ = objects_.size() - 1;
   auto t = engine_.types().get<Transform>().create();
   o.transform_ = static_cast<Transform*>(o.attach(std::move(t), engine_.types().get<Transform>()));
   if (parent) {
@@ -61,28 +75,17 @@ void World::goLive(const std::vector<GameObject*>& roots, Scene& scene) {
   std::vector<GameObject*> order;
   for (GameObject* r : roots) {
     markLive(*r, scene);
-    std::vector<std::pair<GameObject*, bool>> stack{{r, true}};
-    while (!stack.empty()) {
-      auto [o, parentActive] = stack.back();
-      stack.pop_back();
-      o->activeInHierarchy_ = parentActive && o->activeSelf_;
-      order.push_back(o);
-      const auto& kids = o->transform_->children_;
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        stack.push_back({&(*it)->gameObject(), o->activeInHierarchy_});
-    }
+    walkSubtree(*r, [&](GameObject& o) {
+      const bool parentActive = &o == r || o.transform_->parent_->gameObject().activeInHierarchy_;
+      o.activeInHierarchy_ = parentActive && o.activeSelf_;
+      order.push_back(&o);
+      return true;
+    });
   }
   for (GameObject* o : order) {
     if (!o->alive() || !o->activeInHierarchy_) continue;  // a hook may have switched it off meanwhile
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      if (!c->alive()) continue;
-      if (!c->awoken_) {
-        c->awoken_ = true;
-        guarded(*c, "awake", [&] { c->awake(); });
-      }
-      if (c->isEnabled() && o->activeInHierarchy_) enableComponent(*c);
-    }
+    for (std::size_t i = 0; i < o->components_.size(); ++i)
+      if (Component* c = o->components_[i].get(); c->alive()) wake(*c);
   }
 }
 
@@ -92,36 +95,59 @@ void World::activateLive(GameObject& root) {
 }
 
 void World::markLive(GameObject& root, Scene& scene) {
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->template_ = false;
-    o->scene_ = &scene;
-    for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        behaviours_.push_back(b);
-        pendingStart_.push_back(b);
-      }
-    for (auto it = o->transform_->children_.rbegin(); it != o->transform_->children_.rend(); ++it)
-      stack.push_back(&(*it)->gameObject());
-  }
-  if (!root.transform_->parent_) scene.roots.push_back(&root);
+  walkSubtree(root, [&](GameObject& o) {
+    o.template_ = false;
+    o.scene_ = &scene;
+    for (auto& c : o.components_)
+      if (c->isBehaviour()) track(static_cast<Behaviour&>(*c));
+    return true;
+  });
+  if (!root.transform_->parent_) addRoot(root, scene);
 }
 
 void World::componentAdded(GameObject& o, Component& c) {
   if (o.template_) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    behaviours_.push_back(b);
-    pendingStart_.push_back(b);
+  if (c.isBehaviour()) track(static_cast<Behaviour&>(c));
+  if (o.activeInHierarchy_) wake(c);
+}
+
+void World::wake(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    guarded(c, "awake", [&] { c.awake(); });
   }
-  if (o.activeInHierarchy_) {
-    if (!c.awoken_) {
-      c.awoken_ = true;
-      guarded(c, "awake", [&] { c.awake(); });
+  if (c.isEnabled() && c.gameObject().activeInHierarchy_) enableComponent(c);
+}
+
+void World::track(Behaviour& b) {
+  for (int h = 0; h < kHookCount; ++h) {
+    b.hookSlots_[h] = static_cast<uint32_t>(hooks_[h].size());
+    hooks_[h].push_back({&b, false});
+  }
+  b.startSlot_ = static_cast<uint32_t>(pendingStart_.size());
+  pendingStart_.push_back(&b);
+  refreshRunnable(b);
+}
+
+void World::untrack(Behaviour& b) {
+  for (int h = 0; h < kHookCount; ++h)
+    if (b.hookSlots_[h] != Behaviour::kNoSlot) {
+      hooks_[h][b.hookSlots_[h]] = {nullptr, false};
+      b.hookSlots_[h] = Behaviour::kNoSlot;
     }
-    if (c.isEnabled() && o.activeInHierarchy_) enableComponent(c);
+  if (b.startSlot_ != Behaviour::kNoSlot) {
+    pendingStart_[b.startSlot_] = nullptr;
+    b.startSlot_ = Behaviour::kNoSlot;
   }
+  b.runnable_ = false;
+  needsCompact_ = true;
+}
+
+void World::refreshRunnable(Behaviour& b) {
+  const bool runnable = b.started_ && b.enabled_ && b.gameObject().activeInHierarchy_ && b.alive();
+  b.runnable_ = runnable;
+  for (int h = 0; h < kHookCount; ++h)
+    if (b.hookSlots_[h] != Behaviour::kNoSlot) hooks_[h][b.hookSlots_[h]].runnable = runnable;
 }
 
 void World::enableComponent(Component& c) {
@@ -145,15 +171,12 @@ void World::propagateActive(GameObject& o, bool parentActive) {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
       Component* c = o.components_[i].get();
       if (!c->alive()) continue;
+      if (c->isBehaviour()) refreshRunnable(static_cast<Behaviour&>(*c));
       if (now) {
-        if (!c->awoken_) {
-          c->awoken_ = true;
-          guarded(*c, "awake", [&] { c->awake(); });
-        }
-        if (c->isEnabled() && o.activeInHierarchy_) enableComponent(*c);
+        wake(*c);
       } else {
         disableComponent(*c);
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllSequences();
+        if (c->isBehaviour()) static_cast<Behaviour*>(c)->stopAllSequences();
       }
     }
   }
@@ -169,86 +192,137 @@ void World::activeChanged(GameObject& o) {
 }
 
 void World::enabledChanged(Behaviour& b) {
-  GameObject& o = b.gameObject();
-  if (!o.activeInHierarchy_) return;
-  if (b.enabled()) {
-    if (!b.awoken_) {
-      b.awoken_ = true;
-      guarded(b, "awake", [&] { b.awake(); });
-    }
-    enableComponent(b);
-  } else {
+  refreshRunnable(b);
+  if (!b.gameObject().activeInHierarchy_) return;
+  if (b.enabled())
+    wake(b);
+  else
     disableComponent(b);
-  }
 }
 
 void World::reparented(GameObject& o, bool wasRoot) {
   if (o.template_) return;
   Transform* p = o.transform_->parent_;
   if (wasRoot && p) removeRoot(o);
-  if (!p && !wasRoot && o.scene_) o.scene_->roots.push_back(&o);
-  if (p && p->gameObject().scene_ != o.scene_) {
-    Scene* s = p->gameObject().scene_;
-    std::vector<GameObject*> stack{&o};
-    while (!stack.empty()) {
-      GameObject* x = stack.back();
-      stack.pop_back();
-      x->scene_ = s;
-      for (auto* k : x->transform_->children_) stack.push_back(&k->gameObject());
-    }
-  }
+  if (!p && !wasRoot && o.scene_) addRoot(o, *o.scene_);
+  if (p && p->gameObject().scene_ != o.scene_) setScene(o, *p->gameObject().scene_);
   propagateActive(o, p ? p->gameObject().activeInHierarchy_ : true);
 }
 
-void World::removeRoot(GameObject& o) {
-  for (Scene* s : {active_, &persistent_}) std::erase(s->roots, &o);
+void World::addRoot(GameObject& o, Scene& scene) {
+  o.rootOf_ = &scene;
+  o.rootSlot_ = scene.roots.size();
+  scene.roots.push_back(&o);
 }
 
-void World::runFixedUpdate() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabled_ && b->gameObject().activeInHierarchy_)
-      guarded(*b, "fixedUpdate", [b] { b->fixedUpdate(); });
-  }
+// A null entry stays behind until the next compaction, so removing a root costs no list walk.
+void World::removeRoot(GameObject& o) {
+  if (!o.rootOf_) return;
+  o.rootOf_->roots[o.rootSlot_] = nullptr;
+  o.rootOf_ = nullptr;
+  rootHoles_ = true;
+}
+
+void World::setScene(GameObject& root, Scene& scene) {
+  walkSubtree(root, [&](GameObject& x) {
+    x.scene_ = &scene;
+    return true;
+  });
 }
 
 void World::runStart() {
-  std::size_t w = 0;
+  ++walking_;
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
     Behaviour* b = pendingStart_[i];
-    if (!b || !b->alive() || b->started_) continue;
-    if (b->enabled_ && b->gameObject().activeInHierarchy_) {
-      b->started_ = true;
-      guarded(*b, "onStart", [b] { b->onStart(); });
-    } else {
-      pendingStart_[w++] = b;
+    if (!b || b->started_ || !b->enabled_ || !b->gameObject().activeInHierarchy_) continue;
+    pendingStart_[i] = nullptr;
+    b->startSlot_ = Behaviour::kNoSlot;
+    b->started_ = true;
+    refreshRunnable(*b);
+    guarded(*b, "onStart", [b] { b->onStart(); });
+  }
+  --walking_;
+  if (walking_ == 0) {
+    std::size_t w = 0;
+    for (Behaviour* b : pendingStart_)
+      if (b) {
+        b->startSlot_ = static_cast<uint32_t>(w);
+        pendingStart_[w++] = b;
+      }
+    pendingStart_.resize(w);
+  }
+}
+
+template <World::Hook H>
+void World::runHook(const char* name) {
+  constexpr uint8_t bit = 1u << H;
+  constexpr std::size_t kPrefetch = 16;
+  ++walking_;
+  auto& list = hooks_[H];
+  const std::size_t n = list.size();  // behaviours added meanwhile wait for the next frame
+  for (std::size_t i = 0; i < n; ++i) {
+    // Behaviours lie all over the heap: fetch a few ahead so their misses overlap.
+    if (i + kPrefetch < n) __builtin_prefetch(list[i + kPrefetch].behaviour);
+    if (!list[i].runnable) continue;
+    Behaviour* b = list[i].behaviour;
+    guarded(*b, name, [b] {
+      if constexpr (H == kFixedUpdate)
+        b->fixedUpdate();
+      else if constexpr (H == kUpdate)
+        b->update();
+      else
+        b->lateUpdate();
+    });
+    // Still in its place (not destroyed by the hook) and found running the empty base version.
+    if (list[i].behaviour == b && (b->baseHooks_ & bit)) {
+      list[i] = {nullptr, false};
+      b->hookSlots_[H] = Behaviour::kNoSlot;
+      needsCompact_ = true;
     }
   }
+  --walking_;
+}
+
+void World::runFixedUpdate() { runHook<kFixedUpdate>("fixedUpdate"); }
+void World::runUpdate() { runHook<kUpdate>("update"); }
+void World::runLateUpdate() { runHook<kLateUpdate>("lateUpdate"); }
+
+void World::compact() {
+  for (Scene* s : {active_, &persistent_}) {
+    if (!rootHoles_) break;
+    std::size_t r = 0;
+    for (GameObject* o : s->roots)
+      if (o) {
+        o->rootSlot_ = r;
+        s->roots[r++] = o;
+      }
+    s->roots.resize(r);
+  }
+  rootHoles_ = false;
+  if (!needsCompact_ || walking_ > 0) return;
+  needsCompact_ = false;
+  for (int h = 0; h < kHookCount; ++h) {
+    auto& list = hooks_[h];
+    std::size_t w = 0;
+    for (const HookEntry& e : list)
+      if (e.behaviour) {
+        e.behaviour->hookSlots_[h] = static_cast<uint32_t>(w);
+        list[w++] = e;
+      }
+    list.resize(w);
+  }
+  std::size_t w = 0;
+  for (Behaviour* b : pendingStart_)
+    if (b) {
+      b->startSlot_ = static_cast<uint32_t>(w);
+      pendingStart_[w++] = b;
+    }
   pendingStart_.resize(w);
-}
-
-void World::runUpdate() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabled_ && b->gameObject().activeInHierarchy_)
-      guarded(*b, "update", [b] { b->update(); });
-  }
-}
-
-void World::runLateUpdate() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabled_ && b->gameObject().activeInHierarchy_)
-      guarded(*b, "lateUpdate", [b] { b->lateUpdate(); });
-  }
 }
 
 void World::destroy(GameObject& o, float delay) {
   if (delay > 0) {
-    delayedDestroy_.push_back({o.lifetime(), &o, engine_.time().time + delay});
+    delayedDestroy_.push_back({Ref<GameObject>(&o), engine_.time().time + delay});
     return;
   }
   if (o.destroying_) return;
@@ -269,7 +343,7 @@ void World::destroyImmediate(GameObject& o) { destroyNow(o); }
 void World::tickDelayedDestroy() {
   const double now = engine_.time().time;
   std::erase_if(delayedDestroy_, [&](DelayedDestroy& d) {
-    if (d.life.expired()) return true;
+    if (!d.object) return true;
     if (now + 1e-6 < d.at) return false;
     destroy(*d.object);
     return true;
@@ -280,34 +354,33 @@ void World::destroyComponentNow(Component& c) {
   if (!c.alive()) return;
   GameObject& o = c.gameObject();
   disableComponent(c);
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    b->stopAllSequences();
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
-    compactBehaviours_ = true;
+  if (c.isBehaviour()) {
+    auto& b = static_cast<Behaviour&>(c);
+    b.stopAllSequences();
+    untrack(b);
   }
   if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
   c.endLife();
-  std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+  auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it == o.components_.end()) return;
+  componentGraveyard_.push_back(std::move(*it));
+  o.components_.erase(it);
 }
 
 void World::destroyNow(GameObject& root) {
   if (!root.alive()) return;
   std::vector<GameObject*> subtree;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* x = stack.back();
-    stack.pop_back();
-    subtree.push_back(x);
-    for (auto* k : x->transform_->children_) stack.push_back(&k->gameObject());
-  }
-  std::unordered_set<Behaviour*> gone;
+  walkSubtree(root, [&](GameObject& x) {
+    subtree.push_back(&x);
+    return true;
+  });
   for (GameObject* x : subtree) {
     for (auto& c : x->components_) {
       disableComponent(*c);
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        b->stopAllSequences();
-        gone.insert(b);
+      if (c->isBehaviour()) {
+        auto& b = static_cast<Behaviour&>(*c);
+        b.stopAllSequences();
+        untrack(b);
       }
     }
     x->activeInHierarchy_ = false;
@@ -315,50 +388,39 @@ void World::destroyNow(GameObject& root) {
   for (GameObject* x : subtree)
     for (auto& c : x->components_)
       if (c->awoken_ && c->alive()) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
-  if (!gone.empty()) {
-    for (auto& b : behaviours_)
-      if (b && gone.count(b)) b = nullptr;
-    for (auto& b : pendingStart_)
-      if (b && gone.count(b)) b = nullptr;
-    compactBehaviours_ = true;
-  }
   if (root.transform_->parent_)
     root.transform_->detachFromParent();
   else
     removeRoot(root);
-  std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
   for (GameObject* x : subtree) {
     for (auto& c : x->components_) c->endLife();
     x->endLife();
+    // Out of the object list at once (the last one takes its place); freed after the flush.
+    const std::size_t slot = x->worldSlot_;
+    graveyard_.push_back(std::move(objects_[slot]));
+    if (slot + 1 != objects_.size()) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->worldSlot_ = slot;
+    }
+    objects_.pop_back();
   }
-  std::erase_if(pendingDestroy_, [&](GameObject* g) { return doomed.count(g) > 0; });
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) > 0; });
 }
 
 void World::flushDestroyed() {
+  // Destroyed things stay in memory until the end, so every pending pointer can be asked alive().
   while (!pendingComponentDestroy_.empty()) {
     auto list = std::move(pendingComponentDestroy_);
     pendingComponentDestroy_.clear();
-    for (Component* c : list) {
-      // Pointers may be stale if the object went first; look them up among the living.
-      for (auto& o : objects_)
-        for (auto& oc : o->components_)
-          if (oc.get() == c) {
-            destroyComponentNow(*c);
-            goto next;
-          }
-    next:;
-    }
+    for (Component* c : list)
+      if (c->alive()) destroyComponentNow(*c);
   }
-  while (!pendingDestroy_.empty()) {
-    GameObject* o = pendingDestroy_.front();
-    destroyNow(*o);
-    std::erase(pendingDestroy_, o);
-  }
-  if (compactBehaviours_) {
-    std::erase(behaviours_, nullptr);
-    std::erase(pendingStart_, nullptr);
-    compactBehaviours_ = false;
+  for (std::size_t i = 0; i < pendingDestroy_.size(); ++i)  // onDestroy hooks may append
+    if (pendingDestroy_[i]->alive()) destroyNow(*pendingDestroy_[i]);
+  pendingDestroy_.clear();
+  compact();
+  if (walking_ == 0) {
+    graveyard_.clear();
+    componentGraveyard_.clear();
   }
 }
 
@@ -366,14 +428,8 @@ void World::dontDestroyOnLoad(GameObject& object) {
   GameObject& root = object.transform().root()->gameObject();
   if (root.scene_ == &persistent_) return;
   removeRoot(root);
-  persistent_.roots.push_back(&root);
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* x = stack.back();
-    stack.pop_back();
-    x->scene_ = &persistent_;
-    for (auto* k : x->transform_->children_) stack.push_back(&k->gameObject());
-  }
+  addRoot(root, persistent_);
+  setScene(root, persistent_);
 }
 
 Scene& World::beginScene(std::string name, int buildIndex) {
@@ -384,8 +440,10 @@ Scene& World::beginScene(std::string name, int buildIndex) {
       break;
     }
     std::vector<GameObject*> roots = active_->roots;
-    for (GameObject* r : roots)  // a hook may already have destroyed a later one
-      if (std::find(active_->roots.begin(), active_->roots.end(), r) != active_->roots.end()) destroyNow(*r);
+    // A hook may already have destroyed a later one, or made it another's child.
+    for (GameObject* r : roots)
+      if (r && r->alive() && r->rootOf_ == active_) destroyNow(*r);
+    compact();
   }
   flushDestroyed();
   std::vector<GameObject*> leftovers = std::move(active_->roots);
@@ -394,14 +452,9 @@ Scene& World::beginScene(std::string name, int buildIndex) {
   active_->name = std::move(name);
   active_->buildIndex = buildIndex;
   for (GameObject* r : leftovers) {
-    std::vector<GameObject*> stack{r};
-    while (!stack.empty()) {
-      GameObject* x = stack.back();
-      stack.pop_back();
-      x->scene_ = active_;
-      for (auto* k : x->transform_->children_) stack.push_back(&k->gameObject());
-    }
-    active_->roots.push_back(r);
+    if (!r) continue;
+    setScene(*r, *active_);
+    addRoot(*r, *active_);
   }
   return *active_;
 }
@@ -414,7 +467,7 @@ GameObject* World::find(std::string_view path) const {
   const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   for (const Scene* s : {static_cast<const Scene*>(active_), static_cast<const Scene*>(&persistent_)})
     for (GameObject* r : s->roots) {
-      if (!r->alive() || r->destroying_ || r->name() != head) continue;
+      if (!r || !r->alive() || r->destroying_ || r->name() != head) continue;
       if (Transform* t = r->transform().find(rest)) return &t->gameObject();
     }
   return nullptr;
@@ -424,16 +477,13 @@ std::vector<GameObject*> World::allObjects(bool includeInactive) const {
   std::vector<GameObject*> out;
   for (const Scene* s : {static_cast<const Scene*>(active_), static_cast<const Scene*>(&persistent_)})
     for (GameObject* r : s->roots) {
-      std::vector<GameObject*> stack{r};
-      while (!stack.empty()) {
-        GameObject* x = stack.back();
-        stack.pop_back();
-        if (!x->alive() || x->destroying_) continue;
-        if (!includeInactive && !x->activeInHierarchy_) continue;
-        out.push_back(x);
-        const auto& kids = x->transform_->children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
-      }
+      if (!r) continue;
+      walkSubtree(*r, [&](GameObject& x) {
+        if (!x.alive() || x.destroying_) return false;
+        if (!includeInactive && !x.activeInHierarchy_) return false;
+        out.push_back(&x);
+        return true;
+      });
     }
   return out;
 }
@@ -496,7 +546,7 @@ GameObject& World::copyTemplate(const GameObject& original, Transform* parent) {
     for (const auto& c : src->components_) {
       if (c.get() == src->transform_ || !c->alive()) continue;
       auto* copy = static_cast<Component*>(remap[c.get()]);
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) static_cast<Behaviour*>(copy)->enabled_ = b->enabled();
+      if (c->isBehaviour()) static_cast<Behaviour*>(copy)->enabled_ = static_cast<const Behaviour&>(*c).enabled();
       for (const FieldInfo* f : c->type().fields())
         if (f->copy) f->copy(*c, *copy, cc);
     }

@@ -1,6 +1,7 @@
 // Every object of the running game: creation, activation, lookup, instantiation and destruction.
 #pragma once
 
+#include <array>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 
 namespace prowl {
@@ -63,7 +65,6 @@ class World {
 
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return persistent_; }
-  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
   std::size_t objectCount() const { return objects_.size(); }
 
   // Frame steps, in the engine's order.
@@ -88,33 +89,60 @@ class World {
   void guarded(Component& c, const char* hook, F&& f);
 
  private:
+  // The per-frame hooks of behaviours, each walked from its own list.
+  enum Hook { kFixedUpdate, kUpdate, kLateUpdate, kHookCount };
+  struct HookEntry {
+    Behaviour* behaviour;
+    bool runnable;  // a copy of the behaviour's flag, so a walk skips without touching it
+  };
+
   GameObject& newObject(std::string name, Transform* parent, bool asTemplate);
   void markLive(GameObject& root, Scene& scene);
   void activateLive(GameObject& root);
   void propagateActive(GameObject& o, bool parentActive);
+  // Awake once, then onEnable when enabled on an active object.
+  void wake(Component& c);
   void enableComponent(Component& c);
   void disableComponent(Component& c);
   void destroyNow(GameObject& o);
   void destroyComponentNow(Component& c);
+  void addRoot(GameObject& o, Scene& scene);
   void removeRoot(GameObject& o);
+  void setScene(GameObject& root, Scene& scene);
   void reportException(Component& c, const char* hook, const char* what);
 
+  void track(Behaviour& b);
+  void untrack(Behaviour& b);
+  void refreshRunnable(Behaviour& b);
+  template <Hook H>
+  void runHook(const char* name);
+  void compact();
+
+  // Depth first, parents before children, children in order; visit(o) returns false to skip o's children.
+  template <class F>
+  static void walkSubtree(GameObject& root, F&& visit);
+
   Engine& engine_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
-  std::vector<Behaviour*> pendingStart_;
+  std::vector<std::unique_ptr<GameObject>> objects_;      // unordered; each knows its place
+  std::array<std::vector<HookEntry>, kHookCount> hooks_;  // creation order; null once removed
+  std::vector<Behaviour*> pendingStart_;                  // creation order; null once removed
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
+  // Destroyed objects and components stay in memory until the end of the frame's flush, so lists
+  // that still name them can ask whether they are alive.
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
   struct DelayedDestroy {
-    std::weak_ptr<void> life;
-    GameObject* object;
+    Ref<GameObject> object;
     double at;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
   std::unique_ptr<Scene> activeHolder_;
   Scene* active_ = nullptr;
   Scene persistent_;
-  bool compactBehaviours_ = false;
+  int walking_ = 0;            // hook walks in progress: lists are compacted only outside them
+  bool needsCompact_ = false;  // removed entries (null) wait in the hook and start lists
+  bool rootHoles_ = false;     // removed roots (null) wait in the scenes' root lists
 };
 
 }  // namespace prowl

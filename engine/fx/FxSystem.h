@@ -12,9 +12,8 @@ class ParticleSystem;
 
 class FxSystem : public EngineSystem {
  public:
-  static constexpr int kOrder = 250;
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Fx; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;
 

@@ -20,9 +20,8 @@ namespace prowl {
 
 class InputSystem : public EngineSystem {
  public:
-  static constexpr int kOrder = -1000;  // before every other system's beginFrame
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Input; }
   void attach(Engine& engine) override;
   void beginFrame(Engine& engine) override;
   void shutdown(Engine& engine) override;

@@ -13,9 +13,8 @@ class ModelRenderer;
 
 class ModelSystem : public EngineSystem {
  public:
-  static constexpr int kOrder = 220;  // after animation (200)
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Model; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;
 

@@ -34,9 +34,8 @@ struct NavMeshBuildInfo {
 
 class NavigationSystem : public EngineSystem {
  public:
-  static constexpr int kOrder = 100;
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Navigation; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;
   void sceneLoaded(Engine& engine, Scene& scene) override;

@@ -27,6 +27,7 @@ class PhysicsWorld : public EngineSystem {
 
   PhysicsWorld();
   ~PhysicsWorld() override;
+  int order() const override { return systemOrder::Physics; }
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 

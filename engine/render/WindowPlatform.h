@@ -37,13 +37,12 @@ struct WindowPlatformOptions {
 
 class WindowPlatform : public EngineSystem {
  public:
-  static constexpr int kOrder = 1000;  // draws after every other system's draw step
 
   // Opens the window; throws WindowError without a display or OpenGL 3.3.
   explicit WindowPlatform(const WindowPlatformOptions& options = {});
   ~WindowPlatform() override;
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Window; }
   void attach(Engine& engine) override;
   void draw(Engine& engine) override;
   void sceneUnloading(Engine& engine, Scene& scene) override;

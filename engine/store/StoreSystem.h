@@ -10,10 +10,9 @@ namespace prowl {
 class StoreSystem : public EngineSystem {
  public:
   // Last at the end of the frame, so writes made by other systems in that phase go out with it.
-  static constexpr int kOrder = 1000;
   static constexpr const char* kFileName = "prefs.sqlite";
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Store; }
   void attach(Engine& engine) override;
   void endFrame(Engine& engine) override;
   void shutdown(Engine& engine) override;

@@ -51,10 +51,9 @@ class TypeInfo;
 
 class UiSystem : public EngineSystem, public PointerStage {
  public:
-  static constexpr int kOrder = 400;
   static constexpr float kDragThreshold = 10;  // reference units a press moves before it becomes a drag
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Ui; }
   void attach(Engine& engine) override;
   void shutdown(Engine& engine) override;
   void processPointers(Engine& engine, Input& input) override;

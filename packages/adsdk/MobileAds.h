@@ -29,7 +29,6 @@ class Engine;
 
 class MobileAds : public EngineSystem {
  public:
-  static constexpr int kOrder = 450;  // after the input step, before behaviours run
   static constexpr const char* kDefaultBannerSize = "BANNER_SIZE_320_50";
 
   using ConsentSuccessHandler =
@@ -39,7 +38,7 @@ class MobileAds : public EngineSystem {
   MobileAds();
   ~MobileAds() override;
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Ads; }
   void attach(Engine& engine) override;
   void beginFrame(Engine& engine) override;
   void shutdown(Engine& engine) override;

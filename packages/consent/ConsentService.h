@@ -33,6 +33,7 @@ class ConsentService : public EngineSystem {
   static constexpr std::string_view kSectionKeyPrefix = "ConsentSection_";
 
   void attach(Engine& engine) override;
+  int order() const override { return systemOrder::Consent; }
 
   // Shows the dialog (or updates the open one) and adds `onClosed` to the handlers of its next close.
   TermsDialog& showTermsOfService(std::string termsUrl, std::string privacyUrl, std::function<void()> onClosed = {});

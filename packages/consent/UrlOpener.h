@@ -22,6 +22,8 @@ class UrlOpener : public EngineSystem {
     std::string error;      // why it was refused or failed; empty when fine
   };
 
+  int order() const override { return systemOrder::UrlOpener; }
+
   // Why an address may not be opened, or nothing when it may.
   static std::optional<std::string> refusal(std::string_view url);
 

@@ -11,6 +11,7 @@ class MinimapItem;
 
 class MinimapSystem : public EngineSystem {
  public:
+  int order() const override { return systemOrder::Minimap; }
   // Null when the package is not installed.
   static MinimapSystem* of(Engine& engine);
 

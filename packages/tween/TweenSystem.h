@@ -41,12 +41,11 @@ struct TextTweenOptions {
 
 class TweenSystem : public EngineSystem {
  public:
-  static constexpr int kOrder = 300;
 
   TweenSystem();
   ~TweenSystem() override;
 
-  int order() const override { return kOrder; }
+  int order() const override { return systemOrder::Tween; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;
   void shutdown(Engine& engine) override;

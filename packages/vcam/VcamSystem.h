@@ -25,7 +25,7 @@ class VcamSystem : public EngineSystem {
   // The brain's reach into an engine, null when the package is not installed.
   static VcamSystem* of(Engine& engine);
 
-  int order() const override { return 0; }
+  int order() const override { return systemOrder::Cameras; }
   void attach(Engine& engine) override { engine_ = &engine; }
   void cameras(Engine& engine) override;
 

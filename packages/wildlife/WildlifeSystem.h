@@ -19,8 +19,7 @@ class WildlifeSystem : public EngineSystem {
   // Null when the package is not installed.
   static WildlifeSystem* of(Engine& engine);
 
-  // After navigation has moved the agents, so the player's speed is measured on settled positions.
-  int order() const override { return 120; }
+  int order() const override { return systemOrder::Wildlife; }
   void attach(Engine& engine) override { engine_ = &engine; }
   void advance(Engine& engine) override;
   void sceneUnloading(Engine& engine, Scene& scene) override;
