@@ -215,6 +215,10 @@ def mission_level(n, rng):
     for i, kind in enumerate(kinds):
         angle = (i - (len(kinds) - 1) / 2) * 0.55
         dist = 24 + 6 * (i % 2)
+        if len(kinds) == 1:
+            # A lone animal grazes well off to one side: found with the minimap and stalked, not
+            # seen straight ahead and run down at once.
+            angle, dist = (0.9 if n % 2 else -0.9), 46
         x, z = sx + math.sin(angle) * dist, sz - 16 + math.cos(angle) * dist
         if in_lake(x, z):
             x += 12
