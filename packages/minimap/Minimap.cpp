@@ -171,6 +171,10 @@ void Minimap::buildFrame() {
   // Below the map, one row per kind.
   legendRoot_.reset(
       &placeChild(world, root, "Legend", {0, 0}, {1, 0}, {0.5f, 1}, {0, -6}, {0, kLegendRow * 4}).transform());
+  // A backdrop under the shown rows, so the small labels read over bright ground and sky.
+  RectTransform& backdrop = placeChild(world, *legendRoot_, "Backdrop", {0, 1}, {0.5f, 1}, {0, 1}, {0, 4}, {0, 0});
+  addImage(backdrop.gameObject(), "rounded", backgroundColor);
+  legendBackdrop_.reset(&backdrop);
   legendLabels_.push_back(kYouLabel);
   legendUsed_.push_back(true);
   RectTransform& row = placeChild(world, *legendRoot_, "You", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kLegendRow});
@@ -294,6 +298,7 @@ void Minimap::updateLegend() {
     setActive(*o, legendUsed_[i]);
     if (legendUsed_[i]) o->getComponent<RectTransform>()->anchoredPosition = {0, -kLegendRow * float(row++)};
   }
+  legendBackdrop_->sizeDelta = {0, kLegendRow * float(row) + 8};
 }
 
 // ---- queries

@@ -81,6 +81,7 @@ class Minimap : public Behaviour {
   Ref<Transform> circles_;
   Ref<Transform> icons_;
   Ref<Transform> legendRoot_;
+  Ref<RectTransform> legendBackdrop_;
   Ref<Image> playerIcon_;
   Ref<Image> headingPointer_;
   Ref<Text> northLabel_;
