@@ -140,21 +140,22 @@ int run(const Options& o) {
   config.dataDir = o.dataDir;
   config.seed = o.seed;
   config.platform = o.platform;
+  config.startScene = o.scene;
   Engine engine(config);
   if (o.demo && o.automation) {
     std::cerr << "prowl: --demo and --automation both want to drive the game; choose one\n";
     return 2;
   }
-  if (!o.scene.empty() && !engine.scenes().exists(o.scene))
-    throw StartError("no scene named '" + o.scene + "'; the scenes are: " + sceneNames(engine));
+  if (!config.startScene.empty() && !engine.scenes().exists(config.startScene))
+    throw StartError("no scene named '" + config.startScene + "'; the scenes are: " + sceneNames(engine));
   engine.log().setSink([&o](const LogLine& l) {
     if (o.automation) return;  // standard output carries the protocol; lines are read with `log`
     std::fprintf(l.level == LogLevel::Error ? stderr : stdout, "[%ld] %s\n", l.frame, l.text.c_str());
   });
   installEngineModules(engine);
   installGame(engine);
-  if (!o.scene.empty())
-    engine.scenes().loadNow(o.scene);
+  if (!config.startScene.empty())
+    engine.scenes().loadNow(config.startScene);
   else if (!engine.scenes().buildOrder().empty())
     engine.scenes().loadNow(0);
   int code = 0;

@@ -1,7 +1,16 @@
 #!/usr/bin/env python3
 # Writes assets/scenes/GamePlay.json: the hunting ground (terrain, water, scenery, navigation mesh),
 # the player and companion, the cameras, the 20 mission levels, free mode, the special hunts and
-# every panel of play. Run from the repository root after changing the layout or an animal prefab.
+# every panel of play.
+#
+# A developer tool, not part of the build: the scene file it writes is committed. After changing the
+# layout here or an animal prefab in assets/prefabs, run it with plain Python 3 (no packages needed)
+# from anywhere in the tree, then commit the script and the scene together:
+#
+#     python3 tools/gameplay_scene.py
+#
+# The output is the same on every run (the scatter has a fixed seed) and indented, one value per
+# line with short lists of numbers kept on one line, so a change reads as a small diff.
 import json
 import math
 import random
@@ -206,6 +215,10 @@ def mission_level(n, rng):
     for i, kind in enumerate(kinds):
         angle = (i - (len(kinds) - 1) / 2) * 0.55
         dist = 24 + 6 * (i % 2)
+        if len(kinds) == 1:
+            # A lone animal grazes well off to one side: found with the minimap and stalked, not
+            # seen straight ahead and run down at once.
+            angle, dist = (0.9 if n % 2 else -0.9), 46
         x, z = sx + math.sin(angle) * dist, sz - 16 + math.cos(angle) * dist
         if in_lake(x, z):
             x += 12
@@ -429,7 +442,8 @@ def results_panels():
                 label(value_name, " 0", rect((0.5, 1), (200, y), (300, 60)), size=44, bold=True,
                       align="MiddleRight", color=(1, 0.85, 0.3, 1))]
 
-    completed = widget("LevelCompletedPanel", rect(size=(1000, 720)), panel_image(), active=False, children=[
+    # Short enough to clear the level badge above it and the touch buttons below it.
+    completed = widget("LevelCompletedPanel", rect(size=(1000, 680)), panel_image(), active=False, children=[
         label("Title", "Hunt complete", rect((0.5, 1), (0, -70), (900, 90)), size=60, bold=True),
         *row("Bonus", "Level bonus", -190, "BonusText"),
         *row("Score", "Coins earned", -270, "ScoreText"),
@@ -486,9 +500,9 @@ def canvas():
     pause = widget("PausePanel", rect(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.6]}, active=False,
                    children=[widget("Box", rect(size=(900, 700)), panel_image(), children=[
                        label("Title", "Paused", rect((0.5, 1), (0, -80), (800, 90)), size=64, bold=True),
-                       label("VolumeLabel", "Volume", rect((0.5, 1), (-300, -210), (200, 60)), size=36,
+                       label("VolumeLabel", "Volume", rect((0.5, 1), (-300, -190), (200, 60)), size=36,
                              align="MiddleLeft"),
-                       bar("VolumeSlider", rect((0.5, 1), (90, -210), (480, 40)), 1, 1, (0.95, 0.72, 0.22, 1),
+                       bar("VolumeSlider", rect((0.5, 1), (90, -190), (480, 40)), 1, 1, (0.95, 0.72, 0.22, 1),
                            f"{c}/PausePanel/Box/VolumeSlider", interactable=True, handle=True,
                            extra=[{"type": "Slider", "onValueChanged": [{"target": GM, "op": "SetVolume",
                                                                          "dynamic": True}]}]),
@@ -628,11 +642,37 @@ def scene():
     return {"objects": objects}
 
 
+SCALARS_PER_LINE = 16
+
+
+def to_text(value, depth=0):
+    """JSON indented by one space a level; lists of plain values stay on one line, or wrap in rows."""
+    pad = " " * (depth + 1)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f"{pad}{json.dumps(k)}: {to_text(v, depth + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
+    if isinstance(value, list):
+        if not value:
+            return "[]"
+        if all(not isinstance(v, (dict, list)) for v in value):
+            if len(value) <= SCALARS_PER_LINE:
+                return "[" + ", ".join(json.dumps(v) for v in value) + "]"
+            rows = [", ".join(json.dumps(v) for v in value[i:i + SCALARS_PER_LINE])
+                    for i in range(0, len(value), SCALARS_PER_LINE)]
+            return "[\n" + ",\n".join(pad + r for r in rows) + "\n" + " " * depth + "]"
+        return "[\n" + ",\n".join(pad + to_text(v, depth + 1) for v in value) + "\n" + " " * depth + "]"
+    return json.dumps(value)
+
+
 def main():
     out = ROOT / "assets" / "scenes" / "GamePlay.json"
-    text = json.dumps(scene(), separators=(",", ":"))
-    out.write_text(text + "\n")
-    print(f"wrote {out} ({len(text) // 1024} KiB)", file=sys.stderr)
+    data = scene()
+    text = to_text(data) + "\n"
+    assert json.loads(text) == data
+    out.write_text(text)
+    print(f"wrote {out} ({len(text) // 1024} KiB, {text.count(chr(10))} lines)", file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -38,6 +38,7 @@ struct EngineConfig {
   std::filesystem::path dataDir;        // default: a fresh temporary folder for tests
   uint64_t seed = 1;
   std::string platform = "desktop";  // or "android"
+  std::string startScene;            // the scene the run was started in by name; empty: the build order's first
 };
 
 class Engine {

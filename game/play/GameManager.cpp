@@ -221,7 +221,11 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
 // ---------------------------------------------------------------------------------------------
 // Set-up and spawning
 
-void GameManager::awake() { instance = this; }
+void GameManager::awake() {
+  instance = this;
+  // Loaded before the first frame: the run opened the hunt itself and no splash came first.
+  openedAtLaunch_ = startedHere() && engine().time().frameCount == 0;
+}
 
 void GameManager::onStart() {
   if (circleParticles) {
@@ -249,6 +253,7 @@ void GameManager::onStart() {
 void GameManager::StartGame() {
   setActive(maincam, true);
   modeno = missionMode ? 2 : freemode ? 1 : ModeSelectionScript::modeno;
+  if (modeno == 0 && startedHere()) modeno = 1;
   if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->RequestBannerTop();
   setActive(bgSound, false);
   setActive(ObjectivePanel, true);
@@ -278,6 +283,9 @@ void GameManager::StartGame() {
   auto* controller = player->getComponent<CheetahController>();
   if (controller->vcam) playercam = &controller->vcam->gameObject();
   showNumber(cointext, earning);
+  // The splash raises a silent volume to full at every launch; a hunt opened from the command line
+  // skipped it and would start mute.
+  if (openedAtLaunch_ && PrefKeys::kSound.get(store()) == 0) PrefKeys::kSound.set(store(), 1);
   AudioListener::setVolume(engine(), PrefKeys::kSound.get(store()));
   volumeslider->setValue(AudioListener::volume(engine()));
   anim = player->getComponent<Animator>();
@@ -618,6 +626,13 @@ Sequence GameManager::Waitforlevelfail() {
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
+
+// Opened by name from the command line, before any menu chose a mode: a free hunt, not an empty
+// ground. Restarting it in that run keeps it so.
+bool GameManager::startedHere() const {
+  const std::string& name = engine().config().startScene;
+  return !name.empty() && name == engine().scenes().activeName();
+}
 
 Store& GameManager::store() const { return engine().require<StoreSystem>().store(); }
 

@@ -161,6 +161,7 @@ class GameManager : public Behaviour {
 
  private:
   Store& store() const;
+  bool startedHere() const;
   void setMinimapAlpha(float alpha);
   void showNumber(const Ref<Text>& label, int number);
   // A results counter: a text tween to " " and the number, scrambling digits on its way.
@@ -183,6 +184,7 @@ class GameManager : public Behaviour {
   int earning = 0;
   int bonus = 0;
   int totalearning = 0;
+  bool openedAtLaunch_ = false;
   std::shared_ptr<AsyncLoad> loading_;
   SequenceHandle killMessage_;
 };

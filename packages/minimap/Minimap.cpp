@@ -104,9 +104,18 @@ glm::vec2 Minimap::halfSize() const {
   return glm::max(size, glm::vec2(1)) * 0.5f;
 }
 
-float Minimap::scale() const {
+float Minimap::discRadius() const {
   const glm::vec2 h = halfSize();
-  return std::min(h.x, h.y) / range;
+  return std::min(h.x, h.y);
+}
+
+float Minimap::scale() const { return discRadius() / range; }
+
+glm::vec2 Minimap::pinnedToDisc(glm::vec2 at, float iconSize) const {
+  // Out of range, the icon waits on the rim in its direction, so the player can still find it.
+  const float limit = std::max(discRadius() - iconSize * 0.5f - kRimInset, 0.0f);
+  const float d = glm::length(at);
+  return d > limit ? at * (limit / d) : at;
 }
 
 float Minimap::heading() const {
@@ -136,7 +145,10 @@ void Minimap::buildFrame() {
   built_ = true;
   World& world = engine().world();
   Transform& root = transform();
-  addImage(stretched(world, root, "Background").gameObject(), "rounded", backgroundColor);
+  // Round, so the map reads the same in every direction as it turns with the heading.
+  RectTransform& background = centred(world, root, "Background", glm::vec2(2 * discRadius()));
+  addImage(background.gameObject(), "circle", backgroundColor);
+  background_.reset(&background);
 
   RectTransform& viewport = stretched(world, root, "Viewport");
   viewport.gameObject().addComponent<RectMask>();
@@ -159,6 +171,10 @@ void Minimap::buildFrame() {
   // Below the map, one row per kind.
   legendRoot_.reset(
       &placeChild(world, root, "Legend", {0, 0}, {1, 0}, {0.5f, 1}, {0, -6}, {0, kLegendRow * 4}).transform());
+  // A backdrop under the shown rows, so the small labels read over bright ground and sky.
+  RectTransform& backdrop = placeChild(world, *legendRoot_, "Backdrop", {0, 1}, {0.5f, 1}, {0, 1}, {0, 4}, {0, 0});
+  addImage(backdrop.gameObject(), "rounded", backgroundColor);
+  legendBackdrop_.reset(&backdrop);
   legendLabels_.push_back(kYouLabel);
   legendUsed_.push_back(true);
   RectTransform& row = placeChild(world, *legendRoot_, "You", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kLegendRow});
@@ -219,21 +235,21 @@ void Minimap::lateUpdate() {
 }
 
 void Minimap::placePlayer() {
+  background_->sizeDelta = glm::vec2(2 * discRadius());
   const float h = glm::radians(heading());
-  const glm::vec2 half = halfSize();
   // The heading: up on a turning map; a pointer ahead of the marker on a north-up one.
   setActive(headingPointer_->gameObject(), !headingUp);
   if (!headingUp)
     headingPointer_->getComponent<RectTransform>()->anchoredPosition = glm::vec2(std::sin(h), std::cos(h)) * 22.0f;
   glm::vec2 north{0, 1};
   if (headingUp) north = {-std::sin(h), std::cos(h)};
-  northLabel_->getComponent<RectTransform>()->anchoredPosition = north * (std::min(half.x, half.y) - 20);
+  northLabel_->getComponent<RectTransform>()->anchoredPosition = north * (discRadius() - 20);
   playerIcon_->color = playerColor;
 }
 
 void Minimap::placeItems() {
   std::fill(legendUsed_.begin() + 1, legendUsed_.end(), false);
-  const glm::vec2 half = halfSize();
+  const float radius = discRadius();
   const float k = scale();
   std::size_t slot = 0;
   if (MinimapSystem* system = MinimapSystem::of(engine())) {
@@ -243,7 +259,10 @@ void Minimap::placeItems() {
       const glm::vec3 world = item->transform().position();
       const glm::vec2 at = mapPosition(world);
 
-      const bool circle = item->circleAreaVisible && item->circleRadius > 0;
+      // A circle area shows only while it lies wholly on the disc: the mask clips to the widget's
+      // square, so a part past the rim would show in its corners.
+      const bool circle =
+          item->circleAreaVisible && item->circleRadius > 0 && glm::length(at) + item->circleRadius * k <= radius;
       setActive(m.circle->gameObject(), circle);
       if (circle) {
         auto* r = m.circle->getComponent<RectTransform>();
@@ -254,13 +273,8 @@ void Minimap::placeItems() {
 
       setActive(m.icon->gameObject(), item->iconVisible);
       if (!item->iconVisible) continue;
-      // Out of range, the icon waits on the rim in its direction, so the player can still find it.
-      const glm::vec2 limit = glm::max(half - glm::vec2(item->iconSize * 0.5f + kRimInset), glm::vec2(0));
-      glm::vec2 pinned = at;
-      const float over = std::max(std::abs(at.x) / std::max(limit.x, 1e-3f), std::abs(at.y) / std::max(limit.y, 1e-3f));
-      if (over > 1) pinned = at / over;
       auto* r = m.icon->getComponent<RectTransform>();
-      r->anchoredPosition = pinned;
+      r->anchoredPosition = pinnedToDisc(at, item->iconSize);
       r->sizeDelta = glm::vec2(item->iconSize);
       setSprite(*m.icon, spriteOf(item->shape));
       m.icon->color = item->iconColor;
@@ -284,6 +298,7 @@ void Minimap::updateLegend() {
     setActive(*o, legendUsed_[i]);
     if (legendUsed_[i]) o->getComponent<RectTransform>()->anchoredPosition = {0, -kLegendRow * float(row++)};
   }
+  legendBackdrop_->sizeDelta = {0, kLegendRow * float(row) + 8};
 }
 
 // ---- queries

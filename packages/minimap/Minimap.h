@@ -1,7 +1,7 @@
-// A top-down map widget: put it on a RectTransform under a canvas. It centres on `target`, places
-// every visible minimap item's icon and circle area by its position relative to the target, shows
-// the target's heading and a legend of the item labels. It builds its own child widgets, so a
-// CanvasGroup on it or above it fades the whole map.
+// A round top-down map widget: put it on a RectTransform under a canvas. It centres on `target`,
+// places every visible minimap item's icon and circle area by its position relative to the target
+// (icons out of range wait on the rim), shows the target's heading and a legend of the item labels. It builds its own
+// child widgets, so a CanvasGroup on it or above it fades the whole map.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -28,7 +28,7 @@ class Minimap : public Behaviour {
   static void describe(TypeBuilder<Minimap>& t);
 
   Ref<Transform> target;  // usually the player
-  float range = 60;       // m from the centre to the nearer edge of the map
+  float range = 60;       // m from the centre to the rim of the map's disc
   // True: the map turns so the target's heading points up. False: north (+z) is up and a pointer
   // on the player's marker shows the heading.
   bool headingUp = true;
@@ -62,6 +62,8 @@ class Minimap : public Behaviour {
 
   float scale() const;  // map units per metre
   glm::vec2 halfSize() const;
+  float discRadius() const;  // the map's disc fills the nearer sides of its rectangle
+  glm::vec2 pinnedToDisc(glm::vec2 at, float iconSize) const;
   void buildFrame();
   Marker& markerAt(std::size_t slot);
   void placeItems();
@@ -74,10 +76,12 @@ class Minimap : public Behaviour {
   std::vector<Ref<GameObject>> legendRows_;
   std::vector<bool> legendUsed_;
   Ref<RectTransform> rect_;
+  Ref<RectTransform> background_;
   Ref<Transform> viewport_;
   Ref<Transform> circles_;
   Ref<Transform> icons_;
   Ref<Transform> legendRoot_;
+  Ref<RectTransform> legendBackdrop_;
   Ref<Image> playerIcon_;
   Ref<Image> headingPointer_;
   Ref<Text> northLabel_;

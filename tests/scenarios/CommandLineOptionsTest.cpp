@@ -1,4 +1,5 @@
-// The command line refuses bad values with what it expected, and --assets chooses the game's data.
+// The command line refuses bad values with what it expected, --assets chooses the game's data and
+// --scene GamePlay opens a hunt a person can play.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -80,6 +81,26 @@ TEST(CommandLineOptionsTest, AssetsOptionReadsTheGivenFolder) {
       0)
       << err;
   std::filesystem::remove_all(root);
+}
+
+// Straight into the hunting ground with no mode chosen: a free hunt with its animals, not an empty
+// ground; the stored level gives the spawn point.
+TEST(CommandLineOptionsTest, SceneGamePlayWithNoModeChosenIsAFreeHunt) {
+  const auto data = freshDir("gameplay");
+  test::ProwlProcess p({"--headless", "--automation", "--data-dir", data.string(), "--scene", "GamePlay"});
+  auto field = [&](const char* name) {
+    return p.request({{"op", "get"}, {"object", "/GameManager"}, {"component", "GameManager"}, {"field", name}});
+  };
+  EXPECT_EQ(p.request({{"op", "step"}, {"frames", 1}})["ok"], true);  // the controller's start step
+  EXPECT_EQ(field("modeno")["value"], 1);
+  EXPECT_GE(field("totalanimal")["value"].get<int>(), 8);
+  EXPECT_EQ(p.request({{"op", "run"}, {"seconds", 1.2}})["ok"], true);
+  EXPECT_EQ(p.request({{"op", "object"}, {"object", "/FreeModeArea"}})["activeSelf"], true);
+  EXPECT_EQ(p.request({{"op", "click"}, {"object", "/Canvas/ObjectivePanel/OkButton"}})["ok"], true);
+  EXPECT_EQ(p.request({{"op", "step"}, {"frames", 2}})["timeScale"], 1.0);
+  EXPECT_EQ(p.request({{"op", "quit"}})["ok"], true);
+  EXPECT_EQ(p.wait(), 0);
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ class HuntTest : public ::testing::Test {
   }
 
  protected:
-  HuntTest() : engine(config()) {
+  explicit HuntTest(const EngineConfig& c = config()) : engine(c) {
     installEngineModules(engine);
     installGame(engine);
   }

@@ -138,6 +138,42 @@ TEST_F(HuntTest, NoModeChosenShowsOnlyThePlayerAndTheCompanionAndCountsNothing) 
   for (int i = 1; i <= 20; ++i) EXPECT_FALSE(on("/Levels/Level" + std::to_string(i)));
 }
 
+// The run was started in a scene by name (prowl --scene NAME).
+class StartedByName : public HuntTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  StartedByName() : HuntTest(named(GetParam())) {}
+  static EngineConfig named(const char* scene) {
+    EngineConfig c = config();
+    c.startScene = scene;
+    return c;
+  }
+};
+
+TEST_P(StartedByName, NoModeChosenIsAFreeHuntOnlyInTheSceneTheRunStartedIn) {
+  const bool here = std::string(GetParam()) == "GamePlay";
+  load(0);
+  EXPECT_EQ(number("modeno"), here ? 1 : 0);
+  EXPECT_EQ(text("/Canvas/GamePlay/Total"), here ? "8" : "0");
+  EXPECT_FLOAT_EQ(volume(), here ? 1 : 0) << "no splash ran to raise the fresh store's silent volume";
+  engine.run(1.15f);
+  EXPECT_EQ(on("/FreeMode"), here);
+  EXPECT_EQ(ModeSelectionScript::modeno, 0) << "the chosen mode is left as it was";
+
+  // Silenced on the pause panel, restarted: still a free hunt, and still silent.
+  PrefKeys::kSound.set(store(), 0);
+  load(0);
+  EXPECT_EQ(number("modeno"), here ? 1 : 0);
+  EXPECT_FLOAT_EQ(volume(), 0);
+
+  // A mode chosen in the menus later in the run is played as chosen.
+  PrefKeys::kLevel.set(store(), 3);
+  load(2);
+  EXPECT_EQ(number("modeno"), 2);
+  EXPECT_EQ(text("/Canvas/Badge/LevelNo"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(GameManager, StartedByName, ::testing::Values("GamePlay", "MainMenu"));
+
 TEST_F(HuntTest, ASpecialHuntWithoutItsAnimalSaysSoInsteadOfFailing) {
   HuntOptions options;
   options.gameManager = {{"specialEnemies", json::array({"#/Special/Special1"})}};

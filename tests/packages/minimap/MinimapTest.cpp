@@ -1,8 +1,10 @@
-// The minimap: icons placed by position relative to the player and by its heading, pinned to the
+// The minimap: icons placed by position relative to the player and by its heading, pinned inside the
 // rim when out of range, hidden and shown per item, circle areas to scale, and a legend of kinds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
@@ -88,11 +90,51 @@ TEST_F(MinimapField, IconsSitAtTheirOffsetFromThePlayerNorthUpOrTurnedWithTheHea
 }
 
 TEST_F(MinimapField, AnAnimalOutOfRangeWaitsOnTheRimInItsDirection) {
-  // 200 m north is off a 60 m map: pinned inside the top edge by half the icon and an inset.
-  expectNear(iconAt("/Far"), {0, 150 - (18 / 2.0f + 4)});
+  // 200 m north is off a 60 m map: pinned inside the rim by half the icon and an inset.
+  const float rim = 150 - (18 / 2.0f + 4);
+  expectNear(iconAt("/Far"), {0, rim});
   engine.world().find("/Player")->transform().setPosition({0, 0, 150});
   engine.frame();
   expectNear(iconAt("/Far"), {0, 125});  // 50 m: back on the map proper
+  // Off to the north-east, it keeps its direction on the rim rather than sitting in a corner.
+  engine.world().find("/Player")->transform().setPosition({-200, 0, 0});
+  engine.frame();
+  expectNear(iconAt("/Far"), glm::vec2(rim) * std::sqrt(0.5f));
+}
+
+TEST_F(MinimapField, EveryIconStaysInsideTheMapWhateverTheDistanceDirectionAndHeading) {
+  // A ring of animals from just inside the range to far beyond it, all round the player.
+  std::vector<MinimapItem*> ring;
+  for (int i = 0; i < 48; ++i) {
+    const float angle = glm::radians(7.5f * float(i));
+    const float distance = 20.0f + 15.0f * float(i % 8);
+    GameObject& o = engine.world().createObject("Ring");
+    o.transform().setPosition({std::sin(angle) * distance, 0, std::cos(angle) * distance});
+    MinimapItem* item = o.addComponent<MinimapItem>();
+    item->iconSize = 10.0f + float(i % 3) * 12;
+    ring.push_back(item);
+  }
+  for (bool headingUp : {false, true})
+    for (float yaw : {0.0f, 37.0f, 135.0f}) {
+      SCOPED_TRACE(testing::Message() << "headingUp " << headingUp << ", yaw " << yaw);
+      map->headingUp = headingUp;
+      face(yaw);
+      for (MinimapItem* item : ring) {
+        RectTransform* r = map->iconOf(*item);
+        ASSERT_TRUE(r);
+        // Within the 150-unit disc, so within the 300 x 300 rectangle too.
+        EXPECT_LE(glm::length(r->anchoredPosition) + item->iconSize / 2, 150.0f + 1e-3f);
+      }
+    }
+}
+
+TEST_F(MinimapField, ACircleAreaShowsOnlyWhileItLiesWhollyOnTheMap) {
+  MinimapItem& boar = item("/Boar");  // 30 m west, 8 m across its radius, on a 60 m map
+  ASSERT_TRUE(map->circleOf(boar));
+  engine.world().find("/Player")->transform().setPosition({25, 0, 0});  // 55 m away: its edge is past the rim
+  engine.frame();
+  EXPECT_FALSE(map->circleOf(boar));
+  EXPECT_TRUE(map->iconOf(boar)) << "the icon itself is still on the map";
 }
 
 TEST_F(MinimapField, IconAndCircleAreaHideAndShowEachOnItsOwn) {

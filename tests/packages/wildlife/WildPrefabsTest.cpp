@@ -8,6 +8,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "packages/minimap/MinimapItem.h"
+#include "packages/minimap/MinimapPackage.h"
 #include "tests/packages/wildlife/WildTestScene.h"
 
 namespace prowl::test {
@@ -15,28 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-// This test program links the wildlife package alone, so the prefabs' minimap items load into a
-// stand-in that keeps the fields; the minimap's own tests cover the real type.
-class MinimapItemStandIn : public Behaviour {
- public:
-  static void describe(TypeBuilder<MinimapItemStandIn>& t) {
-    t.name("MinimapItem");
-    t.field("shape", &MinimapItemStandIn::shape);
-    t.field("iconColor", &MinimapItemStandIn::iconColor);
-    t.field("label", &MinimapItemStandIn::label);
-    t.field("circleRadius", &MinimapItemStandIn::circleRadius);
-    t.field("circleColor", &MinimapItemStandIn::circleColor);
-  }
-  std::string shape;
-  Color iconColor;
-  std::string label;
-  float circleRadius = 0;
-  Color circleColor;
-};
-
 class WildPrefabs : public WildFixture {
  protected:
-  WildPrefabs() { engine.types().add<MinimapItemStandIn>(); }
+  WildPrefabs() { installMinimap(engine); }
   void place(const char* prefab, glm::vec3 at, glm::vec3 playerAt, float yaw = 0) {
     load({{"prefab", prefab}, {"name", "Animal"}, {"position", {at.x, at.y, at.z}}, {"rotation", {0, yaw, 0}}},
          playerAt);
@@ -70,8 +53,8 @@ TEST_F(WildPrefabs, EveryAnimalLoadsWithItsPartsAndDiesIntoItsDeathPose) {
     ASSERT_TRUE(o.getComponent<NavMeshAgent>());
     ASSERT_TRUE(o.getComponent<BoxCollider>());
     ASSERT_TRUE(o.getComponent<Rigidbody>());  // a moving body, not baked into the mesh
-    ASSERT_TRUE(o.getComponent<MinimapItemStandIn>());
-    EXPECT_FALSE(o.getComponent<MinimapItemStandIn>()->label.empty());
+    ASSERT_TRUE(o.getComponent<MinimapItem>());
+    EXPECT_FALSE(o.getComponent<MinimapItem>()->label.empty());
     Animator* animator = o.getComponent<Animator>();
     ASSERT_TRUE(animator && animator->hasController());
     ASSERT_TRUE(o.getComponent<ModelRenderer>());
