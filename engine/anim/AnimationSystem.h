@@ -16,7 +16,6 @@ class Animator;
 
 class AnimationSystem : public EngineSystem {
  public:
-
   int order() const override { return systemOrder::Animation; }
   void attach(Engine& engine) override { engine_ = &engine; }
   void advance(Engine& engine) override;

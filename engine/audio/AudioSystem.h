@@ -19,7 +19,6 @@ class AudioSource;
 
 class AudioSystem : public EngineSystem {
  public:
-
   int order() const override { return systemOrder::Audio; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;

@@ -12,7 +12,6 @@ class ParticleSystem;
 
 class FxSystem : public EngineSystem {
  public:
-
   int order() const override { return systemOrder::Fx; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;

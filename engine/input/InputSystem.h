@@ -20,7 +20,6 @@ namespace prowl {
 
 class InputSystem : public EngineSystem {
  public:
-
   int order() const override { return systemOrder::Input; }
   void attach(Engine& engine) override;
   void beginFrame(Engine& engine) override;

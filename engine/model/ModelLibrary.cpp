@@ -1,13 +1,12 @@
 // Model cache by name.
 #include "engine/model/ModelLibrary.h"
 
-#include "engine/scene/JsonReader.h"
-
 #include <algorithm>
 
 #include "engine/core/AssetsFolder.h"
 #include "engine/core/DataError.h"
 #include "engine/model/ModelLoader.h"
+#include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
@@ -30,7 +29,8 @@ std::shared_ptr<const Model> ModelLibrary::get(std::string_view name) {
   const auto path = folder_ / (std::string(name) + ".json");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    throw DataError(JsonReader::assetName(path), "", "an existing model file for the model '" + std::string(name) + "'");
+    throw DataError(JsonReader::assetName(path), "",
+                    "an existing model file for the model '" + std::string(name) + "'");
   }
   auto model = ModelLoader::fromFile(path);
   models_.emplace(std::string(name), model);

@@ -13,7 +13,6 @@ class ModelRenderer;
 
 class ModelSystem : public EngineSystem {
  public:
-
   int order() const override { return systemOrder::Model; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;

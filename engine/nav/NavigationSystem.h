@@ -34,7 +34,6 @@ struct NavMeshBuildInfo {
 
 class NavigationSystem : public EngineSystem {
  public:
-
   int order() const override { return systemOrder::Navigation; }
   void attach(Engine& engine) override;
   void advance(Engine& engine) override;

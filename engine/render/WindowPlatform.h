@@ -37,7 +37,6 @@ struct WindowPlatformOptions {
 
 class WindowPlatform : public EngineSystem {
  public:
-
   // Opens the window; throws WindowError without a display or OpenGL 3.3.
   explicit WindowPlatform(const WindowPlatformOptions& options = {});
   ~WindowPlatform() override;

@@ -41,7 +41,6 @@ struct TextTweenOptions {
 
 class TweenSystem : public EngineSystem {
  public:
-
   TweenSystem();
   ~TweenSystem() override;
 

@@ -70,7 +70,9 @@ TEST(FirstLaunchToMissionTest, AFreshInstallReachesMissionOneAndComesBackHome) {
   game.click("/Canvas/LevelSelectionPanel/Box/Strip/Content/Level1");
   ASSERT_TRUE(game.stepUntil(300, [&] { return game.scene() == "GamePlay"; }));
   EXPECT_EQ(game.prefInt("level"), 1);
-  EXPECT_EQ(game.ask({{"op", "get"}, {"object", "/GameManager"}, {"component", "GameManager"}, {"field", "modeno"}})["value"], 2);
+  EXPECT_EQ(
+      game.ask({{"op", "get"}, {"object", "/GameManager"}, {"component", "GameManager"}, {"field", "modeno"}})["value"],
+      2);
   ASSERT_TRUE(game.stepUntil(300, [&] { return game.shown("/Canvas/ObjectivePanel/OkButton"); }));
   game.click("/Canvas/ObjectivePanel/OkButton");
   game.step(10);
