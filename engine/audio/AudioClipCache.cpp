@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/AtomicFile.h"
+
 namespace prowl {
 namespace {
 
@@ -92,24 +94,8 @@ bool AudioClipCache::store(std::uint64_t key, const AudioClip& clip, std::string
   h.loop = clip.loop() ? 1 : 0;
   h.payloadSize = samples.size() * sizeof(float);
   h.checksum = fnv1a(samples.data(), h.payloadSize);
-  auto temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(h.payloadSize));
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temp, ec);
-      return failed("write failed");
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    const std::string why = ec.message();
-    std::filesystem::remove(temp, ec);
-    return failed(why);
-  }
+  const std::string why = writeFileAtomically(path, {{&h, sizeof h}, {samples.data(), h.payloadSize}});
+  if (!why.empty()) return failed(why);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/AtomicFile.h"
+
 namespace prowl {
 namespace {
 
@@ -82,24 +84,8 @@ bool NavMeshCache::store(std::uint64_t key, const NavMesh& mesh, std::string& pr
   h.payloadSize = payload.size();
   h.checksum = fnv1a(payload.data(), payload.size());
 
-  auto temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temp, ec);
-      return failed("write failed");
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    const std::string why = ec.message();
-    std::filesystem::remove(temp, ec);
-    return failed(why);
-  }
+  const std::string why = writeFileAtomically(path, {{&h, sizeof h}, {payload.data(), payload.size()}});
+  if (!why.empty()) return failed(why);
   return true;
 }
 
