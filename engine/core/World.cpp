@@ -243,13 +243,7 @@ void World::runStart() {
   }
   --walking_;
   if (walking_ == 0) {
-    std::size_t w = 0;
-    for (Behaviour* b : pendingStart_)
-      if (b) {
-        b->startSlot_ = static_cast<uint32_t>(w);
-        pendingStart_[w++] = b;
-      }
-    pendingStart_.resize(w);
+    compactPendingStart();
   }
 }
 
@@ -311,6 +305,10 @@ void World::compact() {
       }
     list.resize(w);
   }
+  compactPendingStart();
+}
+
+void World::compactPendingStart() {
   std::size_t w = 0;
   for (Behaviour* b : pendingStart_)
     if (b) {

@@ -116,6 +116,7 @@ class World {
   void refreshRunnable(Behaviour& b);
   template <Hook H>
   void runHook(const char* name);
+  void compactPendingStart();
   void compact();
 
   // Depth first, parents before children, children in order; visit(o) returns false to skip o's children.
