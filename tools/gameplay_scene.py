@@ -392,7 +392,11 @@ def touch_controls():
                       {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.35]}, tb,
                       children=[label("Label", text, rect(stretch=True), size=30)])
 
-    return widget("TouchControls", rect(stretch=True), children=[
+    # Shown only where touch is (android, or after a first touch); mouse and keys need none of them.
+    controls = [f"#/Canvas/TouchControls/{n}"
+                for n in ("LookPad", "Joystick", "JumpButton", "AttackButton", "HowlButton", "SprintButton")]
+    return widget("TouchControls", rect(stretch=True), {"type": "TouchControlsVisibility", "controls": controls},
+                  children=[
         widget("LookPad", {**rect(stretch=True), "anchorMin": [0.5, 0], "pivot": [0, 0]},
                {"type": "Image", "color": [1, 1, 1, 0]}, {"type": "TouchLookPad", "sensitivity": 12}),
         widget("Joystick", rect((0, 0), (240, 240), (320, 320), (0.5, 0.5)),
