@@ -157,19 +157,20 @@ TEST_F(AndroidFacade, EveryClosedInterstitialIsFollowedByARequestForTheNext) {
 }
 
 TEST_F(AndroidFacade, BannerRequestsLoadAtTheirPositionAndShow) {
+  // Plain functions, not member-function pointers: GCC 12's sanitized builds miscall those from arrays.
   struct Case {
-    void (AdsPluginScript::*request)();
+    void (*request)(AdsPluginScript&);
     const char* position;
   };
-  const Case cases[] = {{&AdsPluginScript::RequestBannerTop, "Top"},
-                        {&AdsPluginScript::RequestBannerTopLeft, "TopLeft"},
-                        {&AdsPluginScript::RequestBannerTopRight, "TopRight"},
-                        {&AdsPluginScript::RequestBannerBottomLeft, "BottomLeft"},
-                        {&AdsPluginScript::RequestBannerBottomRight, "BottomRight"},
-                        {&AdsPluginScript::RequestBannerBottom, "Bottom"}};
+  const Case cases[] = {{[](AdsPluginScript& a) { a.RequestBannerTop(); }, "Top"},
+                        {[](AdsPluginScript& a) { a.RequestBannerTopLeft(); }, "TopLeft"},
+                        {[](AdsPluginScript& a) { a.RequestBannerTopRight(); }, "TopRight"},
+                        {[](AdsPluginScript& a) { a.RequestBannerBottomLeft(); }, "BottomLeft"},
+                        {[](AdsPluginScript& a) { a.RequestBannerBottomRight(); }, "BottomRight"},
+                        {[](AdsPluginScript& a) { a.RequestBannerBottom(); }, "Bottom"}};
   for (const Case& c : cases) {
     const std::size_t mark = engine->require<MobileAds>().next();
-    (ads->*c.request)();
+    c.request(*ads);
     EXPECT_EQ(sdkCalls(*engine, mark),
               (std::vector<std::string>{std::string("loadBanner@") + c.position, "showBanner"}));
     EXPECT_EQ(engine->require<MobileAds>().calls(mark)[0].size, "BANNER_SIZE_320_50");

@@ -187,18 +187,19 @@ TEST_F(CheetahActionsTest, HowlSetsItsTriggerAndTheStateMachineHowls) {
 
 TEST_F(CheetahActionsTest, EachSoundHookPlaysItsEffectAndTwoInOneFrameOverlap) {
   load();
+  // Plain functions, not member-function pointers: GCC 12's sanitized builds miscall those from arrays.
   struct Case {
-    void (CheetahController::*hook)();
+    void (*hook)(CheetahController&);
     const char* clip;
   };
-  const Case cases[] = {{&CheetahController::SpecialAtackSound, "combo_attack"},
-                        {&CheetahController::PlayJumpStartSound, "jump_up"},
-                        {&CheetahController::PlayJumpEndSound, "jump_land"},
-                        {&CheetahController::PlayEatingSound, "eating"}};
+  const Case cases[] = {{[](CheetahController& p) { p.SpecialAtackSound(); }, "combo_attack"},
+                        {[](CheetahController& p) { p.PlayJumpStartSound(); }, "jump_up"},
+                        {[](CheetahController& p) { p.PlayJumpEndSound(); }, "jump_land"},
+                        {[](CheetahController& p) { p.PlayEatingSound(); }, "eating"}};
   for (const Case& c : cases) {
     const std::size_t mark = recorder().next();
-    (player->*c.hook)();
-    (player->*c.hook)();
+    c.hook(*player);
+    c.hook(*player);
     engine.frame();
     EXPECT_EQ(playsSince(mark, c.clip), 2u) << c.clip;
   }
