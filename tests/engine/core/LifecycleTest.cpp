@@ -107,7 +107,6 @@ TEST_F(LifecycleTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
   GameObject& o = engine.world().createObject("O");
   auto* r = o.addComponent<Recorder>();
   r->label = "o";
-  Ref<GameObject> missing;
   class Thrower : public Behaviour {
    public:
     static void describe(TypeBuilder<Thrower>& t) { t.name("Thrower"); }
