@@ -8,13 +8,9 @@
 
 namespace prowl {
 
-void MenuHelpers::click() {
-  if (AudioScript* hub = AudioScript::instance.get()) hub->PlayClickSound();
-}
+void MenuHelpers::click() { AudioScript::playIfPresent(&AudioScript::PlayClickSound); }
 
-void MenuHelpers::settingsClick() {
-  if (AudioScript* hub = AudioScript::instance.get()) hub->PlaySettingButtonClickSound();
-}
+void MenuHelpers::settingsClick() { AudioScript::playIfPresent(&AudioScript::PlaySettingButtonClickSound); }
 
 void MenuHelpers::interstitial() {
   if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();

@@ -45,7 +45,7 @@ void CoinsManager::AddCoins(glm::vec3 source, glm::vec3 target) {
     coin->setActive(true);
     coin->transform().setPosition(source + glm::vec3(engine().random().range(-spread, spread), 0, 0));
     const float duration = engine().random().range(minAnimDuration, maxAnimDuration);
-    if (AudioScript* hub = AudioScript::instance.get()) hub->PlayMovingCoinSound();
+    AudioScript::playIfPresent(&AudioScript::PlayMovingCoinSound);
     engine()
         .require<TweenSystem>()
         .move(coin->transform(), target, duration)

@@ -39,7 +39,7 @@ Sequence EnemyDeathReport::CorpseSequence() {
   Ref<ParticleSystem> effect = gm ? gm->enemyDeathEffect : Ref<ParticleSystem>();
   if (effect) effect->transform().setPosition(transform().position());
   co_await seconds(kCorpseSeconds);
-  if (AudioScript* hub = AudioScript::instance.get()) hub->playVanishSound();
+  AudioScript::playIfPresent(&AudioScript::playVanishSound);
   if (effect) gm->start(PlayLater(effect, kEffectDelay));
   gameObject().setActive(false);
 }

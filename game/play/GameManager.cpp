@@ -40,11 +40,6 @@ constexpr float kLoadingBarScale = 112.0f;
 
 void setActive(const Ref<GameObject>& object, bool active) { object->setActive(active); }
 
-// A sound of the hub, when the scene has one.
-void playSound(void (AudioScript::*sound)()) {
-  if (AudioScript* hub = AudioScript::instance.get()) (hub->*sound)();
-}
-
 // The engine's default number format: whole values without a fraction.
 std::string formatNumber(float v) {
   if (v == std::floor(v) && std::abs(v) < 1e9f) return std::to_string(static_cast<long long>(v));
@@ -405,7 +400,7 @@ Sequence GameManager::HideKillMessage() {
 Sequence GameManager::WaitforEnemydeath() {
   co_await seconds(4);
   feedingEffect()->setActive(true);
-  playSound(&AudioScript::PlaySpawnSound);
+  AudioScript::playIfPresent(&AudioScript::PlaySpawnSound);
   StartEating();
   co_await seconds(0.5f);
   EatingSlider->gameObject().setActive(true);
@@ -470,11 +465,11 @@ Sequence GameManager::WaitForCutScene() {
   setActive(VictoryVcam, true);
   co_await seconds(1.5f);
   if (anim) anim->setTrigger("Howl");
-  playSound(&AudioScript::PlayRoarSound);
+  AudioScript::playIfPresent(&AudioScript::PlayRoarSound);
   co_await seconds(3);
-  playSound(&AudioScript::PlayRoarSound);
+  AudioScript::playIfPresent(&AudioScript::PlayRoarSound);
   co_await seconds(2);
-  playSound(&AudioScript::PlayLevelCompletedSound);
+  AudioScript::playIfPresent(&AudioScript::PlayLevelCompletedSound);
   setActive(levelcomletedImage, true);
   co_await seconds(3.5f);
   setActive(levelcomletedImage, false);
@@ -486,20 +481,20 @@ Sequence GameManager::WaitLevelComplete() {
   co_await seconds(1);
   setActive(player, false);
   setActive(coplayer, false);
-  playSound(&AudioScript::EnableAudioSource);
+  AudioScript::playIfPresent(&AudioScript::EnableAudioSource);
   co_await seconds(0.5f);
   countTo(levelBonusText, bonus, 1);
-  playSound(&AudioScript::PlayCoinCaluclationSound);
+  AudioScript::playIfPresent(&AudioScript::PlayCoinCaluclationSound);
   co_await seconds(1.1f);
   countTo(levelScoreText, earning, 1);
-  playSound(&AudioScript::PlayCoinCaluclationSound);
+  AudioScript::playIfPresent(&AudioScript::PlayCoinCaluclationSound);
   co_await seconds(1.1f);
   if (CoinsManager* coins = CoinsManager::instance.get())
     coins->AddCoins(starsource->position(), startarget->position());
   co_await seconds(2);
   countTo(FinalScoretext, totalearning, 1);
-  playSound(&AudioScript::PlayCoinCaluclationSound);
-  playSound(&AudioScript::PlayCoinCaluclationSound);
+  AudioScript::playIfPresent(&AudioScript::PlayCoinCaluclationSound);
+  AudioScript::playIfPresent(&AudioScript::PlayCoinCaluclationSound);
   if (PrefKeys::kLevel.get(store()) % kRatePromptEvery == 0 && PrefKeys::kRateUs.get(store()) == 0)
     setActive(RateUsPanel, true);
 }
@@ -615,7 +610,7 @@ void GameManager::LevelFailedFunction() {
 
 Sequence GameManager::Waitforlevelfail() {
   co_await seconds(1);
-  playSound(&AudioScript::PlayLevelFailedSound);
+  AudioScript::playIfPresent(&AudioScript::PlayLevelFailedSound);
   setActive(levelfailImage, true);
   co_await seconds(2);
   setActive(levelfailImage, false);
@@ -653,7 +648,7 @@ void GameManager::countTo(const Ref<Text>& label, int number, float duration) {
 // advance "level" past the level just unlocked); the first press wins.
 bool GameManager::leaving() const { return loading_ && !loading_->isDone; }
 
-void GameManager::clickSound() { playSound(&AudioScript::PlayClickSound); }
+void GameManager::clickSound() { AudioScript::playIfPresent(&AudioScript::PlayClickSound); }
 
 // The facade lives for the whole run from the first scene on; a gameplay scene started on its own
 // simply has no ads.

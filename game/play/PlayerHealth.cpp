@@ -31,10 +31,6 @@ constexpr float kHealDelay = 2.0f;
 constexpr float kHealShowDelay = 0.5f;
 constexpr float kHealMessageSeconds = 2.0f;
 
-void playSound(void (AudioScript::*sound)()) {
-  if (AudioScript* hub = AudioScript::instance.get()) (hub->*sound)();
-}
-
 }  // namespace
 
 void PlayerHealth::describe(TypeBuilder<PlayerHealth>& t) {
@@ -103,7 +99,7 @@ void PlayerHealth::DamagePlayer(int DamageAmount) {
 }
 
 void PlayerHealth::BloodOverlayAlphaIncre() {
-  playSound(&AudioScript::playHitSound);
+  AudioScript::playIfPresent(&AudioScript::playHitSound);
   hiteffectimag->gameObject().setActive(true);
   engine().require<TweenSystem>().fade(*hiteffectimag, kOverlayAlpha, kOverlayInSeconds);
   invoke("HitImagealphaDecr", kOverlayHoldSeconds);
@@ -114,13 +110,13 @@ void PlayerHealth::HitImagealphaDecr() {
 }
 
 Sequence PlayerHealth::PlayerDeath() {
-  playSound(&AudioScript::playPantherDeathSound);
+  AudioScript::playIfPresent(&AudioScript::playPantherDeathSound);
   if (auto* controller = getComponent<CheetahController>(); controller && controller->vcam)
     controller->vcam->gameObject().setActive(false);
   if (gm && gm->DeathVcam) gm->DeathVcam->setActive(true);
   co_await seconds(kDeathAnimationDelay);
   trigger("death1", "death");
-  playSound(&AudioScript::playPantherDeathSound);
+  AudioScript::playIfPresent(&AudioScript::playPantherDeathSound);
 }
 
 void PlayerHealth::PlayerDeathFunction() { gm->LevelFailedFunction(); }
@@ -136,7 +132,7 @@ Sequence PlayerHealth::HealPlayer() {
   if (playerDead) co_return;
   if (CurrentHealth < MaxtHealth) {
     CurrentHealth = std::min(CurrentHealth + kHealAmount, MaxtHealth);
-    playSound(&AudioScript::playhealingSound);
+    AudioScript::playIfPresent(&AudioScript::playhealingSound);
     healthimprovetext->setActive(true);
     if (healparti) {
       healparti->transform().setPosition(transform().position());

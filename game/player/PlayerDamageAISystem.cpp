@@ -65,7 +65,7 @@ void PlayerDamageAISystem::update() {
 
   // With both flags up the normal attack counts.
   const int32_t amount = cheetahcontroller->isNormalAttack ? simpleDamageAmount : specialDamageAmount;
-  if (AudioScript* hub = AudioScript::instance.get()) hub->PlayAttackSound();
+  AudioScript::playIfPresent(&AudioScript::PlayAttackSound);
   if (hiteffectparticle) {
     hiteffectparticle->transform().setPosition(hit->collider->transform().position() +
                                                glm::vec3(0, kHitEffectHeight, 0));

@@ -17,6 +17,10 @@ class AudioScript : public Behaviour {
   static void describe(TypeBuilder<AudioScript>& t);
 
   static inline Ref<AudioScript> instance;
+  // Plays one effect of the hub; silent when the scene has no hub.
+  static void playIfPresent(void (AudioScript::*effect)()) {
+    if (AudioScript* hub = instance.get()) (hub->*effect)();
+  }
 
   Ref<AudioSource> audiosource;
   std::string buttonclick, settingbuttonclick, levelCompletedSound, levelFailedSound, TextTypeSound, panelsound,
