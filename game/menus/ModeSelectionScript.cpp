@@ -16,6 +16,7 @@ namespace prowl {
 void ModeSelectionScript::describe(TypeBuilder<ModeSelectionScript>& t) {
   using M = ModeSelectionScript;
   t.name("ModeSelectionScript");
+  t.staticField("modeno", &ModeSelectionScript::modeno);
   t.field("previouspanel", &M::previouspanel);
   t.field("NextPanel", &M::NextPanel);
   t.field("specialmodepanel", &M::specialmodepanel);

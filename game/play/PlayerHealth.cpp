@@ -36,6 +36,7 @@ constexpr float kHealMessageSeconds = 2.0f;
 void PlayerHealth::describe(TypeBuilder<PlayerHealth>& t) {
   using P = PlayerHealth;
   t.name("PlayerHealth");
+  t.staticField("playerDead", &PlayerHealth::playerDead);
   t.field("MaxtHealth", &P::MaxtHealth);
   t.field("CurrentHealth", &P::CurrentHealth);
   t.property(

@@ -73,6 +73,8 @@ TEST(FirstLaunchToMissionTest, AFreshInstallReachesMissionOneAndComesBackHome) {
   EXPECT_EQ(
       game.ask({{"op", "get"}, {"object", "/GameManager"}, {"component", "GameManager"}, {"field", "modeno"}})["value"],
       2);
+  EXPECT_EQ(game.ask({{"op", "get"}, {"component", "ModeSelectionScript"}, {"field", "modeno"}})["value"], 2);
+  EXPECT_EQ(game.ask({{"op", "get"}, {"component", "PlayerHealth"}, {"field", "playerDead"}})["value"], false);
   ASSERT_TRUE(game.stepUntil(300, [&] { return game.shown("/Canvas/ObjectivePanel/OkButton"); }));
   game.click("/Canvas/ObjectivePanel/OkButton");
   game.step(10);
