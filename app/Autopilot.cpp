@@ -2,6 +2,8 @@
 #include "Autopilot.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "HuntPilot.h"
 
@@ -11,6 +13,19 @@ namespace {
 constexpr int kMenuFrames = 600;           // 10 s for a screen to come up
 constexpr double kMissionSeconds = 240.0;  // a mission the autopilot cannot finish in 4 min is given up
 constexpr const char* kBalanceKey = "TotalEarning";
+constexpr int kLevels = 20;
+
+// The process's peak resident memory since the last reset, from the kernel's own count.
+long peakMemoryKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+// Starts a new peak, so each mission's own is seen (not the run's so far).
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 }  // namespace
 
@@ -62,11 +77,12 @@ bool Autopilot::startMission(int level) {
   return true;
 }
 
-bool Autopilot::playMission(int level) {
+std::optional<bool> Autopilot::playMission(int level) {
   const int balanceBefore = client_.prefInt(kBalanceKey);
-  if (!startMission(level)) return false;
+  resetPeakMemory();
+  if (!startMission(level)) return std::nullopt;
   HuntOutcome outcome = HuntPilot(client_).run(kMissionSeconds);
-  if (client_.interrupted()) return false;
+  if (client_.interrupted()) return std::nullopt;
   if (outcome.completed) {
     client_.say("mission " + std::to_string(level) + " completed");
     client_.frames(240);  // the coin count-up on the results panel
@@ -74,19 +90,20 @@ bool Autopilot::playMission(int level) {
     client_.say(outcome.failed ? "mission " + std::to_string(level) + " failed"
                                : "mission " + std::to_string(level) + " given up");
   }
-  if (!goHome()) return false;
+  if (!goHome()) return std::nullopt;
   const int coins = client_.prefInt(kBalanceKey) - balanceBefore;
+  const long peakKb = peakMemoryKb();
   client_.say("stored balance " + std::to_string(client_.prefInt(kBalanceKey)) + " (" + (coins >= 0 ? "+" : "") +
-              std::to_string(coins) + ")");
-  played_.push_back({level, outcome.completed, outcome.kills, outcome.feedings, coins});
+              std::to_string(coins) + "); peak memory " + std::to_string(peakKb / 1024) + " MB");
+  played_.push_back({level, outcome.completed, outcome.kills, outcome.feedings, coins, peakKb});
   return outcome.completed;
 }
 
 bool Autopilot::goHome() {
   if (client_.scene() == "GamePlay" && !client_.pressWhenShown({"HomeButton", "FreeHomeButton"}, 2 * kMenuFrames)) {
     // Given up mid-hunt: home through the pause panel.
-    client_.key("Escape", "tap");
-    client_.pressWhenShown({"HomeButton"}, kMenuFrames);
+    client_.pressWhenShown({"PauseButton"}, kMenuFrames);
+    client_.pressWhenShown({"PausePanel/Box/HomeButton", "HomeButton"}, kMenuFrames);
   }
   return reachMainMenu();
 }
@@ -112,9 +129,9 @@ void Autopilot::buyNextAnimal() {
 void Autopilot::summary() {
   client_.say("timeline:");
   for (const auto& e : played_) {
-    char line[160];
-    std::snprintf(line, sizeof line, "  mission %d: %s, %d kills, %d feedings, %+d coins", e.level,
-                  e.completed ? "completed" : "not completed", e.kills, e.feedings, e.coins);
+    char line[192];
+    std::snprintf(line, sizeof line, "  mission %d: %s, %d kills, %d feedings, %+d coins, peak memory %ld kB", e.level,
+                  e.completed ? "completed" : "not completed", e.kills, e.feedings, e.coins, e.peakKb);
     client_.say(line);
   }
   client_.say("stored balance " + std::to_string(client_.prefInt(kBalanceKey)));
@@ -123,9 +140,16 @@ void Autopilot::summary() {
 bool Autopilot::run(int missions) {
   client_.say("autopilot starts");
   bool ok = acceptTerms() && reachMainMenu();
-  for (int level = 1; ok && level <= missions; ++level) {
-    ok = playMission(level);
-    if (ok) buyNextAnimal();
+  // The next level after a completed one (round the 20 again after the last), the same after a
+  // failure, as a person would retry it.
+  int level = 1;
+  for (int played = 0; ok && played < missions; ++played) {
+    const std::optional<bool> completed = playMission(level);
+    ok = completed.has_value();
+    if (ok && *completed) {
+      level = level % kLevels + 1;
+      if (ok) buyNextAnimal();
+    }
   }
   summary();
   client_.say(client_.interrupted() ? "a player took over" : ok ? "autopilot done" : "autopilot stopped early");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ class Autopilot {
   bool acceptTerms();
   bool reachMainMenu();
   bool startMission(int level);
-  bool playMission(int level);
+  // Completed or not; nothing when the menus did not go as expected.
+  std::optional<bool> playMission(int level);
   bool goHome();
   void buyNextAnimal();
   void summary();
@@ -39,6 +41,7 @@ class Autopilot {
     int kills;
     int feedings;
     int coins;
+    long peakKb;
   };
   std::vector<Entry> played_;
 };

@@ -17,7 +17,7 @@ constexpr int kThinkFrames = 6;        // a decision every tenth of a second
 constexpr float kBiteReach = 3.0f;     // inside the bite's 4 m ray, with room for the turn
 constexpr float kSprintBeyond = 2.0f;  // a person holds sprint right up to the bite
 constexpr float kLowHealth = 35.0f;
-constexpr float kSafeDistance = 14.0f;
+constexpr float kSafeDistance = 14.0f;  // 6 m more before a retreat ends
 
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -37,13 +37,13 @@ std::vector<HuntPilot::Animal> HuntPilot::liveAnimals() {
   return animals;
 }
 
-const HuntPilot::Animal* HuntPilot::choose(const std::vector<Animal>& animals, glm::vec3 from, bool cautious) const {
-  // Prey first when hurt: the ones that fight back wait until health is back.
+const HuntPilot::Animal* HuntPilot::choose(const std::vector<Animal>& animals, glm::vec3 from, bool hurt) const {
+  // Hurt, the prey comes first: feeding on it heals, and the ones that fight back can wait.
   const Animal* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
   for (const auto& a : animals) {
     float score = flatDistance(a.position, from);
-    if (cautious && a.kind != "Prey") score += 1000;
+    if (hurt && a.kind != "Prey") score += 1000;
     if (score < bestScore) bestScore = score, best = &a;
   }
   return best;
@@ -132,6 +132,7 @@ HuntOutcome HuntPilot::run(double maxSeconds) {
   reportedDead_ = deadAtStart.is_number() ? deadAtStart.get<int>() : 0;
   const double until = client_.gameTime() + maxSeconds;
   bool retreating = false;
+  bool fightingOn = false;
   while (!client_.interrupted() && client_.gameTime() < until) {
     report(outcome);
     if (client_.field(manager_, "GameManager", "isLevelCompleted") == true) {
@@ -157,11 +158,21 @@ HuntOutcome HuntPilot::run(double maxSeconds) {
       continue;
     }
     const float distance = flatDistance(prey->position, *at);
-    const bool threatened = prey->kind != "Prey" && hp < kLowHealth;
-    if (threatened && distance < kSafeDistance) {
+    // Low on health with prey still about: keep out of the fighters' reach while going for it. With
+    // only fighters left there is nothing to feed on, so it fights on.
+    const bool hurt = hp < kLowHealth;
+    const Animal* threat = nullptr;
+    if (hurt && prey->kind == "Prey")
+      for (const auto& a : animals)
+        if (a.kind != "Prey" && flatDistance(a.position, *at) < kSafeDistance + (retreating ? 6.0f : 0.0f)) threat = &a;
+    if (hurt && prey->kind != "Prey" && !fightingOn) {
+      client_.say("low on health (" + std::to_string(int(hp)) + ") and only fighters left: fighting on");
+      fightingOn = true;
+    }
+    if (threat) {
       if (!retreating) client_.say("low on health (" + std::to_string(int(hp)) + "): keeping out of reach");
       retreating = true;
-      steer(*at - prey->position);
+      steer(glm::normalize(*at - threat->position) * 2.0f + glm::normalize(prey->position - *at));
       sprint(true);
     } else {
       retreating = false;

@@ -33,7 +33,7 @@ class HuntPilot {
   };
 
   std::vector<Animal> liveAnimals();
-  const Animal* choose(const std::vector<Animal>& animals, glm::vec3 from, bool cautious) const;
+  const Animal* choose(const std::vector<Animal>& animals, glm::vec3 from, bool hurt) const;
   // Holds the stick so the player runs along the world direction (x, z), as the camera sees it.
   void steer(glm::vec3 direction);
   void stop();
