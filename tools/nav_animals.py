@@ -12,6 +12,7 @@ KINDS = {
                 "bar": 2.6, "run": 4.0, "health": 60},
 }
 
+FIGHTER_COATS = {"deer": [0.42, 0.24, 0.14, 1], "boar": [0.3, 0.17, 0.12, 1], "buffalo": [0.3, 0.1, 0.08, 1]}
 BAR_WIDTH = 0.9
 GRADIENT = {"keys": [{"time": 0, "color": [0.85, 0.12, 0.1, 1]}, {"time": 0.5, "color": [0.95, 0.75, 0.15, 1]},
                      {"time": 1, "color": [0.3, 0.85, 0.3, 1]}]}
@@ -69,7 +70,13 @@ def aggressive_animal(kind, path, position, yaw, wander=10):
     k = KINDS[kind]
     nm = {"type": "NavmeshMovement", "enemytype": "Attacking", "runningSpeed": k["run"], "maxhealth": k["health"],
           "damage": 10, "radius": wander}
-    return body(kind, path, position, yaw, nm, "navfighter", False, 6)
+    o = body(kind, path, position, yaw, nm, "navfighter", False, 6)
+    # Darker and a little bigger than the herds, so a player tells at a glance which one bites.
+    for c in o["components"]:
+        if c["type"] == "ModelRenderer":
+            c["color"] = FIGHTER_COATS[kind]
+    o["scale"] = [1.12, 1.12, 1.12]
+    return o
 
 
 def fleeing_animal(kind, path, position, yaw, wander=14):
