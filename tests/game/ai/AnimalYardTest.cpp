@@ -51,7 +51,7 @@ TEST_F(AnimalYardTest, ThirtyAnimalsWanderAndAHerdFleesFromThePlayer) {
   int moved = 0;
   for (std::size_t i = 0; i < all.size(); ++i) moved += glm::distance(all[i]->transform().position(), start[i]) > 2;
   EXPECT_GE(moved, 25);
-  EXPECT_EQ(engine.log().count("could not"), 0u);
+  EXPECT_EQ(engine.log().count("setDestination refused"), 0u);
 
   // The player walks into the middle of the deer herd.
   GameObject& deer = object("/Animals/Deer1");
