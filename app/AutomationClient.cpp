@@ -111,6 +111,11 @@ std::optional<std::string> AutomationClient::pressWhenShown(const std::vector<st
     pressed = press(names);
     return pressed.has_value();
   });
+  if (!pressed && !interrupted()) {
+    std::string shown;
+    for (const auto& b : buttons()) shown += (shown.empty() ? "" : ", ") + b;
+    say("  the screen shows: " + (shown.empty() ? std::string("no button") : shown) + " in scene " + scene());
+  }
   return pressed;
 }
 
