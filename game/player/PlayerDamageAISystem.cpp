@@ -6,6 +6,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/ai/NavAnimal.h"
 #include "game/player/CheetahController.h"
 #include "game/presentation/AudioScript.h"
 #include "packages/wildlife/FloatingCombatText.h"
@@ -59,24 +60,41 @@ void PlayerDamageAISystem::update() {
     return;
   }
   WildAgent* agent = hit->collider ? hit->collider->getComponent<WildAgent>() : nullptr;
-  if (!agent) return;
+  if (!agent) {
+    biteHerdAnimal();
+    return;
+  }
   TargetAgent = agent;
   LineColor = kRed;
 
   // With both flags up the normal attack counts.
   const int32_t amount = cheetahcontroller->isNormalAttack ? simpleDamageAmount : specialDamageAmount;
+  showBite(amount, TargetAgent->hitPoint ? *TargetAgent->hitPoint : TargetAgent->transform());
+  TargetAgent->damage(amount, kNoTargetType, transform().root(), kRagdollForce, false);
+  m_Timer = 0;
+}
+
+// The herds of the open country keep their own health: the bite lands as one of their hits, an
+// ordinary one for the normal attack and a double one for the special.
+void PlayerDamageAISystem::biteHerdAnimal() {
+  NavAnimal* animal = hit->collider->getComponent<NavAnimal>();
+  if (!animal || animal->dead) return;
+  LineColor = kRed;
+  const int32_t kind = cheetahcontroller->isNormalAttack ? 1 : 2;
+  showBite(animal->damage * kind, animal->transform());
+  animal->SimpleDamage(kind);
+  m_Timer = 0;
+}
+
+void PlayerDamageAISystem::showBite(int32_t amount, const Transform& at) {
   AudioScript::playIfPresent(&AudioScript::PlayAttackSound);
   if (hiteffectparticle) {
     hiteffectparticle->transform().setPosition(hit->collider->transform().position() +
                                                glm::vec3(0, kHitEffectHeight, 0));
     hiteffectparticle->play();
   }
-  if (FloatingCombatText* text = FloatingCombatText::instance.get()) {
-    const Transform& at = TargetAgent->hitPoint ? *TargetAgent->hitPoint : TargetAgent->transform();
+  if (FloatingCombatText* text = FloatingCombatText::instance.get())
     text->show(amount, at.position(), false, false, false);
-  }
-  TargetAgent->damage(amount, kNoTargetType, transform().root(), kRagdollForce, false);
-  m_Timer = 0;
 }
 
 // Half the body's height above its origin.

@@ -42,6 +42,8 @@ class PlayerDamageAISystem : public Behaviour {
 
  private:
   glm::vec3 rayOrigin() const;
+  void biteHerdAnimal();
+  void showBite(int32_t amount, const Transform& at);
 
   Ref<ParticleSystem> hiteffectparticle;
   Ref<CheetahController> cheetahcontroller;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <regex>
 
 #include "tests/support/ProwlProcess.h"
@@ -15,6 +15,10 @@ namespace {
 TEST(AutopilotSoak, FiftyMissionsInARowKeepMemoryFlat) {
   const auto data = std::filesystem::temp_directory_path() / ("prowl-soak-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
+  // A small quarantine: the default 256 MB of freed blocks held back fills and churns on its own
+  // schedule and would hide what the game itself keeps.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":quarantine_size_mb=16").c_str(), 1);
   std::string out, err;
   const int code =
       test::runProwl({"--headless", "--demo", "--demo-missions", "50", "--data-dir", data.string()}, &err, 1500, &out);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/fx/ParticleSystem.h"
+#include "game/ai/AttackingEnemy.h"
 #include "game/player/PlayerDamageAISystem.h"
 #include "packages/wildlife/FloatingCombatText.h"
 #include "packages/wildlife/WildAgent.h"
@@ -19,7 +20,7 @@ class PlayerDamageAISystemTest : public PlayerTest {
  protected:
   // A still deer and, optionally, the companion between it and the player, with its layer passed
   // by the ray or not. The player is placed `gap` metres short of the deer's near side (ready()).
-  void loadBite(float gap, bool companion = false, bool companionPassed = false) {
+  void loadBite(float gap, bool companion = false, bool companionPassed = false, bool herdAnimal = false) {
     gap_ = gap;
     nlohmann::json doc = nlohmann::json::parse(playerYard(playerControllerFields(), {0, 0, 0}, 0));
     nlohmann::json damage = {
@@ -40,6 +41,8 @@ class PlayerDamageAISystemTest : public PlayerTest {
         {"type":"WildAgent","hitPoint":"#/Deer/HitPoint","health":100,"maxHealth":100,"detectionRadius":0,
          "hearingRadius":0,"wanderRadius":0,"wanderPause":1000}])")},
                               {"children", {{{"name", "HitPoint"}, {"position", {0, 2.3, 0}}}}}});
+    if (herdAnimal)  // the same deer, but one of the herds with their own health
+      doc["objects"].back()["components"][2] = {{"type", "AttackingEnemy"}, {"maxhealth", 30}, {"damage", 10}};
     if (companion)
       doc["objects"].push_back(nlohmann::json::parse(R"({"name":"Companion","layer":12,"position":[0,0,3.5],
           "components":[{"type":"BoxCollider","size":[1.5,1.2,0.6],"center":[0,0.6,0]}]})"));
@@ -48,6 +51,7 @@ class PlayerDamageAISystemTest : public PlayerTest {
     animator = engine.world().find("/Player")->getComponent<Animator>();
     bite = engine.world().find("/Player")->getComponent<PlayerDamageAISystem>();
     deer = engine.world().find("/Deer")->getComponent<WildAgent>();
+    herd = engine.world().find("/Deer")->getComponent<AttackingEnemy>();
     engine.frame();
   }
 
@@ -55,13 +59,14 @@ class PlayerDamageAISystemTest : public PlayerTest {
   // stands facing it, the ray's length plus `gap_` short of its near side.
   void ready(float settle) {
     engine.run(settle);
-    const glm::vec3 d = deer->transform().position();
+    const glm::vec3 d = engine.world().find("/Deer")->transform().position();
     player->transform().setPosition({d.x, 0, d.z - kDeerHalfLength - gap_});
     if (GameObject* companion = engine.world().find("/Companion"))
       companion->transform().setPosition({d.x, 0, d.z - kDeerHalfLength - gap_ / 2});
     engine.frame();
   }
 
+  int herdHealth() { return herd->type().findField("currenthealth")->get(*herd).get<int>(); }
   float timer() { return bite->type().findField("m_Timer")->get(*bite).get<float>(); }
   std::size_t attackSounds(std::size_t since) {
     std::size_t n = 0;
@@ -81,6 +86,7 @@ class PlayerDamageAISystemTest : public PlayerTest {
 
   PlayerDamageAISystem* bite = nullptr;
   WildAgent* deer = nullptr;
+  AttackingEnemy* herd = nullptr;
   float gap_ = 0;
 };
 
@@ -151,6 +157,32 @@ TEST_F(PlayerDamageAISystemTest, TheCompanionInTheWayStopsTheRayUnlessItsLayerIs
     press("F");
     EXPECT_EQ(deer->health, passed ? 95 : 100);
   }
+}
+
+TEST_F(PlayerDamageAISystemTest, AHerdAnimalTakesTheBiteAsOneOfItsOwnHits) {
+  // The plain bite is an ordinary hit, the special one a double; each lands 0.7 s later.
+  loadBite(2.0f, false, false, true);
+  ASSERT_NE(herd, nullptr);
+  ready(1.2f);
+  const std::size_t mark = recorder().next();
+  press("F");
+  EXPECT_EQ(attackSounds(mark), 1u);
+  EXPECT_FLOAT_EQ(timer(), 0.0f);
+  ASSERT_EQ(FloatingCombatText::instance->numbers().size(), 1u);
+  EXPECT_EQ(FloatingCombatText::instance->numbers().front().amount, 10);
+  engine.run(0.8f);
+  EXPECT_EQ(herdHealth(), 20);
+  engine.run(0.6f);
+  press("P");
+  engine.run(0.8f);
+  EXPECT_EQ(herdHealth(), 0);
+  EXPECT_TRUE(herd->dead);
+
+  // A dead one is not bitten again.
+  engine.run(1.2f);
+  const std::size_t after = recorder().next();
+  press("F");
+  EXPECT_EQ(attackSounds(after), 0u);
 }
 
 }  // namespace
