@@ -41,24 +41,26 @@ def _slider(name, y, low, high, value, op, gold):
 def controls_page(dialog, hide_button):
     columns = [("Actions", "Action", -640, 300), ("Keyboard", "Keyboard", -320, 380), ("Gamepad", "Gamepad", 90, 340),
                ("Touch", "Touch", 440, 340)]
-    heads = [label(f"{name}Head", head, rect((0.5, 1), (x, -150), (w, 60), (0, 0.5)), size=34, bold=True,
+    heads = [label(f"{name}Head", head, rect((0.5, 1), (x, -200), (w, 60), (0, 0.5)), size=34, bold=True,
                    align="MiddleLeft", color=(1, 0.85, 0.3, 1)) for name, head, x, w in columns]
-    bodies = [label(name, "", rect((0.5, 1), (x, -190), (w, 560), (0, 1)), size=34, align="UpperLeft")
+    bodies = [label(name, "", rect((0.5, 1), (x, -245), (w, 520), (0, 1)), size=34, align="UpperLeft")
               for name, _, x, w in columns]
     page = {"type": "ControlsPage", **{k.lower(): f"{CONTROLS}/Box/{name}:Text"
                                        for k, (name, *_rest) in zip(("actions", "keyboard", "gamepad", "touch"),
                                                                     columns)}}
-    return dialog("ControlsPanel", (1600, 900), extra=[page, {"type": "HideObject"}], children=[
+    panel = dialog("ControlsPanel", (1600, 900), extra=[page, {"type": "HideObject"}], children=[
         label("Title", "Controls", rect((0.5, 1), (0, -70), (800, 90)), size=60, bold=True),
         *heads, *bodies,
         hide_button("BackButton", "Back", rect((0.5, 0), (0, 50), (260, 100)), CONTROLS),
     ])
+    panel["children"][0]["components"][1]["color"][3] = 1  # opaque: the settings behind would show through
+    return panel
 
 
 def settings_panel():
     from menu_scenes import GOLD, GOLD_TEXT, button, dialog, hide_button
 
-    rows = {"volume": -190, "quality": -300, "look": -410, "invert": -520, "fullscreen": -630}
+    rows = {"volume": -215, "quality": -320, "look": -425, "invert": -530, "fullscreen": -635}
     quality_buttons = [button(f"Quality{name}", name, rect((0.5, 1), (x, rows["quality"]), (180, 84), (0, 0.5)), SCRIPT,
                               "SetQuality", i, font=32)
                        for i, (name, x) in enumerate([("Low", ROW_VALUE_X), ("Medium", ROW_VALUE_X + 195),
@@ -83,7 +85,9 @@ def settings_panel():
         hide_button("CloseButton", "Close", rect((0.5, 0), (160, 50), (280, 100)), SETTINGS),
     ]
     script = {"type": "SettingScript", "audioSlider": f"{BOX}/VolumeSlider:Slider",
-              "qualityText": f"{BOX}/QualityValue:Text", "lookSensitivitySlider": f"{BOX}/LookSlider:Slider",
+              "qualityText": f"{BOX}/QualityValue:Text",
+              "qualityButtons": [f"{BOX}/Quality{n}:Image" for n in ("Low", "Medium", "High")],
+              "lookSensitivitySlider": f"{BOX}/LookSlider:Slider",
               "lookSensitivityText": f"{BOX}/LookValue:Text", "invertLookToggle": f"{BOX}/InvertToggle:Toggle",
               "fullscreenToggle": f"{BOX}/FullscreenToggle:Toggle", "controlsPanel": CONTROLS}
     panel = dialog("SettingsPanel", (1300, 900), active=False, extra=[script, {"type": "HideObject"}],

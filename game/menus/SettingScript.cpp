@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -18,11 +19,19 @@
 
 namespace prowl {
 
+namespace {
+
+const Color kChosen{0.95f, 0.72f, 0.22f, 1};
+const Color kOffered{0.45f, 0.42f, 0.36f, 1};
+
+}  // namespace
+
 void SettingScript::describe(TypeBuilder<SettingScript>& t) {
   using S = SettingScript;
   t.name("SettingScript");
   t.field("audioSlider", &S::audioSlider);
   t.field("qualityText", &S::qualityText);
+  t.field("qualityButtons", &S::qualityButtons);
   t.field("lookSensitivitySlider", &S::lookSensitivitySlider);
   t.field("lookSensitivityText", &S::lookSensitivityText);
   t.field("invertLookToggle", &S::invertLookToggle);
@@ -76,6 +85,9 @@ void SettingScript::selectQuality(int index) {
   DisplaySettings& display = engine().require<DisplaySettings>();
   display.setQualityLevel(index);
   if (qualityText) qualityText->text = std::string(display.quality().name);
+  for (std::size_t i = 0; i < qualityButtons.size(); ++i)
+    if (qualityButtons[i])
+      qualityButtons[i]->color = static_cast<int>(i) == display.qualityLevel() ? kChosen : kOffered;
 }
 
 int SettingScript::qualityLevel() const { return engine().require<DisplaySettings>().qualityLevel(); }

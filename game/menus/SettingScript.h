@@ -3,6 +3,8 @@
 // kept in the store and applied as soon as it changes; applyStored puts them back at launch.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -12,6 +14,7 @@ namespace prowl {
 template <class T>
 class TypeBuilder;
 class Engine;
+class Image;
 class Slider;
 class Text;
 class Toggle;
@@ -22,6 +25,8 @@ class SettingScript : public Behaviour {
 
   Ref<Slider> audioSlider;  // 0..1
   Ref<Text> qualityText;    // the chosen level's name; optional
+  // One per level, lowest first (optional): the chosen one lit, the others dimmed.
+  std::vector<Ref<Image>> qualityButtons;
   // Optional PC settings; the panel works without any of them.
   Ref<Slider> lookSensitivitySlider;
   Ref<Text> lookSensitivityText;

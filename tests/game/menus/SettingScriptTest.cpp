@@ -5,6 +5,7 @@
 
 #include "engine/core/DisplaySettings.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/menus/ControlsPage.h"
@@ -52,6 +53,10 @@ TEST_F(SettingsTest, EachQualityButtonSelectsTheEngineLevelAndTheChoiceHoldsFrom
     EXPECT_EQ(display(engine).quality(), levels[static_cast<std::size_t>(i)]);
     EXPECT_EQ(PrefKeys::kQuality.get(store()), i);
     EXPECT_EQ(text(std::string(kBox) + "/QualityValue"), name);
+    for (const QualityLevel& other : levels) {
+      const Image& button = *object(std::string(kBox) + "/Quality" + std::string(other.name)).getComponent<Image>();
+      EXPECT_EQ(button.color.g > 0.6f, other.name == name) << other.name << " lit while " << name << " is chosen";
+    }
   }
   click(std::string(kBox) + "/QualityLow");
   auto next = relaunch();
