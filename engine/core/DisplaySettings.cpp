@@ -10,11 +10,11 @@ namespace {
 
 // Low suits software rendering and weak machines: a short view hidden in thick fog, no shadows, and
 // half the frame rate. Medium is the look the game was tuned with. High draws as far as the camera
-// sees, with sharper shadows further out and smoothed edges.
+// sees, with sharper shadows and smoothed edges.
 constexpr std::array<QualityLevel, 3> kLevels{{
     {"Low", 150, 0.15f, false, 512, 30, 0, 30},
     {"Medium", 400, 0.25f, true, 1024, 45, 0, 60},
-    {"High", 1000, 0.4f, true, 2048, 70, 4, 60},
+    {"High", 1000, 0.4f, true, 2048, 50, 4, 60},
 }};
 
 }  // namespace
