@@ -239,8 +239,9 @@ void AdsPluginScript::ShowRewardedAd() {
   if (IsRewardedAwailable()) {
     rewardedReloaded_ = false;
     sdk().showRewarded();
-  } else
+  } else {
     engine().log().info("Rewarded Ad is not available");
+  }
 }
 
 void AdsPluginScript::InitializeMobileAds() {
