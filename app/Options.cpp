@@ -49,6 +49,27 @@ CLI::Validator seconds(double lo, double hi) {
 
 }  // namespace
 
+std::optional<std::string> parseWindowSize(const std::string& text, int& width, int& height) {
+  const auto refuse = [&text] {
+    return "expected a window size WIDTHxHEIGHT in pixels from " + std::to_string(kMinWindowWidth) + "x" +
+           std::to_string(kMinWindowHeight) + " to " + std::to_string(kMaxWindowSide) + "x" +
+           std::to_string(kMaxWindowSide) + ", like 1024x768, not '" + text + "'";
+  };
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return refuse();
+  int w = 0, h = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const auto [wEnd, wErr] = std::from_chars(begin, begin + x, w);
+  const auto [hEnd, hErr] = std::from_chars(begin + x + 1, end, h);
+  if (x == 0 || wErr != std::errc() || wEnd != begin + x || hErr != std::errc() || hEnd != end || hEnd == begin + x + 1)
+    return refuse();
+  if (w < kMinWindowWidth || h < kMinWindowHeight || w > kMaxWindowSide || h > kMaxWindowSide) return refuse();
+  width = w;
+  height = h;
+  return std::nullopt;
+}
+
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   CLI::App app{"Prowl: hunt as a wild big cat."};
   app.set_version_flag("--version", std::string("prowl ") + PROWL_VERSION);
@@ -63,6 +84,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--fixed-dt", o.fixedDt, "headless frame time in seconds")->check(seconds(0.0001, 0.3333));
   app.add_option("--frames", o.frames, "run this many frames, then quit")
       ->check(wholeNumber("of frames", std::numeric_limits<long>::max()));
+  std::string windowSize;
+  app.add_option("--window-size", windowSize, "size of the window in pixels, like 1024x768 (default 1280x720)")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            int w = 0, h = 0;
+            return parseWindowSize(s, w, h).value_or("");
+          },
+          "WxH"));
   app.add_flag("--automation", o.automation, "answer JSON requests on standard input, one per line");
   app.add_flag("--demo", o.demo, "let the autopilot play and print what happens (in the window: until a key or click)");
   app.add_option("--demo-missions", o.demoMissions, "missions the autopilot plays in a row (default 1)")
@@ -81,6 +110,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     std::cerr << "prowl: " << e.what() << "\n\n" << app.help();
     return 2;
   }
+  if (!windowSize.empty()) parseWindowSize(windowSize, o.windowWidth, o.windowHeight);
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   return std::nullopt;
 }

@@ -19,8 +19,14 @@ struct Options {
   std::string platform = "desktop";
   std::string scene;
   float fixedDt = 1.0f / 60.0f;
-  long frames = -1;  // until quit
+  long frames = -1;        // until quit
+  int windowWidth = 1280;  // the window's size in pixels at the start
+  int windowHeight = 720;
 };
+
+// Reads "WxH" ("1024x768") within the limits below; the refusal's text, or nothing on success.
+std::optional<std::string> parseWindowSize(const std::string& text, int& width, int& height);
+inline constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240, kMaxWindowSide = 16384;
 
 // Parses argv; returns the exit code when the program should stop at once (help, version, bad usage).
 std::optional<int> parseOptions(int argc, char** argv, Options& out);

@@ -76,6 +76,7 @@ class RequestReader {
 
 int runWindow(Engine& engine, const Options& o) {
   WindowPlatformOptions options;
+  options.window.size = {o.windowWidth, o.windowHeight};
   auto& window = engine.addSystem<WindowPlatform>(options);
   if (auto* audio = engine.system<AudioSystem>()) audio->setOutput(std::make_unique<MixerAudio>(&engine.log()));
   std::unique_ptr<Automation> automation;

@@ -5,6 +5,7 @@
 #include "game/ads/AdsModule.h"
 #include "game/ai/AiModule.h"
 #include "game/menus/MenusModule.h"
+#include "game/menus/SettingScript.h"
 #include "game/play/PlayModule.h"
 #include "game/player/PlayerModule.h"
 #include "packages/adsdk/AdsdkAutomation.h"
@@ -31,6 +32,8 @@ void installGame(Engine& engine) {
   installPlay(engine);
   installAi(engine);
   installMenus(engine);
+  // The player's display choices hold from the first frame, not only once the settings are opened.
+  SettingScript::applyStored(engine);
 }
 
 void addGameAutomation(Automation& automation, Engine& engine) { addAdsdkAutomation(automation, engine); }

@@ -6,6 +6,7 @@ namespace prowl {
 class Automation;
 class Engine;
 
+// Also applies the stored display settings (quality level, fullscreen).
 void installGame(Engine& engine);
 // The automation requests that packages and the game answer (ads, adfinish, adclose).
 void addGameAutomation(Automation& automation, Engine& engine);

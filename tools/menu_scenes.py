@@ -7,6 +7,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from gameplay_scene import bar, label, panel_image, rect, widget  # noqa: E402
+from settings_page import settings_panel  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 LEVELS = 20
@@ -218,26 +219,6 @@ def level_selection_panel():
         button("BackButton", "Back", rect((0, 0), (40, 30), (240, 90), (0, 0)), LEVEL_T, "BackButton", color=GREY),
     ])
     return widget("LevelSelectionPanel", rect(stretch=True), script, active=False, children=[box, lock_dialog])
-
-
-def settings_panel():
-    s = f"{SETTINGS}:SettingScript"
-    slider_path = f"{SETTINGS}/Box/VolumeSlider"
-    return dialog("SettingsPanel", (1000, 700), active=False, extra=[
-        {"type": "SettingScript", "audioSlider": f"{slider_path}:Slider",
-         "qualityText": f"{SETTINGS}/Box/QualityValue:Text"}, {"type": "HideObject"}], children=[
-        label("Title", "Settings", rect((0.5, 1), (0, -70), (800, 90)), size=60, bold=True),
-        label("VolumeLabel", "Volume", rect((0.5, 1), (-330, -200), (220, 60)), size=38, align="MiddleLeft"),
-        bar("VolumeSlider", rect((0.5, 1), (110, -200), (560, 40)), 1, 1, GOLD, slider_path, interactable=True,
-            handle=True, extra=[{"type": "Slider", "onValueChanged": [{"target": s, "op": "ChangeSound",
-                                                                       "dynamic": True}]}]),
-        label("QualityLabel", "Quality", rect((0.5, 1), (-330, -300), (220, 60)), size=38, align="MiddleLeft"),
-        label("QualityValue", "Low", rect((0.5, 1), (110, -300), (560, 60)), size=38, bold=True, color=GOLD_TEXT,
-              align="MiddleLeft"),
-        *[button(f"Quality{name}", name, rect((0.5, 1), (x, -400), (250, 90)), s, "SetQuality", i, font=34)
-          for i, (name, x) in enumerate([("Low", -280), ("Medium", 0), ("High", 280)])],
-        hide_button("CloseButton", "Close", rect((0.5, 0), (0, 50), (260, 100)), SETTINGS),
-    ])
 
 
 def exit_panel():

@@ -32,6 +32,8 @@ class Log {
   // Where lines also go as they are written (stderr for the app; nothing by default).
   void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
   void setFrame(long frame) { frame_ = frame; }
+  // The frame number that lines written now carry.
+  long frame() const { return frame_; }
 
  private:
   static constexpr std::size_t kKeep = 20000;

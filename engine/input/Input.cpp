@@ -134,6 +134,54 @@ void Input::bindGamepadTrigger(GamepadAxis trigger, Key key) {
   if (trigger == GamepadAxis::RightTrigger) triggerBindings_[1] = GamepadBinding{key, {}};
 }
 
+namespace {
+
+constexpr std::string_view kGamepadButtonNames[kGamepadButtonCount] = {
+    "A",  "B",  "X",        "Y",          "Back",       "Guide",      "Start", "Left stick press", "Right stick press",
+    "LB", "RB", "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
+constexpr std::string_view kTriggerNames[2] = {"LT", "RT"};
+
+}  // namespace
+
+std::vector<Key> Input::axisKeys(std::string_view axis, bool positive) const {
+  const int i = findAxis(axis);
+  if (i < 0) return {};
+  const AxisDef& a = axes_[static_cast<std::size_t>(i)];
+  return positive ? a.positive : a.negative;
+}
+
+std::vector<Key> Input::buttonKeys(std::string_view button) const {
+  const int i = findButton(button);
+  return i < 0 ? std::vector<Key>{} : buttons_[static_cast<std::size_t>(i)].keys;
+}
+
+std::vector<std::string_view> Input::gamepadControls(Key key) const {
+  std::vector<std::string_view> out;
+  if (key == Key::None) return out;
+  for (int b = 0; b < kGamepadButtonCount; ++b)
+    if (gamepadBindings_[b].key == key) out.push_back(kGamepadButtonNames[b]);
+  for (int t = 0; t < 2; ++t)
+    if (triggerBindings_[t].key == key) out.push_back(kTriggerNames[t]);
+  return out;
+}
+
+std::vector<std::string_view> Input::gamepadControls(std::string_view buttonName) const {
+  std::vector<std::string_view> out;
+  if (buttonName.empty()) return out;
+  for (int b = 0; b < kGamepadButtonCount; ++b)
+    if (gamepadBindings_[b].button == buttonName) out.push_back(kGamepadButtonNames[b]);
+  return out;
+}
+
+std::string_view Input::axisStick(std::string_view axis) const {
+  const int i = findAxis(axis);
+  if (i < 0) return {};
+  const AxisDef& a = axes_[static_cast<std::size_t>(i)];
+  if (a.stickX == static_cast<int>(GamepadAxis::LeftX)) return "Left stick";
+  if (a.stickX == static_cast<int>(GamepadAxis::RightX)) return "Right stick";
+  return {};
+}
+
 int Input::findAxis(std::string_view name) const {
   for (std::size_t i = 0; i < axes_.size(); ++i)
     if (axes_[i].name == name) return static_cast<int>(i);

@@ -124,6 +124,14 @@ class Input {
   void bindGamepadButton(GamepadButton button, Key key);
   void bindGamepadButton(GamepadButton button, std::string buttonName);
   void bindGamepadTrigger(GamepadAxis trigger, Key key);  // LeftTrigger or RightTrigger
+  // What is bound, for a controls screen: the keys of an axis's positive or negative direction and of
+  // a named button, the gamepad controls that press a key or a named button ("A", "LB", "RT" ...), in
+  // the layout's order, and the stick an axis reads ("Left stick"; empty for none).
+  std::vector<Key> axisKeys(std::string_view axis, bool positive) const;
+  std::vector<Key> buttonKeys(std::string_view button) const;
+  std::vector<std::string_view> gamepadControls(Key key) const;
+  std::vector<std::string_view> gamepadControls(std::string_view buttonName) const;
+  std::string_view axisStick(std::string_view axis) const;
   bool hasAxis(std::string_view name) const { return findAxis(name) >= 0; }
   bool hasButton(std::string_view name) const { return findButton(name) >= 0; }
   InputSettings& settings() { return settings_; }

@@ -361,6 +361,15 @@ bool Window::fullscreen() const {
 
 void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
+void Window::setScreenSaverAllowed(bool allowed) {
+  if (allowed)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+bool Window::screenSaverAllowed() const { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+
 void Window::setPointerCaptured(bool captured) {
   if (captured == pointerCaptured()) return;
   // Relative mode hides the pointer and reports motion past the window's edges.

@@ -43,6 +43,9 @@ class Window {
   bool fullscreen() const;
   void setFullscreen(bool on);
   void toggleFullscreen() { setFullscreen(!fullscreen()); }
+  // Whether the desktop's screen saver and display sleep may start while the game runs.
+  void setScreenSaverAllowed(bool allowed);
+  bool screenSaverAllowed() const;
   // Relative mouse mode: the pointer hidden and held, its motion still reported.
   void setPointerCaptured(bool captured);
   bool pointerCaptured() const;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/core/DisplaySettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/Camera.h"
@@ -235,7 +236,13 @@ void WindowPlatform::updateWindowControls(Engine& engine) {
   if (!inputSystem) return;
   Input& input = inputSystem->input();
   if (input.getKeyDown(Key::F3)) renderer_->toggleOverlay();
-  if (input.getKeyDown(Key::F11)) window_->toggleFullscreen();
+  if (input.getKeyDown(Key::F11)) {
+    // Through the settings when they are there, so the settings panel shows what F11 did.
+    if (auto* display = engine.system<DisplaySettings>())
+      display->setFullscreen(!display->fullscreen());
+    else
+      window_->toggleFullscreen();
+  }
   if (input.getKeyDown(Key::F12)) screenshotRequested_ = true;
 
   if (input.getKeyDown(Key::Escape)) capture_.released();
@@ -248,8 +255,25 @@ void WindowPlatform::updateWindowControls(Engine& engine) {
   input.setPointerCaptured(captured);
 }
 
+void WindowPlatform::applyDisplaySettings(Engine& engine) {
+  auto* display = engine.system<DisplaySettings>();
+  if (!display || displayRevision_ == display->revision()) return;
+  displayRevision_ = display->revision();
+  const QualityLevel& q = display->quality();
+  RenderSettings r = renderer_->settings();
+  r.samples = q.samples;
+  r.shadows = q.shadows;
+  r.shadowMapSize = q.shadowMapSize;
+  if (!(r == renderer_->settings())) renderer_->setSettings(r);
+  setMaxFps(q.maxFps);
+  if (window_->fullscreen() != display->fullscreen()) window_->setFullscreen(display->fullscreen());
+  window_->setScreenSaverAllowed(!display->keepScreenAwake());
+}
+
 void WindowPlatform::draw(Engine& engine) {
   updateWindowControls(engine);
+  applyDisplaySettings(engine);
+  const DisplaySettings* display = engine.system<DisplaySettings>();
   Camera* camera = Camera::main(engine.world());
   RenderCamera view;
   RenderEnvironment env;
@@ -263,8 +287,17 @@ void WindowPlatform::draw(Engine& engine) {
     env.skyTop = camera->backgroundColor;
     env.skyHorizon = mixed(camera->backgroundColor, Color{0.95f, 0.95f, 0.93f, 1}, 0.45f);
     env.fogColor = env.skyHorizon;
-    env.fogEnd = std::max(camera->farClipPlane * 0.6f, 40.0f);
-    env.fogStart = env.fogEnd * 0.25f;
+    if (display) {
+      // The quality level's draw distance, with the fog whole just before it so nothing pops out.
+      const QualityLevel& q = display->quality();
+      view.farClip = std::max(std::min(view.farClip, q.drawDistance), view.nearClip * 2);
+      env.fogEnd = std::max(view.farClip * 0.9f, 20.0f);
+      env.fogStart = env.fogEnd * q.fogStart;
+      env.shadowDistance = q.shadowDistance;
+    } else {
+      env.fogEnd = std::max(camera->farClipPlane * 0.6f, 40.0f);
+      env.fogStart = env.fogEnd * 0.25f;
+    }
   } else {
     // Without a camera only the widgets show, over a plain dark background.
     env.skyTop = env.skyHorizon = env.fogColor = Color{0.08f, 0.08f, 0.09f, 1};

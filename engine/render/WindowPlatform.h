@@ -2,7 +2,8 @@
 // frame, and in the draw step draws the world from the main camera (terrain heightfields, models,
 // particles) and the widgets over it. F3 shows frame times, F12 saves a screenshot into the data
 // folder, F11 toggles fullscreen, whether pressed or sent by automation; Escape and every other key
-// stay the game's. In play the window captures the mouse pointer for looking (see PointerCapture);
+// stay the game's. The display settings (DisplaySettings) are applied as they change: quality level,
+// fullscreen and screen sleep. In play the window captures the mouse pointer for looking (see PointerCapture);
 // the desktop only: with --platform android the pointer stays free for the on-screen controls.
 //
 //   Engine engine(config); installEngineModules(engine);
@@ -83,6 +84,8 @@ class WindowPlatform : public EngineSystem {
   // The window's own keys and the pointer capture, from this frame's input.
   void updateWindowControls(Engine& engine);
   void pace();
+  // The player's display settings (quality level, fullscreen, screen sleep), when they changed.
+  void applyDisplaySettings(Engine& engine);
 
   WindowPlatformOptions options_;
   std::unique_ptr<Window> window_;
@@ -95,6 +98,8 @@ class WindowPlatform : public EngineSystem {
   std::chrono::steady_clock::time_point lastFrame_{};
   std::chrono::steady_clock::time_point nextFrame_{};  // when the paced next frame is due
   PointerCapture capture_;
+  // Of the display settings last applied; the window's own options stand for the starting ones.
+  std::uint64_t displayRevision_ = 0;
 };
 
 }  // namespace prowl

@@ -53,9 +53,14 @@ const std::pair<const char*, Automation::Op> Automation::kCoreOps[] = {
 };
 
 Automation::Automation(Engine& engine) : engine_(engine) {
-  stepper_ = [this](int n) { engine_.frames(n); };
+  // Frames stop where the game asked to end; the session ends after this answer.
+  stepper_ = [this](int n) {
+    for (int i = 0; i < n && !engine_.quitRequested(); ++i) engine_.frame();
+  };
   for (const auto& [name, op] : kCoreOps) addOp(name, [this, op = op](const Json& r) { return (this->*op)(r); });
 }
+
+bool Automation::quitRequested() const { return quit_ || engine_.quitRequested(); }
 
 void Automation::addOp(std::string name, Handler handler) { ops_[std::move(name)] = std::move(handler); }
 bool Automation::hasOp(std::string_view name) const { return ops_.find(name) != ops_.end(); }

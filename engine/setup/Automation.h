@@ -39,7 +39,8 @@ class Automation {
 
   std::string handleLine(std::string_view line);
   Json handle(const Json& request);
-  bool quitRequested() const { return quit_; }
+  // The `quit` request, or the game asking to end (its own quit button).
+  bool quitRequested() const;
 
   // Helpers for handlers.
   GameObject& object(const Json& request, const char* key = "object") const;

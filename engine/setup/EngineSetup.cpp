@@ -3,6 +3,7 @@
 
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/core/DisplaySettings.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/FxModule.h"
 #include "engine/input/InputModule.h"
@@ -24,7 +25,7 @@ void installEngineModules(Engine& engine) {
   installModel(engine);
   installPhysics(engine);
   installNav(engine);
-  (void)engine;
+  engine.addSystem<DisplaySettings>();
 }
 
 }  // namespace prowl

@@ -123,6 +123,9 @@ void AdsPluginScript::onEnable() {
   closedListener_ = ads.interstitialClosed.addListener([self] {
     if (self) self->RequestInterstitial();
   });
+  rewardedClosedListener_ = ads.rewardedClosed.addListener([self] {
+    if (self) self->rewardedClosed();
+  });
 }
 
 void AdsPluginScript::onDisable() {
@@ -130,7 +133,8 @@ void AdsPluginScript::onDisable() {
   if (!ads) return;
   if (rewardListener_) ads->rewardCompleted.removeListener(rewardListener_);
   if (closedListener_) ads->interstitialClosed.removeListener(closedListener_);
-  rewardListener_ = closedListener_ = 0;
+  if (rewardedClosedListener_) ads->rewardedClosed.removeListener(rewardedClosedListener_);
+  rewardListener_ = closedListener_ = rewardedClosedListener_ = 0;
 }
 
 void AdsPluginScript::onStart() {
@@ -232,10 +236,12 @@ void AdsPluginScript::CreateAndLoadRewardedAd() {
 bool AdsPluginScript::IsRewardedAwailable() { return sdk().isRewardedLoaded(); }
 
 void AdsPluginScript::ShowRewardedAd() {
-  if (IsRewardedAwailable())
+  if (IsRewardedAwailable()) {
+    rewardedReloaded_ = false;
     sdk().showRewarded();
-  else
+  } else {
     engine().log().info("Rewarded Ad is not available");
+  }
 }
 
 void AdsPluginScript::InitializeMobileAds() {
@@ -246,6 +252,14 @@ void AdsPluginScript::InitializeMobileAds() {
 void AdsPluginScript::OnRewardCompleted() {
   onRewardedAdComplete.raise(engine().log());
   CreateAndLoadRewardedAd();
+  rewardedReloaded_ = true;
+}
+
+// A rewarded ad closed before its end is used up as well: without a new one the menus would offer
+// no rewarded ad for the rest of the run. One watched to the end was replaced on its completion.
+void AdsPluginScript::rewardedClosed() {
+  if (!rewardedReloaded_) CreateAndLoadRewardedAd();
+  rewardedReloaded_ = false;
 }
 
 // ---------------------------------------------------------------- consent dialog

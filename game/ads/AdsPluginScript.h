@@ -82,6 +82,7 @@ class AdsPluginScript : public Behaviour {
   bool onAndroid() const;
   MobileAds& sdk() const;
   void requestBanner(BannerPosition position);
+  void rewardedClosed();
 
   static inline Ref<AdsPluginScript> instance;
   // Ad network, engine maker, the game (title only), second ad network, analytics.
@@ -90,6 +91,8 @@ class AdsPluginScript : public Behaviour {
   ConsentStatus consent = ConsentStatus::Unknown;
   int rewardListener_ = 0;
   int closedListener_ = 0;
+  int rewardedClosedListener_ = 0;
+  bool rewardedReloaded_ = false;  // the shown rewarded ad was already replaced on its completion
 };
 
 }  // namespace prowl

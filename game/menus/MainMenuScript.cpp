@@ -2,6 +2,7 @@
 #include "game/menus/MainMenuScript.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/DisplaySettings.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/TypeBuilder.h"
@@ -40,6 +41,7 @@ void MainMenuScript::describe(TypeBuilder<MainMenuScript>& t) {
 }
 
 void MainMenuScript::onEnable() {
+  keepScreenAwake();
   AudioListener::setVolume(engine(), PrefKeys::kSound.get(engine().require<StoreSystem>().store()));
   if (AdsPluginScript* ads = AdsPluginScript::Instance())
     rewardListener_ = ads->onRewardedAdComplete.addListener([this] { GiveReward(); });
@@ -52,6 +54,7 @@ void MainMenuScript::onDisable() {
 }
 
 void MainMenuScript::onStart() {
+  keepScreenAwake();
   // The menu started on its own (tests, --scene) has no facade: no ads, the menu still works.
   if (AdsPluginScript* ads = AdsPluginScript::Instance()) {
     ads->ShowInterstitial();
@@ -68,6 +71,11 @@ void MainMenuScript::update() {
 }
 
 void MainMenuScript::fixedUpdate() { loadingPercentageText->text = MenuLoading::percentLabel(loadingbar->value()); }
+
+// A menu is read without touching anything: the display must not sleep over it.
+void MainMenuScript::keepScreenAwake() {
+  if (auto* display = engine().system<DisplaySettings>()) display->setKeepScreenAwake(true);
+}
 
 void MainMenuScript::PlayButton() {
   MenuHelpers::interstitial();

@@ -51,6 +51,8 @@ class MainMenuScript : public Behaviour {
   void fixedUpdate() override;
 
  private:
+  void keepScreenAwake();
+
   int rewardListener_ = 0;
 };
 

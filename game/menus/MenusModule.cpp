@@ -1,7 +1,8 @@
-// The menus' component types: splash, main menu, settings, mode and level selection.
+// The menus' component types: splash, main menu, settings and controls, mode and level selection.
 #include "game/menus/MenusModule.h"
 
 #include "engine/core/Engine.h"
+#include "game/menus/ControlsPage.h"
 #include "game/menus/LevelSelectionScript.h"
 #include "game/menus/MainMenuScript.h"
 #include "game/menus/ModeSelectionScript.h"
@@ -16,6 +17,7 @@ void installMenus(Engine& engine) {
   engine.types().add<SettingScript>();
   engine.types().add<ModeSelectionScript>();
   engine.types().add<LevelSelectionScript>();
+  engine.types().add<ControlsPage>();
 }
 
 }  // namespace prowl

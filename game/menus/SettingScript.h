@@ -1,19 +1,23 @@
-// The settings panel: the master volume slider and the graphics quality level, both kept in the
-// store and applied as soon as they change.
+// The settings panel: the master volume and the graphics quality level, and what PC players expect
+// beside them (look sensitivity, inverted look, fullscreen, a page of the controls). Every choice is
+// kept in the store and applied as soon as it changes; applyStored puts them back at launch.
 #pragma once
 
-#include <array>
-#include <string_view>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
 namespace prowl {
 
 template <class T>
 class TypeBuilder;
+class Engine;
+class Image;
 class Slider;
 class Text;
+class Toggle;
 
 class SettingScript : public Behaviour {
  public:
@@ -21,21 +25,35 @@ class SettingScript : public Behaviour {
 
   Ref<Slider> audioSlider;  // 0..1
   Ref<Text> qualityText;    // the chosen level's name; optional
+  // One per level, lowest first (optional): the chosen one lit, the others dimmed.
+  std::vector<Ref<Image>> qualityButtons;
+  // Optional PC settings; the panel works without any of them.
+  Ref<Slider> lookSensitivitySlider;
+  Ref<Text> lookSensitivityText;
+  Ref<Toggle> invertLookToggle;
+  Ref<Toggle> fullscreenToggle;
+  Ref<GameObject> controlsPanel;
 
   void ChangeSound(float vol);
   void SetQuality(int index);
+  void ChangeLookSensitivity(float sensitivity);
+  void SetInvertLook(bool on);
+  void SetFullscreen(bool on);
+  void ShowControls();
 
-  // The quality levels the panel offers, lowest first.
-  static constexpr std::array<std::string_view, 3> kQualityNames{"Low", "Medium", "High"};
-  int qualityLevel() const { return quality_; }
+  int qualityLevel() const;
+
+  // At launch, before any panel opens: the stored quality level (when one was ever chosen) and
+  // fullscreen. The look settings the input layer reads itself.
+  static void applyStored(Engine& engine);
 
  protected:
   void onStart() override;
+  void onEnable() override;
 
  private:
   void selectQuality(int index);
-
-  int quality_ = 0;
+  void showLookSettings();
 };
 
 }  // namespace prowl

@@ -32,6 +32,10 @@ class PrefKeys {
   // 1 once the terms-of-service dialog has been shown.
   static inline const PrefKey<int> kGDPRShown{"GDPRShown"};
 
+  // PC settings beside the table (the look settings are the input layer's own keys).
+  // 1 to run fullscreen.
+  static inline const PrefKey<int> kFullscreen{"display.fullscreen"};
+
   static constexpr std::string_view kAnimalStatusPrefix = "AnimalStatus";
 
   // Ownership of the animal at a 0-based roster index: "AnimalStatus" + the index in decimal.

@@ -197,7 +197,7 @@ void CheetahController::update() {
   lookInput = {in.getAxis("Mouse X"), in.getAxis("Mouse Y")};
   jump = in.getButtonDown("Jump");
 
-  if (EnergyBar->value() > kSprintStaminaGate && in.getKey(Key::LeftShift)) {
+  if (EnergyBar->value() > kSprintStaminaGate && in.getKey(kSprintKey)) {
     sprint = true;
     Runningsound->setActive(true);
   } else {
@@ -347,9 +347,9 @@ void CheetahController::ControlPlayerEnergy() {
 
 void CheetahController::ActionInputs() {
   const Input& in = input();
-  if (in.getKeyDown(Key::H)) setTrigger("Howl");
+  if (in.getKeyDown(kHowlKey)) setTrigger("Howl");
 
-  const bool special = in.getKeyDown(Key::P);
+  const bool special = in.getKeyDown(kSpecialKey);
   if (special && isFilled) {
     isFilled = false;
     specialattack = true;
@@ -358,7 +358,7 @@ void CheetahController::ActionInputs() {
     start(Wait());
   }
 
-  const bool attack = in.getKeyDown(Key::F);
+  const bool attack = in.getKeyDown(kAttackKey);
   if (attack) {
     if (inState("Attack Paw Right") || inState("Attack Paw left")) return;
     isNormalAttack = true;

@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Key.h"
 
 namespace prowl {
 
@@ -31,6 +32,12 @@ class VirtualCamera;
 class CheetahController : public Behaviour {
  public:
   static void describe(TypeBuilder<CheetahController>& t);
+
+  // The action keys; on-screen and gamepad buttons press these too, and the controls page lists them.
+  static constexpr Key kSprintKey = Key::LeftShift;
+  static constexpr Key kAttackKey = Key::F;
+  static constexpr Key kHowlKey = Key::H;
+  static constexpr Key kSpecialKey = Key::P;
 
   float MoveSpeed = 2.0f;
   float SprintSpeed = 5.335f;

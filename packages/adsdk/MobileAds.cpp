@@ -35,7 +35,8 @@ void MobileAds::shutdown(Engine&) {
 }
 
 void MobileAds::record(AdCall call) {
-  call.frame = engine_ ? engine_->time().frameCount : 0;
+  // The log's frame: events delivered at the start of a frame come before the frame count grows.
+  call.frame = engine_ ? engine_->log().frame() : 0;
   log_.push_back(std::move(call));
   if (log_.size() > kKeep) {
     const std::size_t drop = log_.size() - kKeep;

@@ -46,6 +46,15 @@ TEST(CommandLineOptionsTest, BadValuesAreRefusedWithWhatWasExpected) {
       {{"--scene", "Nope"},
        "no scene named 'Nope'; the scenes are: AnimalYard, GamePlay, MainMenu, Splash, Start, TestYard"},
       {{"--assets", "/no/such/folder"}, "--assets /no/such/folder: no such folder"},
+      {{"--window-size", "big"},
+       "--window-size: expected a window size WIDTHxHEIGHT in pixels from 320x240 to 16384x16384, like 1024x768, "
+       "not 'big'"},
+      {{"--window-size", "1024x"}, "expected a window size WIDTHxHEIGHT in pixels"},
+      {{"--window-size", "x768"}, "expected a window size WIDTHxHEIGHT in pixels"},
+      {{"--window-size", "100x100"}, "not '100x100'"},
+      {{"--window-size", "1024x768x2"}, "not '1024x768x2'"},
+      {{"--window-size", "-1024x768"}, "not '-1024x768'"},
+      {{"--window-size", "99999999999x768"}, "not '99999999999x768'"},
   };
   const std::regex longNumber("[0-9]{25}");
   for (const auto& c : cases) {
@@ -54,8 +63,11 @@ TEST(CommandLineOptionsTest, BadValuesAreRefusedWithWhatWasExpected) {
     EXPECT_NE(err.find(c.message), std::string::npos) << "got: " << err;
     EXPECT_FALSE(std::regex_search(err, longNumber)) << err;
   }
-  for (const auto& good : std::vector<std::vector<std::string>>{
-           {"--frames", "0"}, {"--seed", "18446744073709551615"}, {"--fixed-dt", "0.3333"}, {"--scene", "TestYard"}}) {
+  for (const auto& good : std::vector<std::vector<std::string>>{{"--frames", "0"},
+                                                                {"--seed", "18446744073709551615"},
+                                                                {"--fixed-dt", "0.3333"},
+                                                                {"--scene", "TestYard"},
+                                                                {"--window-size", "1024x768"}}) {
     std::string err;
     EXPECT_EQ(test::runProwl(withArgs(data, good), &err), 0) << good[0] << ' ' << good[1] << ": " << err;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/DisplaySettings.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsModule.h"
@@ -224,6 +225,36 @@ TEST_F(WindowScene, OnlyAPersonsPressesCountAsTakingOver) {
   platform->window().postMouseButton(pixel({10, 10}), 0, true);
   engine.frame();
   EXPECT_EQ(platform->userPresses(), before + 2);
+}
+
+TEST_F(WindowScene, TheDisplaySettingsReachTheRendererAndTheWindowAsTheyChange) {
+  DisplaySettings& display = engine.require<DisplaySettings>();
+  const auto levels = DisplaySettings::levels();
+  for (int i = static_cast<int>(levels.size()) - 1; i >= 0; --i) {
+    const QualityLevel& q = levels[static_cast<std::size_t>(i)];
+    display.setQualityLevel(i);
+    engine.frame();
+    const RenderSettings& r = platform->renderer().settings();
+    EXPECT_EQ(r.samples, q.samples) << q.name;
+    EXPECT_EQ(r.shadows, q.shadows) << q.name;
+    EXPECT_EQ(r.shadowMapSize, q.shadowMapSize) << q.name;
+    EXPECT_EQ(platform->maxFps(), q.maxFps) << q.name;
+  }
+  display.setKeepScreenAwake(true);
+  engine.frame();
+  EXPECT_FALSE(platform->window().screenSaverAllowed());
+  display.setKeepScreenAwake(false);
+  engine.frame();
+  EXPECT_TRUE(platform->window().screenSaverAllowed());
+
+  // F11 goes through the settings, so a settings panel shows what it did.
+  platform->window().postKey(Key::F11, true);
+  engine.frame();
+  platform->window().postKey(Key::F11, false);
+  EXPECT_TRUE(display.fullscreen());
+  display.setFullscreen(false);
+  engine.frame();
+  EXPECT_FALSE(platform->window().fullscreen());
 }
 
 TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {

@@ -136,13 +136,22 @@ TEST_F(AndroidFacade, ARewardedAdWatchedToTheEndRaisesTheEventOnceAndRequestsThe
   engine->run(3);
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(ads->IsRewardedAwailable());
+}
 
-  // Closed before the end: no reward and nothing requested.
-  ads->ShowRewardedAd();
-  const std::size_t mark2 = engine->require<MobileAds>().next();
-  ASSERT_EQ(engine->require<MobileAds>().closeShownAd(), std::nullopt);
-  EXPECT_EQ(completions, 1);
-  EXPECT_TRUE(sdkCalls(*engine, mark2).empty());
+TEST_F(AndroidFacade, ARewardedAdClosedEarlyPaysNothingAndIsReplacedToo) {
+  engine->run(1.1f);
+  int completions = 0;
+  ads->onRewardedAdComplete.addListener([&] { ++completions; });
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(ads->IsRewardedAwailable()) << "round " << round;
+    ads->ShowRewardedAd();
+    const std::size_t mark = engine->require<MobileAds>().next();
+    ASSERT_EQ(engine->require<MobileAds>().closeShownAd(), std::nullopt);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(sdkCalls(*engine, mark), (std::vector<std::string>{"loadRewarded"}));
+    engine->run(1.1f);
+  }
+  EXPECT_TRUE(ads->IsRewardedAwailable()) << "the menus can offer a rewarded ad again";
 }
 
 TEST_F(AndroidFacade, EveryClosedInterstitialIsFollowedByARequestForTheNext) {

@@ -1,6 +1,7 @@
 // The main menu panel: balance, volume and time on entry, Play's transition, quit with its
 // confirmation, rewarded coins paid only while the panel is up, and the settings panel.
 #include "engine/audio/AudioListener.h"
+#include "engine/core/DisplaySettings.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/AdsPluginScript.h"
@@ -12,11 +13,13 @@ namespace {
 
 class MainMenuTest : public MenusTest {};
 
-TEST_F(MainMenuTest, EntryAppliesTheStoredVolumeRestartsTimeAndShowsTheBalanceEveryFrame) {
+TEST_F(MainMenuTest, EntryAppliesTheStoredVolumeRestartsTimeKeepsTheScreenOnAndShowsTheBalanceEveryFrame) {
   PrefKeys::kSound.set(store(), 0.3f);
   PrefKeys::kTotalEarning.set(store(), 250);
   engine.time().timeScale = 0;  // as a paused hunt leaves it
+  EXPECT_FALSE(engine.require<DisplaySettings>().keepScreenAwake());
   openMainMenu();
+  EXPECT_TRUE(engine.require<DisplaySettings>().keepScreenAwake()) << "a menu is read, not touched";
   EXPECT_FLOAT_EQ(AudioListener::volume(engine), 0.3f);
   EXPECT_FLOAT_EQ(engine.time().timeScale, 1);
   EXPECT_EQ(text("/Canvas/MainMenuPanel/Coins/TotalEarning"), "250");

@@ -249,5 +249,25 @@ TEST_F(AndroidAds, TheCallLogListsCallsAndEventsFromAnIndex) {
   EXPECT_TRUE(log(ads->next())["calls"].empty());
 }
 
+// The call log and the engine log tell the same story frame for frame: an event delivered at the
+// start of a frame, a line its listener writes, and a call made between frames.
+TEST_F(AndroidAds, CallsAndEventsCarryTheEngineLogsFrameNumber) {
+  ads->rewardedLoaded.addListener([this] { engine.log().info("listener saw the rewarded ad"); });
+  ads->loadRewarded();
+  engine.run(1.1f);
+  long eventFrame = -1;
+  for (const AdCall& c : ads->calls())
+    if (c.kind == "rewardedLoaded") eventFrame = c.frame;
+  long lineFrame = -2;
+  for (const LogLine& l : engine.log().since(0))
+    if (l.text == "listener saw the rewarded ad") lineFrame = l.frame;
+  EXPECT_EQ(eventFrame, lineFrame);
+
+  const std::size_t mark = ads->next();
+  ads->showRewarded();
+  engine.log().info("between frames");
+  EXPECT_EQ(ads->calls(mark).at(0).frame, engine.log().since(engine.log().next() - 1).at(0).frame);
+}
+
 }  // namespace
 }  // namespace prowl
