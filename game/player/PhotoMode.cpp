@@ -64,8 +64,10 @@ void PhotoMode::EnterPhotoMode() {
   brain_ = camera->getComponent<CameraBrain>();
   if (CameraBrain* brain = brain_.get()) brain->setEnabled(false);
   camera->setEnabled(true);
-  if (GameObject* h = hud.get()) {
-    hudWasActive_ = h->activeSelf();
+  hidden_.clear();
+  for (const Ref<GameObject>& h : hud) {
+    if (!h || !h->activeSelf()) continue;
+    hidden_.push_back(h);
     h->setActive(false);
   }
   if (GameObject* o = overlay.get()) o->setActive(true);
@@ -77,7 +79,9 @@ void PhotoMode::ExitPhotoMode() {
   engine().time().timeScale = resumeTimeScale_;
   if (MoveCamera* camera = freeCamera.get()) camera->setEnabled(false);
   if (CameraBrain* brain = brain_.get()) brain->setEnabled(true);
-  if (GameObject* h = hud.get(); h && hudWasActive_) h->setActive(true);
+  for (const Ref<GameObject>& h : hidden_)
+    if (h) h->setActive(true);
+  hidden_.clear();
   if (GameObject* o = overlay.get()) o->setActive(false);
 }
 

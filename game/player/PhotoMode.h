@@ -2,6 +2,8 @@
 // a mouse-driven free camera; the same key, Escape or the overlay's button gives it back.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -20,9 +22,9 @@ class PhotoMode : public Behaviour {
   static void describe(TypeBuilder<PhotoMode>& t);
 
   Key toggleKey = Key::C;
-  Ref<MoveCamera> freeCamera;  // on the main camera, disabled until photo mode starts
-  Ref<GameObject> overlay;     // the hint and the way back, shown only in photo mode
-  Ref<GameObject> hud;         // the play widgets, hidden for a clean picture
+  Ref<MoveCamera> freeCamera;        // on the main camera, disabled until photo mode starts
+  Ref<GameObject> overlay;           // the hint and the way back, shown only in photo mode
+  std::vector<Ref<GameObject>> hud;  // the play widgets, hidden for a clean picture
 
   bool isActive() const { return active_; }
   // Only while the hunt runs: not before its start, while paused, or once won or lost.
@@ -38,7 +40,7 @@ class PhotoMode : public Behaviour {
  private:
   bool active_ = false;
   float resumeTimeScale_ = 1;
-  bool hudWasActive_ = false;
+  std::vector<Ref<GameObject>> hidden_;  // what photo mode hid, to show again
   Ref<CameraBrain> brain_;
 };
 

@@ -310,8 +310,8 @@ TEST_F(SceneBehavioursTest, PhotoModeFreezesTimeFreesTheCameraAndGivesEverything
     {"name":"Main Camera","tag":"MainCamera","components":[{"type":"Camera"},{"type":"CameraBrain","blendTime":0},
       {"type":"MoveCamera","enabled":false}]},
     {"name":"Photo","components":[{"type":"PhotoMode","freeCamera":"#/Main Camera:MoveCamera",
-      "overlay":"#/Overlay","hud":"#/Hud"}]},
-    {"name":"Hud"},{"name":"Overlay","active":false}]})");
+      "overlay":"#/Overlay","hud":["#/Hud","#/Minimap"]}]},
+    {"name":"Hud"},{"name":"Minimap","active":false},{"name":"Overlay","active":false}]})");
   engine.frame();
   auto& photo = *find("/Photo").getComponent<PhotoMode>();
   auto* free = find("/Main Camera").getComponent<MoveCamera>();
@@ -334,6 +334,7 @@ TEST_F(SceneBehavioursTest, PhotoModeFreezesTimeFreesTheCameraAndGivesEverything
   EXPECT_FALSE(free->enabled());
   EXPECT_TRUE(brain->enabled());
   EXPECT_TRUE(find("/Hud").activeSelf());
+  EXPECT_FALSE(find("/Minimap").activeSelf()) << "what was hidden before stays hidden";
   EXPECT_FALSE(find("/Overlay").activeSelf());
   tap(Key::C);
   tap(Key::C);
