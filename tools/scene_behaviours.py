@@ -80,8 +80,9 @@ def crate(name, pos, size=0.8, yaw=0.0):
 
 def crates(prefix, x, y, z):
     """Two crates side by side and one on top, a little apart from the camp."""
-    return [crate(f"{prefix}1", (x, y + 0.41, z), yaw=8), crate(f"{prefix}2", (x + 0.9, y + 0.41, z + 0.1), yaw=-5),
-            crate(f"{prefix}3", (x + 0.45, y + 1.23, z + 0.05), size=0.7, yaw=30)]
+    ground, top = round(y + 0.41, 2), round(y + 1.23, 2)
+    return [crate(f"{prefix}1", (x, ground, z), yaw=8), crate(f"{prefix}2", (round(x + 0.9, 2), ground, z + 0.1), yaw=-5),
+            crate(f"{prefix}3", (round(x + 0.45, 2), top, z + 0.05), size=0.7, yaw=30)]
 
 
 def campfire():
@@ -90,10 +91,13 @@ def campfire():
     stones = [{"name": f"Stone{i}", "position": [0.55 * dx, 0, 0.55 * dz], "scale": [0.22, 0.22, 0.22],
                "components": [{"type": "ModelRenderer", "model": "rock"}]}
               for i, (dx, dz) in enumerate(((1, 0), (0.5, 0.87), (-0.5, 0.87), (-1, 0), (-0.5, -0.87), (0.5, -0.87)))]
-    flames = {"name": "Flames", "position": [0, 0.12, 0], "components": [
-        {"type": "ParticleSystem", "loop": True, "emissionRate": 34, "startLifetime": 0.65, "startSpeed": 1.0,
-         "startSize": 0.32, "startColor": [1, 0.55, 0.14, 0.9], "gravityModifier": -0.25, "coneAngle": 14,
-         "maxParticles": 80}]}
+    flames = {"name": "Flames", "position": [0, 0.1, 0], "components": [
+        {"type": "ParticleSystem", "loop": True, "emissionRate": 40, "startLifetime": 0.45, "startSpeed": 0.7,
+         "startSize": 0.42, "startColor": [1, 0.42, 0.1, 0.85], "gravityModifier": -0.1, "coneAngle": 28,
+         "maxParticles": 60},
+        ], "children": [{"name": "Core", "position": [0, 0.05, 0], "components": [
+            {"type": "ParticleSystem", "loop": True, "emissionRate": 30, "startLifetime": 0.3, "startSpeed": 0.6,
+             "startSize": 0.26, "startColor": [1, 0.85, 0.35, 0.9], "coneAngle": 18, "maxParticles": 30}]}]}
     smoke = {"name": "Smoke", "position": [0, 0.7, 0], "components": [
         {"type": "ParticleSystem", "loop": True, "emissionRate": 5, "startLifetime": 2.6, "startSpeed": 0.6,
          "startSize": 0.55, "startColor": [0.36, 0.34, 0.32, 0.32], "gravityModifier": -0.05, "coneAngle": 10,
@@ -162,7 +166,7 @@ def photo_mode_panel(g):
     return g.widget("PhotoModePanel", g.rect(stretch=True), active=False, children=[
         g.label("Title", "PHOTO MODE", g.rect((0, 1), (40, -40), (600, 80)), size=52, bold=True, align="MiddleLeft",
                 color=(1, 0.85, 0.3, 1)),
-        g.widget("HintBar", g.rect((0.5, 0), (0, 40), (1500, 90)), g.panel_image((0, 0, 0, 0.55)), children=[
+        g.widget("HintBar", g.rect((0, 0), (60, 40), (1400, 90)), g.panel_image((0, 0, 0, 0.55)), children=[
             g.label("Hint", hint, g.rect((0, 0.5), (30, 0), (1200, 80)), size=30, align="MiddleLeft")]),
         g.button("BackButton", "Back", g.rect((1, 0), (-60, 40), (220, 90), (1, 0)), "ExitPhotoMode",
                  target="#/PhotoMode:PhotoMode", font=36),
@@ -240,8 +244,8 @@ def dress_gameplay(objects, g):
     canvas = must_find(objects, "Canvas")
     replace_named(canvas["children"], photo_mode_panel(g))
     hud = must_find(objects, "Canvas/GamePlayPanel")
-    replace_named(hud["children"], g.button("PhotoButton", "Photo (C)", g.rect((1, 1), (-540, -30), (190, 100)),
-                                            "EnterPhotoMode", target="#/PhotoMode:PhotoMode", font=30))
+    replace_named(hud["children"], g.button("PhotoButton", "Photo", g.rect((1, 1), (-420, -145), (100, 70)),
+                                            "EnterPhotoMode", target="#/PhotoMode:PhotoMode", font=24))
     # The objective is typed out while the level waits behind it.
     goal = must_find(objects, "Canvas/ObjectivePanel/Goal")
     ensure_component(goal, {"type": "TypeWriterTextEffects", "delay": 0.03, "activeSound": True})
