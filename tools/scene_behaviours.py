@@ -134,7 +134,9 @@ def camp(name, pos, yaw=0.0):
 
 def foot_dust(name, pos):
     return {"name": name, "layer": "Ignore Raycast", "position": pos, "components": [
-        {"type": "SphereCollider", "radius": 0.1, "isTrigger": True}, {"type": "FootDust"}],
+        # Only the ground: the feet stay out of every other volume's trigger events.
+        {"type": "SphereCollider", "radius": 0.1, "isTrigger": True, "triggerLayers": ["Ground"]},
+        {"type": "FootDust"}],
             "children": [{"name": "Dust", "components": [
                 {"type": "ParticleSystem", "loop": False, "playOnAwake": False, "duration": 0.2, "emissionRate": 0,
                  "burstCount": 7, "startLifetime": 0.7, "startSpeed": 0.9, "startSize": 0.3,
@@ -203,18 +205,18 @@ def close_with_fade(panel, path, button):
     component(button, "Button")["onClick"] = [{"target": f"#/{path}:PanelFadeInOut", "op": "ClosePanel"}]
 
 
-def tip_dialog(g, name, path, tip, anchor, pos, pivot, closer, unscaled=False):
-    """A tip card beside a panel: a caption, the tip and an OK button (closer: target, op) at the
-    bottom. Its first child grows in when it shows; RewindAnimation plays that backwards."""
+def tip_dialog(g, name, path, tip, anchor, pos, closer, unscaled=False):
+    """A tip strip: a caption and the tip on the left, an OK button (closer: target, op) on the right.
+    Its first child grows in when it shows; RewindAnimation plays that backwards."""
     target, op = closer
     grow = {"type": "TweenAnimation", "kind": "Scale", "duration": 0.3, "hasFrom": True,
             "fromVector": [0.6, 0.6, 1], "toVector": [1, 1, 1], "ease": "OutBack", "unscaled": unscaled}
-    return {"name": name, "active": False, "components": [g.rect(anchor, pos, (440, 330), pivot)], "children": [
+    return {"name": name, "active": False, "components": [g.rect(anchor, pos, (920, 140))], "children": [
         g.widget("Card", g.rect(stretch=True), g.panel_image((0.16, 0.2, 0.14, 0.97)), grow, children=[
-            g.label("Caption", "Hunting tip", g.rect((0.5, 1), (0, -20), (380, 50)), size=32, bold=True,
-                    color=(1, 0.85, 0.3, 1)),
-            g.label("Text", tip, g.rect((0.5, 0.5), (0, 15), (380, 150)), size=28),
-            g.button("OkButton", "Got it", g.rect((0.5, 0), (0, 25), (200, 80)), op, target=f"#/{path}:{target}",
+            g.label("Caption", "Hunting tip", g.rect((0, 1), (30, -14), (400, 44)), size=30, bold=True,
+                    align="MiddleLeft", color=(1, 0.85, 0.3, 1)),
+            g.label("Text", tip, g.rect((0, 0), (30, 14), (640, 78)), size=28, align="MiddleLeft"),
+            g.button("OkButton", "Got it", g.rect((1, 0.5), (-25, 0), (190, 86)), op, target=f"#/{path}:{target}",
                      font=30)])]}
 
 
@@ -255,13 +257,14 @@ def dress_gameplay(objects, g):
     close_with_fade(rate, "Canvas/RateUsPanel", must_find(objects, "Canvas/RateUsPanel/LaterButton"))
     ensure_component(rate, {"type": "OnEnableDisableDialogues", "prefVariable": "RateUs"})
 
-    # Tips on every third opening of the pause or the failure panel, counted together. Paused, game
-    # time stands still, so the pause tip grows in real time and closes at once.
+    # Tips on every third opening of the pause or the failure panel, counted together: above the
+    # pause box, and between the failure panel's words and its buttons. Paused, game time stands
+    # still, so the pause tip grows in real time and closes at once.
     pause = must_find(objects, "Canvas/PausePanel")
     pause_tip = "Canvas/PausePanel/PauseTip"
     replace_named(pause["children"], tip_dialog(
         g, "PauseTip", pause_tip, "Stay low and walk: a sprinting cat is heard from far away.",
-        (1, 0.5), (-40, 0), (1, 0.5), ("HideObject", "Hide"), unscaled=True))
+        (0.5, 1), (0, -20), ("HideObject", "Hide"), unscaled=True))
     must_find(objects, pause_tip)["components"].append({"type": "HideObject"})
     ensure_component(pause, {"type": "OnEnableDisableEventHandler", "counter": 3, "dialogue": f"#/{pause_tip}"})
     # A rate button under the pause box that goes grey once the game has been rated.
@@ -275,7 +278,7 @@ def dress_gameplay(objects, g):
     fail_tip = "Canvas/LevelFailedPanel/FailTip"
     replace_named(failed["children"], tip_dialog(
         g, "FailTip", fail_tip, "Buffalo charge when hurt: bite, step aside, then bite again.",
-        (1, 0.5), (30, 0), (0, 0.5), ("RewindAnimation", "OkButtonFun")))
+        (0.5, 0), (0, 195), ("RewindAnimation", "OkButtonFun")))
     must_find(objects, fail_tip)["components"].append({"type": "RewindAnimation", "playSound": True})
     ensure_component(failed, {"type": "OnEnableDisableEventHandler", "counter": 3, "dialogue": f"#/{fail_tip}"})
 
@@ -347,7 +350,6 @@ def dress_test_yard(text):
     pieces = "".join(top_level(o) for o in test_yard_pieces())
     text = insert_once(text, '    {\n      "name": "Vegetation"', pieces, '"name": "Camp"')
     water = '{"type": "Water", "size": [10, 6.5], "waveHeight": 0.035, "waveLength": 2.5}'
-    text = insert_once(text, water, "", '"type": "UVOffset"')
     if '"type": "UVOffset"' not in text:
         text = text.replace(water, water + ',\n        {"type": "UVOffset", "scrollSpeed": 0.05}', 1)
     root = '        {"name": "PlayerCameraRoot", "position": [0, 0.9, 0]}'

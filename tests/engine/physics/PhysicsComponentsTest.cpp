@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/scene/TypeBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -208,6 +209,27 @@ TEST_F(PhysicsScene, TriggerEnterStayExitReachBothSides) {
   const std::vector<std::string> expected{"enter Player", "stay Player", "exit Player"};
   EXPECT_EQ(get<TriggerProbe>("/Den").seen, expected);
   EXPECT_EQ(get<TriggerProbe>("/Player").seen, (std::vector<std::string>{"enter Den", "stay Den", "exit Den"}));
+}
+
+TEST_F(PhysicsScene, ATriggerWithTriggerLayersReportsOnlyThoseLayers) {
+  // A foot on the ground (layer 8), inside a rock (layer 0) and a den's volume (a trigger, layer 0).
+  load(std::string(kFloor) + "," +
+       R"({"name": "Rock", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
+          {"name": "Den", "position": [0, 0, 0], "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
+          {"name": "Foot", "position": [0, 0, 0], "components": [
+            {"type": "SphereCollider", "radius": 0.2, "isTrigger": true, "triggerLayers": ["Ground"]},
+            {"type": "TriggerProbe"}]})");
+  engine.frames(3);
+  object("/Foot").transform().setPosition({0, 5, 0});
+  engine.frames(3);
+  EXPECT_EQ(get<TriggerProbe>("/Foot").seen, (std::vector<std::string>{"enter Floor", "stay Floor", "exit Floor"}));
+  EXPECT_TRUE(get<TriggerProbe>("/Den").seen.empty()) << "the den's volume never meets the foot";
+  // Widened at run time, the foot meets the den's volume too.
+  get<SphereCollider>("/Foot").setTriggerLayers(LayerMask::all());
+  object("/Foot").transform().setPosition({0, 0, 0});
+  engine.frames(2);
+  EXPECT_EQ(get<TriggerProbe>("/Den").seen.front(), "enter Foot");
 }
 
 TEST_F(PhysicsScene, DeactivatingEitherSideExitsAtOnceAndReturningEntersAgain) {
