@@ -225,11 +225,12 @@ def dress_gameplay(objects, g):
     sx, sz = g.SITES[0]
     spawn_x, spawn_z = sx, sz - 16
     world = [
-        camp("CampLevel1", g.at(spawn_x + 7, spawn_z + 6), yaw=-30),
+        # On the left of the first level's start: its lone animal grazes off to the right.
+        camp("CampLevel1", g.at(spawn_x - 9, spawn_z + 6), yaw=30),
         camp("CampLake", g.at(g.LAKE[0] - 14, g.LAKE[1] - g.LAKE[2] - 5), yaw=160),
         camp("CampSouth", g.at(6, -52), yaw=200),
         {"name": "Crates", "children": [
-            *crates("Level1Crate", *g.at(spawn_x - 4, spawn_z + 5)),
+            *crates("Level1Crate", *g.at(spawn_x - 4, spawn_z + 3)),
             *crates("LakeCrate", *g.at(g.LAKE[0] - 18, g.LAKE[1] - g.LAKE[2] - 3)),
             *crates("SouthCrate", *g.at(2, -55)),
         ]},

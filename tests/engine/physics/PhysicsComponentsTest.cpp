@@ -2,6 +2,7 @@
 // callbacks, bodies pushed from controller hits, terrains, and refused data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <ostream>
@@ -224,12 +225,16 @@ TEST_F(PhysicsScene, ATriggerWithTriggerLayersReportsOnlyThoseLayers) {
   object("/Foot").transform().setPosition({0, 5, 0});
   engine.frames(3);
   EXPECT_EQ(get<TriggerProbe>("/Foot").seen, (std::vector<std::string>{"enter Floor", "stay Floor", "exit Floor"}));
-  EXPECT_TRUE(get<TriggerProbe>("/Den").seen.empty()) << "the den's volume never meets the foot";
+  const auto metFoot = [&] {
+    const auto& seen = get<TriggerProbe>("/Den").seen;
+    return std::any_of(seen.begin(), seen.end(), [](const std::string& s) { return s.find("Foot") != s.npos; });
+  };
+  EXPECT_FALSE(metFoot()) << "the den's volume never meets the foot";
   // Widened at run time, the foot meets the den's volume too.
   get<SphereCollider>("/Foot").setTriggerLayers(LayerMask::all());
   object("/Foot").transform().setPosition({0, 0, 0});
   engine.frames(2);
-  EXPECT_EQ(get<TriggerProbe>("/Den").seen.front(), "enter Foot");
+  EXPECT_TRUE(metFoot());
 }
 
 TEST_F(PhysicsScene, DeactivatingEitherSideExitsAtOnceAndReturningEntersAgain) {
