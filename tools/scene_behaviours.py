@@ -110,8 +110,9 @@ def campfire():
 
 def tent(pos, yaw):
     # A box turned on its edge and half sunk: the ridge tent's two slopes.
-    return block("Tent", pos, (1.7, 1.7, 2.6), CANVAS, (0, yaw, 45),
-                 extra=[{"type": "BoxCollider", "size": [1, 1, 1]}])
+    o = block("Tent", pos, (1.7, 1.7, 2.6), CANVAS, (0, yaw, 45), extra=[{"type": "BoxCollider", "size": [1, 1, 1]}])
+    o["layer"] = "Props"  # scenery the cameras keep clear of, like rocks and trees
+    return o
 
 
 def vane(pos):
