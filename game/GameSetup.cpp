@@ -8,6 +8,7 @@
 #include "game/menus/SettingScript.h"
 #include "game/play/PlayModule.h"
 #include "game/player/PlayerModule.h"
+#include "game/presentation/PresentationModule.h"
 #include "packages/adsdk/AdsdkAutomation.h"
 #include "packages/adsdk/AdsdkPackage.h"
 #include "packages/consent/ConsentPackage.h"
@@ -28,6 +29,7 @@ void installGame(Engine& engine) {
   installAdsdk(engine);
   installConsent(engine);
   installAds(engine);
+  installPresentation(engine);
   installPlayer(engine);
   installPlay(engine);
   installAi(engine);

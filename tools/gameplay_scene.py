@@ -19,6 +19,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import nav_animals  # noqa: E402
+import scene_behaviours  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 GM = "#/GameManager:GameManager"
@@ -678,6 +679,7 @@ def scene():
         *sounds(),
         canvas(),
     ]
+    scene_behaviours.dress_gameplay(objects, sys.modules[__name__])
     return {"objects": objects}
 
 

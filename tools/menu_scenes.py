@@ -8,6 +8,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from gameplay_scene import bar, label, panel_image, rect, widget  # noqa: E402
 from settings_page import settings_panel  # noqa: E402
+import scene_behaviours  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 LEVELS = 20
@@ -263,7 +264,9 @@ def main_menu():
 
 
 def main():
-    for name, doc in (("Splash", splash()), ("MainMenu", main_menu())):
+    menu = main_menu()
+    scene_behaviours.dress_menu(menu, sys.modules[__name__])
+    for name, doc in (("Splash", splash()), ("MainMenu", menu)):
         out = ROOT / "assets" / "scenes" / f"{name}.json"
         out.write_text(json.dumps(doc, separators=(",", ":")) + "\n")
         print(f"wrote {out}", file=sys.stderr)

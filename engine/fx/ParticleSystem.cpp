@@ -84,13 +84,26 @@ void ParticleSystem::applySettings() {
   s.maxParticles = std::clamp(maxParticles, 0, limits::kMaxParticles);
 }
 
+namespace {
+
+// Every particle system of the hierarchy, inactive ones included, walked without a list: a foot
+// puffing dust every stride must not touch the heap.
+template <class F>
+void forEachInHierarchy(GameObject& object, F&& f) {
+  for (const auto& c : object.components())
+    if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && static_cast<const Object*>(p)->alive()) f(*p);
+  for (Transform* child : object.transform().children()) forEachInHierarchy(child->gameObject(), f);
+}
+
+}  // namespace
+
 void ParticleSystem::play(bool withChildren) {
   if (!withChildren) {
     applySettings();
     emitter_.play();
     return;
   }
-  for (auto* p : gameObject().getComponentsInChildren<ParticleSystem>(true)) p->play(false);
+  forEachInHierarchy(gameObject(), [](ParticleSystem& p) { p.play(false); });
 }
 
 void ParticleSystem::stop(bool withChildren, bool clearParticles) {
@@ -98,7 +111,7 @@ void ParticleSystem::stop(bool withChildren, bool clearParticles) {
     emitter_.stop(clearParticles);
     return;
   }
-  for (auto* p : gameObject().getComponentsInChildren<ParticleSystem>(true)) p->stop(false, clearParticles);
+  forEachInHierarchy(gameObject(), [clearParticles](ParticleSystem& p) { p.stop(false, clearParticles); });
 }
 
 void ParticleSystem::clear(bool withChildren) {
@@ -106,7 +119,7 @@ void ParticleSystem::clear(bool withChildren) {
     emitter_.clear();
     return;
   }
-  for (auto* p : gameObject().getComponentsInChildren<ParticleSystem>(true)) p->clear(false);
+  forEachInHierarchy(gameObject(), [](ParticleSystem& p) { p.clear(false); });
 }
 
 void ParticleSystem::simulate(float dt) {

@@ -19,6 +19,10 @@ class Water : public Behaviour {
   Color shallowColor{0.16f, 0.38f, 0.36f, 1};
   float waveHeight = 0.06f;  // metres, 0..2
   float waveLength = 3.5f;   // metres of the longest wave, 0.2..100
+  // The surface's texture (bands of sheen on the current): its offset in repeats, which scrolling
+  // behaviours move, and the metres one repeat covers, 0.1..1000.
+  glm::vec2 textureOffset{0, 0};
+  float textureScale = 4;
 };
 
 }  // namespace prowl

@@ -29,6 +29,7 @@ bool sameShape(const ShapeDesc& a, const ShapeDesc& b) {
 void Collider::describe(TypeBuilder<Collider>& t) {
   t.name("Collider");
   t.field("isTrigger", &Collider::isTrigger_, false);
+  t.field("triggerLayers", &Collider::triggerLayers_);
   t.property("isStatic", &Collider::isStatic);
 }
 
@@ -38,6 +39,11 @@ void Collider::setIsTrigger(bool trigger) {
     world_->setTrigger(handle_, trigger);
     appliedTrigger_ = trigger;
   }
+}
+
+void Collider::setTriggerLayers(LayerMask layers) {
+  triggerLayers_ = layers;
+  if (world_ && handle_ && world_->contains(handle_)) world_->setTriggerMask(handle_, layers.bits);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -116,6 +122,7 @@ ColliderHandle Collider::create(PhysicsWorld& world) {
   d.pose = worldPose();
   d.layer = std::uint32_t(gameObject().layer());
   d.isTrigger = isTrigger_;
+  d.triggerMask = triggerLayers_.bits;
   d.group = group();
   d.owner = this;
   const ColliderHandle h = world.addCollider(d);
@@ -137,6 +144,7 @@ void Collider::onEnable() {
     world_->setPose(handle_, worldPose());
     world_->setLayer(handle_, std::uint32_t(gameObject().layer()));
     world_->setTrigger(handle_, isTrigger_);
+    world_->setTriggerMask(handle_, triggerLayers_.bits);
     world_->setEnabled(handle_, true);
   }
   markPoseSynced();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/LayerMask.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace prowl {
@@ -22,6 +23,10 @@ class Collider : public Behaviour {
   static void describe(TypeBuilder<Collider>& t);
 
   bool isTrigger() const { return isTrigger_; }
+  // As a trigger, the layers whose colliders it reports (all by default): a foot that only cares
+  // about the ground stays out of every other volume's events.
+  LayerMask triggerLayers() const { return triggerLayers_; }
+  void setTriggerLayers(LayerMask layers);
   void setIsTrigger(bool trigger);
 
   // The Rigidbody on this object or the nearest ancestor that has one.
@@ -60,6 +65,7 @@ class Collider : public Behaviour {
   void markPoseSynced();
 
   bool isTrigger_ = false;
+  LayerMask triggerLayers_ = LayerMask::all();
   std::uint64_t group_ = 0;  // as last given to the world
 
  private:

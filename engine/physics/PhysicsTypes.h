@@ -97,6 +97,8 @@ struct ColliderDesc {
   Pose pose;
   std::uint32_t layer = 0;
   bool isTrigger = false;
+  // A trigger reports only colliders on these layers (two triggers meet when each takes the other).
+  std::uint32_t triggerMask = ~0u;
   bool enabled = true;
   // Colliders that share a non-zero group never collide with nor trigger each other (the parts of
   // one character or one body).

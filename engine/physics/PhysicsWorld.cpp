@@ -577,6 +577,10 @@ struct PhysicsWorld::Impl {
     return test.overlap;
   }
 
+  static bool takes(const Record& trigger, const Record& other) {
+    return other.desc.layer < 32 && (trigger.desc.triggerMask >> other.desc.layer & 1u) != 0;
+  }
+
   void updateTriggers() {
     if (++pairPass == 0) pairPass = 1;
     scratchPairs.clear();
@@ -588,6 +592,7 @@ struct PhysicsWorld::Impl {
       for (Record* c : candidates) {
         if (c == t || !c->alive || !c->inWorld || sameGroup(*c, *t)) continue;
         if (c->desc.isTrigger && c->index < t->index) continue;  // the pair is found from the other trigger
+        if (!takes(*t, *c) || (c->desc.isTrigger && !takes(*c, *t))) continue;
         if (!cachedOverlap(*t, *c)) continue;
         const bool tFirst = t->index < c->index;
         scratchPairs.push_back(
@@ -1109,6 +1114,10 @@ void PhysicsWorld::setTrigger(ColliderHandle h, bool isTrigger) {
   if (r.desc.isTrigger == isTrigger || r.isCharacter) return;
   r.desc.isTrigger = isTrigger;
   impl_->buildObject(r);
+}
+
+void PhysicsWorld::setTriggerMask(ColliderHandle h, std::uint32_t layerMask) {
+  impl_->get(h).desc.triggerMask = layerMask;
 }
 
 bool PhysicsWorld::isTrigger(ColliderHandle h) const { return impl_->get(h).desc.isTrigger; }

@@ -40,6 +40,7 @@ class PhysicsWorld : public EngineSystem {
   void setEnabled(ColliderHandle h, bool enabled);
   bool enabled(ColliderHandle h) const;
   void setTrigger(ColliderHandle h, bool isTrigger);
+  void setTriggerMask(ColliderHandle h, std::uint32_t layerMask);
   bool isTrigger(ColliderHandle h) const;
   void setLayer(ColliderHandle h, std::uint32_t layer);
   std::uint32_t layer(ColliderHandle h) const;

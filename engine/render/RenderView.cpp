@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 
 #include "engine/render/GlProgram.h"
 
@@ -47,6 +48,18 @@ void RenderView::applyLighting(GlProgram& p) const {
   p.set("uShadowMap", 1);
   p.set("uLightViewProj", lightViewProj);
   p.set("uShadowStrength", shadowStrength);
+  static const char* const kPosition[] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
+  static const char* const kColor[] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
+  static const char* const kRange[] = {"uPointRange[0]", "uPointRange[1]", "uPointRange[2]", "uPointRange[3]"};
+  static_assert(std::size(kPosition) == RenderEnvironment::kMaxPointLights);
+  const int count = std::clamp(environment.pointLightCount, 0, RenderEnvironment::kMaxPointLights);
+  p.set("uPointCount", count);
+  for (int i = 0; i < count; ++i) {
+    const auto& light = environment.pointLights[std::size_t(i)];
+    p.set(kPosition[i], light.position);
+    p.set(kColor[i], light.color);
+    p.set(kRange[i], light.range);
+  }
 }
 
 }  // namespace prowl

@@ -3,6 +3,7 @@
 // screenshots. Only this library talks to OpenGL and Dear ImGui.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -44,6 +45,15 @@ struct RenderEnvironment {
   float fogStart = 60;
   float fogEnd = 320;
   float shadowDistance = 45;  // metres around the view that the sun's shadow map covers
+  // Point lights (camp fires, lamps), the nearest to the camera first; colours carry the intensity.
+  static constexpr int kMaxPointLights = 4;
+  struct PointLight {
+    glm::vec3 position{0};
+    Color color{1, 1, 1, 1};
+    float range = 10;
+  };
+  std::array<PointLight, kMaxPointLights> pointLights{};
+  int pointLightCount = 0;
 };
 
 enum class BlendMode { Alpha, Additive };
@@ -53,8 +63,10 @@ struct WaterSurface {
   glm::vec2 size{10, 10};                      // metres along local x and z
   Color deepColor{0.05f, 0.2f, 0.26f, 0.85f};  // alpha: opacity looking straight down
   Color shallowColor{0.16f, 0.38f, 0.36f, 1};
-  float waveHeight = 0.06f;  // metres, crest to rest
-  float waveLength = 3.5f;   // metres of the longest wave
+  float waveHeight = 0.06f;       // metres, crest to rest
+  float waveLength = 3.5f;        // metres of the longest wave
+  glm::vec2 textureOffset{0, 0};  // in texture repeats
+  float textureScale = 4;         // metres per texture repeat
 };
 
 struct Billboard {

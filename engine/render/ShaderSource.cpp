@@ -135,7 +135,18 @@ uniform vec3 uDeep;
 uniform vec3 uShallow;
 uniform float uOpacity;
 uniform float uTime;
+uniform vec2 uSize;
+uniform vec2 uTexOffset;
+uniform float uTexScale;
 out vec4 oColor;
+// The surface's texture: soft bands of sheen across the current, tiled every uTexScale metres and
+// moved by the texture offset.
+float currentSheen() {
+  vec2 uv = (vGrid - 0.5) * uSize / max(uTexScale, 0.01) - uTexOffset;
+  float bands = sin(6.2831853 * (uv.x + 0.18 * sin(6.2831853 * uv.y * 0.7)));
+  float broken = 0.5 + 0.5 * sin(6.2831853 * (uv.y * 1.3 + 0.25 * sin(6.2831853 * uv.x * 0.5)));
+  return smoothstep(0.55, 0.95, bands) * broken;
+}
 void main() {
   vec2 p = vWorld.xz;
   vec2 ripple = vec2(sin(p.x * 3.1 + p.y * 1.3 + uTime * 3.3) + 0.6 * sin(p.y * 4.7 - p.x * 0.9 - uTime * 2.6),
@@ -148,6 +159,7 @@ void main() {
   vec3 sky = mix(uSkyHorizon, uSkyTop, pow(clamp(r.y, 0.0, 1.0), 0.55));
   vec3 body = mix(uShallow, uDeep, clamp(facing * 1.2, 0.0, 1.0)) * (uSkyAmbient + uSunColor * max(dot(n, uToSun), 0.0) * 0.7);
   vec3 color = mix(body, sky, fresnel);
+  color += (uSkyAmbient + uSunColor * 0.5) * currentSheen() * 0.16;
   color += uSunColor * pow(max(dot(r, uToSun), 0.0), 180.0) * 1.6;
   float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   // The surface fills the ellipse inside its rectangle and thins out at the shore.
@@ -171,7 +183,23 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
+uniform int uPointCount;
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
 out vec4 oColor;
+// Point lights fade with the square of the distance left to their range, so their edge is soft.
+vec3 pointLight(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uPointCount) break;
+    vec3 d = uPointPos[i] - vWorld;
+    float dist = length(d);
+    float fade = clamp(1.0 - dist / max(uPointRange[i], 0.001), 0.0, 1.0);
+    sum += uPointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * 0.8 + 0.2) * fade * fade;
+  }
+  return sum;
+}
 float sunLight(float facing) {
   if (uShadowStrength <= 0.0 || facing <= 0.0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -189,7 +217,7 @@ void main() {
   float facing = dot(n, uToSun);
   float diffuse = max(facing, 0.0) * sunLight(facing);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 color = vColor.rgb * (ambient + uSunColor * diffuse);
+  vec3 color = vColor.rgb * (ambient + uSunColor * diffuse + pointLight(n));
   float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   oColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }

@@ -63,6 +63,8 @@ void WaterPass::draw(const RenderView& view, FrameStats& counting) {
     program_.set("uDeep", s.deepColor);
     program_.set("uShallow", s.shallowColor);
     program_.set("uOpacity", s.deepColor.a);
+    program_.set("uTexOffset", s.textureOffset);
+    program_.set("uTexScale", s.textureScale);
     glDrawElements(GL_TRIANGLES, grid_.indexCount(), GL_UNSIGNED_INT, nullptr);
     ++counting.drawCalls;
     counting.triangles += grid_.indexCount() / 3;

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/DisplaySettings.h"
 #include "engine/core/Engine.h"
@@ -302,12 +304,7 @@ void WindowPlatform::draw(Engine& engine) {
     // Without a camera only the widgets show, over a plain dark background.
     env.skyTop = env.skyHorizon = env.fogColor = Color{0.08f, 0.08f, 0.09f, 1};
   }
-  for (Light* light : engine.world().findObjectsOfType<Light>()) {
-    if (!light->isActiveAndEnabled()) continue;
-    env.sunDirection = light->transform().forward();
-    env.sunColor = scaled(light->color, light->intensity);
-    break;
-  }
+  gatherLights(engine, view.position, env);
   renderer_->beginFrame(view, env, float(std::fmod(engine.time().time, 3600.0)));
   // A fault while gathering what to draw costs that part of one frame, never the frame itself.
   try {
@@ -323,6 +320,30 @@ void WindowPlatform::draw(Engine& engine) {
   renderer_->endFrame();
   saveRequestedScreenshot(engine);
   window_->swapBuffers();
+}
+
+// The first directional light is the sun; the point lights nearest the camera light the world.
+void WindowPlatform::gatherLights(Engine& engine, glm::vec3 eye, RenderEnvironment& env) {
+  bool sun = false;
+  std::vector<std::pair<float, RenderEnvironment::PointLight>> points;
+  for (Light* light : engine.world().findObjectsOfType<Light>()) {
+    if (!light->isActiveAndEnabled()) continue;
+    if (light->lightType == LightType::Directional) {
+      if (sun) continue;
+      sun = true;
+      env.sunDirection = light->transform().forward();
+      env.sunColor = scaled(light->color, light->intensity);
+      continue;
+    }
+    const glm::vec3 at = light->transform().position();
+    // Past its range and the fog a light cannot show.
+    const float reach = glm::distance(at, eye) - light->range;
+    if (reach > env.fogEnd) continue;
+    points.push_back({reach, {at, scaled(light->color, light->intensity), light->range}});
+  }
+  std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  env.pointLightCount = int(std::min<std::size_t>(points.size(), RenderEnvironment::kMaxPointLights));
+  for (int i = 0; i < env.pointLightCount; ++i) env.pointLights[std::size_t(i)] = points[std::size_t(i)].second;
 }
 
 void WindowPlatform::drawWorld(Engine& engine) {
@@ -384,6 +405,8 @@ void WindowPlatform::drawWorld(Engine& engine) {
     surface.shallowColor = w->shallowColor;
     surface.waveHeight = w->waveHeight;
     surface.waveLength = w->waveLength;
+    surface.textureOffset = w->textureOffset;
+    surface.textureScale = w->textureScale;
     renderer_->drawWater(surface);
   }
 

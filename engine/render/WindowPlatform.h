@@ -78,6 +78,7 @@ class WindowPlatform : public EngineSystem {
   struct Scenery;
   std::uint64_t userPresses_ = 0;
   void drawWorld(Engine& engine);
+  static void gatherLights(Engine& engine, glm::vec3 eye, RenderEnvironment& env);
   void drawScatters(Engine& engine);
   void drawWidgets(Engine& engine);
   void saveRequestedScreenshot(Engine& engine);

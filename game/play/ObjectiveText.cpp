@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/play/GameManager.h"
+#include "game/presentation/TypeWriterTextEffects.h"
 #include "packages/minimap/MinimapItem.h"
 
 namespace prowl {
@@ -17,9 +18,15 @@ void ObjectiveText::describe(TypeBuilder<ObjectiveText>& t) {
 }
 
 // Runs after the controller's own start step, which picks the mode and the level.
+// A type-writer on the same object types the goal out instead of it showing at once.
 void ObjectiveText::onStart() {
-  Text* text = getComponent<Text>();
-  if (text && GameManager::instance) text->text = Goal(*GameManager::instance);
+  if (!GameManager::instance) return;
+  const std::string goal = Goal(*GameManager::instance);
+  if (auto* typed = getComponent<TypeWriterTextEffects>()) {
+    typed->fullText = goal;
+  } else if (Text* text = getComponent<Text>()) {
+    text->text = goal;
+  }
 }
 
 std::string ObjectiveText::Goal(const GameManager& gm) {

@@ -1,4 +1,4 @@
-// Registers the player animal's component types (and the sound hub its hooks play through).
+// Registers the player animal's component types and the small scene behaviours.
 #pragma once
 
 namespace prowl {

@@ -1,6 +1,7 @@
 // Particle systems, cameras and lights in a running scene.
 #include <gtest/gtest.h>
 
+#include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/Camera.h"
 #include "engine/fx/FxModule.h"
@@ -126,6 +127,29 @@ TEST(CameraAndLight, MainCameraIsTheActiveTaggedOne) {
   auto* sun = engine.world().find("/Sun")->getComponent<Light>();
   EXPECT_FLOAT_EQ(sun->intensity, 1.4f);
   EXPECT_FLOAT_EQ(sun->color.b, 0xc0 / 255.0f);
+  EXPECT_EQ(sun->lightType, LightType::Directional);
+}
+
+TEST(CameraAndLight, PointLightsLoadWithARangeAndBadValuesAreRefused) {
+  Engine engine(test::testConfig());
+  installFx(engine);
+  test::loadScene(engine, R"({"objects": [{"name": "Fire", "components": [
+    {"type": "Light", "lightType": "Point", "range": 7, "intensity": 2}]}]})");
+  auto* fire = engine.world().find("/Fire")->getComponent<Light>();
+  EXPECT_EQ(fire->lightType, LightType::Point);
+  EXPECT_FLOAT_EQ(fire->range, 7.0f);
+  for (const auto& [fields, place] : {std::pair{R"("range": 0)", "range"}, std::pair{R"("intensity": -1)", "intensity"},
+                                      std::pair{R"("lightType": "Spot")", "lightType"}}) {
+    Engine e(test::testConfig());
+    installFx(e);
+    try {
+      test::loadScene(
+          e, std::string(R"({"objects": [{"name": "L", "components": [{"type": "Light", )") + fields + "}]}]}");
+      ADD_FAILURE() << fields << " accepted";
+    } catch (const DataError& err) {
+      EXPECT_EQ(err.place(), std::string("/objects/0/components/0/") + place) << fields;
+    }
+  }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(Water, LoadsHeadlessWithItsFields) {
 TEST(Water, RefusesSizesAndWavesOutOfRange) {
   for (const auto& [fields, place] :
        {std::pair{R"(, "size": [0, 5])", "size"}, std::pair{R"(, "size": [5, -1])", "size"},
-        std::pair{R"(, "waveHeight": -0.1)", "waveHeight"}, std::pair{R"(, "waveLength": 0)", "waveLength"}}) {
+        std::pair{R"(, "waveHeight": -0.1)", "waveHeight"}, std::pair{R"(, "waveLength": 0)", "waveLength"},
+        std::pair{R"(, "textureScale": 0)", "textureScale"}}) {
     Engine engine(test::testConfig());
     installFx(engine);
     try {

@@ -2,6 +2,7 @@
 // callbacks, bodies pushed from controller hits, terrains, and refused data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <ostream>
@@ -18,6 +19,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/scene/TypeBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -208,6 +210,31 @@ TEST_F(PhysicsScene, TriggerEnterStayExitReachBothSides) {
   const std::vector<std::string> expected{"enter Player", "stay Player", "exit Player"};
   EXPECT_EQ(get<TriggerProbe>("/Den").seen, expected);
   EXPECT_EQ(get<TriggerProbe>("/Player").seen, (std::vector<std::string>{"enter Den", "stay Den", "exit Den"}));
+}
+
+TEST_F(PhysicsScene, ATriggerWithTriggerLayersReportsOnlyThoseLayers) {
+  // A foot on the ground (layer 8), inside a rock (layer 0) and a den's volume (a trigger, layer 0).
+  load(std::string(kFloor) + "," +
+       R"({"name": "Rock", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
+          {"name": "Den", "position": [0, 0, 0], "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
+          {"name": "Foot", "position": [0, 0, 0], "components": [
+            {"type": "SphereCollider", "radius": 0.2, "isTrigger": true, "triggerLayers": ["Ground"]},
+            {"type": "TriggerProbe"}]})");
+  engine.frames(3);
+  object("/Foot").transform().setPosition({0, 5, 0});
+  engine.frames(3);
+  EXPECT_EQ(get<TriggerProbe>("/Foot").seen, (std::vector<std::string>{"enter Floor", "stay Floor", "exit Floor"}));
+  const auto metFoot = [&] {
+    const auto& seen = get<TriggerProbe>("/Den").seen;
+    return std::any_of(seen.begin(), seen.end(), [](const std::string& s) { return s.find("Foot") != s.npos; });
+  };
+  EXPECT_FALSE(metFoot()) << "the den's volume never meets the foot";
+  // Widened at run time, the foot meets the den's volume too.
+  get<SphereCollider>("/Foot").setTriggerLayers(LayerMask::all());
+  object("/Foot").transform().setPosition({0, 0, 0});
+  engine.frames(2);
+  EXPECT_TRUE(metFoot());
 }
 
 TEST_F(PhysicsScene, DeactivatingEitherSideExitsAtOnceAndReturningEntersAgain) {

@@ -108,6 +108,7 @@ TEST_F(MainMenuTest, SettingsShowTheStoredVolumeAndQualityAndStoreWhatIsChosen) 
   EXPECT_FLOAT_EQ(PrefKeys::kSound.get(store()), 0.25f);
 
   click("/Canvas/SettingsPanel/Box/CloseButton");
+  engine.run(0.3);  // the panel shrinks and fades away first
   EXPECT_FALSE(shown("/Canvas/SettingsPanel"));
   EXPECT_TRUE(shown(kMain));
 }
