@@ -95,6 +95,39 @@ void UiPainter::drawImage(const Rect& rect, const Color& color, const ImageFill&
     case ImageShape::ArrowDown:
       dl->AddTriangleFilled(a, ImVec2(b.x, a.y), ImVec2(c.x, b.y), col);
       break;
+    case ImageShape::Frame: {
+      const float thickness = std::max(2.0f, std::min(rect.width, rect.height) * 0.05f);
+      const float inset = thickness * 0.5f;
+      dl->AddRect(ImVec2(a.x + inset, a.y + inset), ImVec2(b.x - inset, b.y - inset), col,
+                  std::min(rect.width, rect.height) * 0.25f, 0, thickness);
+      break;
+    }
+    case ImageShape::Star: {
+      // Five triangles from the centre to each point, over the inner pentagon.
+      const float outer = std::min(rect.width, rect.height) * 0.5f, inner = outer * 0.45f;
+      ImVec2 p[10];
+      for (int i = 0; i < 10; ++i) {
+        const float t = -kPi / 2 + kPi * float(i) / 5;
+        const float r = i % 2 == 0 ? outer : inner;
+        p[i] = ImVec2(c.x + std::cos(t) * r, c.y + std::sin(t) * r);
+      }
+      for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(ImVec2(c.x, c.y), p[i], p[(i + 1) % 10], col);
+      break;
+    }
+    case ImageShape::Check: {
+      const float w = rect.width, h = rect.height;
+      const ImVec2 pts[] = {ImVec2(a.x + w * 0.12f, a.y + h * 0.55f), ImVec2(a.x + w * 0.4f, a.y + h * 0.82f),
+                            ImVec2(a.x + w * 0.88f, a.y + h * 0.2f)};
+      dl->AddPolyline(pts, 3, col, 0, std::max(2.0f, std::min(w, h) * 0.16f));
+      break;
+    }
+    case ImageShape::Cross: {
+      const float t = std::max(2.0f, std::min(rect.width, rect.height) * 0.16f);
+      const float m = t * 0.7f;
+      dl->AddLine(ImVec2(a.x + m, a.y + m), ImVec2(b.x - m, b.y - m), col, t);
+      dl->AddLine(ImVec2(b.x - m, a.y + m), ImVec2(a.x + m, b.y - m), col, t);
+      break;
+    }
   }
   if (partial) dl->PopClipRect();
 }

@@ -1,6 +1,7 @@
 // The widget system's pointer dispatch: presses, drags, releases and clicks of the mouse and each
-// touch on the widgets the last layout placed, and what the mouse is over. The rules are those
-// UiSystem.h describes; this class keeps each pointer's press and drag from frame to frame.
+// touch on the widgets the last layout placed, and what the mouse is over (with enter and exit
+// events when that changes). The rules are those UiSystem.h describes; this class keeps each
+// pointer's press and drag from frame to frame.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -43,6 +44,7 @@ class UiPointerDispatch {
   void handleMove(PointerState& st, const Pointer& p);
   void handleRelease(PointerState& st, const Pointer& p);
   void dispatchDrag(GameObject& target, const PointerEventData& e);
+  void changeHover(GameObject* over, const Pointer& mouse);
   template <class F>
   void guarded(Component& c, F&& f);
 
