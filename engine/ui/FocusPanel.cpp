@@ -13,6 +13,7 @@ void FocusPanel::describe(TypeBuilder<FocusPanel>& t) {
   t.field("wrap", &FocusPanel::wrap);
   t.field("onBack", &FocusPanel::onBack);
   t.field("backKeys", &FocusPanel::backKeys);
+  t.field("backButtons", &FocusPanel::backButtons);
   t.field("focusColor", &FocusPanel::focusColor);
   t.op("Back", [](FocusPanel& self) { self.onBack.raise(self.engine().log()); });
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Color.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 #include "engine/scene/Binding.h"
 
@@ -22,10 +23,11 @@ class FocusPanel : public Behaviour {
 
   Ref<GameObject> firstSelected;  // focused when the panel opens; its first control when unset
   bool wrap = false;              // moving past the last control comes round to the first
-  Event<> onBack;                 // Escape (the keys below) or gamepad B; nothing happens when empty
-  // Keys that run the back action besides gamepad B. A panel whose own behaviour reads Escape
-  // leaves it out, so one press does not go back twice.
+  Event<> onBack;                 // the keys and gamepad buttons below; nothing happens when empty
+  // What runs the back action. A panel whose own behaviour reads Escape leaves it out, so one press
+  // does not go back twice; a hunt's display takes Start rather than B, which attacks there.
   std::vector<Key> backKeys{Key::Escape};
+  std::vector<GamepadButton> backButtons{GamepadButton::B};
   Color focusColor{1, 0.86f, 0.35f, 1};  // the frame drawn around the focused control
 
   // The control that had the focus when another panel covered this one; forgotten when it closes.

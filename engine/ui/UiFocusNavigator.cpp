@@ -223,7 +223,8 @@ bool UiFocusNavigator::step(Selectable& s, glm::vec2 dir) {
 
 void UiFocusNavigator::process(Input& input, float unscaledDt) {
   if (ui_.focusPanels_.empty() && !panel_ && !focused_) return;  // no menu open: keys are the game's
-  if (ui_.layoutIsStale()) ui_.layout();
+  // The pointer stage laid out this frame; only its callbacks can have changed the widgets since.
+  if (ui_.pointerActivity_ && ui_.layoutIsStale()) ui_.layout();
   if (!checked_) refresh();
 
   // Confirm held on the control it pressed shows it pressed; the claim ends with the release.
@@ -236,13 +237,14 @@ void UiFocusNavigator::process(Input& input, float unscaledDt) {
     return;
   }
 
-  // Back: the panel's keys or gamepad B, when the panel has a back action.
+  // Back: the panel's keys or gamepad buttons, when it has a back action.
   const bool hasBack = !panel->onBack.bound.empty() || panel->onBack.listenerCount() > 0;
   if (hasBack) {
-    bool back = input.getGamepadButtonDown(GamepadButton::B);
+    bool back = false;
+    for (GamepadButton b : panel->backButtons) back = back || input.getGamepadButtonDown(b);
     for (Key k : panel->backKeys) back = back || input.getKeyDown(k);
     if (back) {
-      input.claimGamepadButton(GamepadButton::B);
+      for (GamepadButton b : panel->backButtons) input.claimGamepadButton(b);
       for (Key k : panel->backKeys) input.claimKey(k);
       ui_.engine_->world().guarded(*panel, "back", [&] { panel->onBack.raise(ui_.engine_->log()); });
       checked_ = false;

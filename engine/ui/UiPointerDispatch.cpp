@@ -62,11 +62,12 @@ void UiPointerDispatch::guarded(Component& c, F&& f) {
   ui_.engine_->world().guarded(c, "pointer handling", std::forward<F>(f));
 }
 
-void UiPointerDispatch::process(const Input& input, bool layoutChanged) {
+bool UiPointerDispatch::process(const Input& input, bool layoutChanged) {
   bool changed = layoutChanged;
+  bool active = false;
   for (const Pointer& p : input.pointers()) {
     if (!p.wentDown && !p.held && !p.wentUp) continue;
-    changed = true;
+    changed = active = true;
     PointerState& st = state(p.id);
     if (p.wentDown) handlePress(st, p);
     if (p.held && !p.wentDown) handleMove(st, p);
@@ -81,13 +82,14 @@ void UiPointerDispatch::process(const Input& input, bool layoutChanged) {
 
   // What the mouse is over changes only when something moved. A captured pointer is hidden and
   // steers the view: it is over nothing.
-  if (!changed && mouse && mouse->position == hoverAt_ && ui_.gui_.commands().empty()) return;
+  if (!changed && mouse && mouse->position == hoverAt_ && ui_.gui_.commands().empty()) return active;
   GameObject* over = nullptr;
   if (mouse && !input.pointerCaptured() && !ui_.gui_.covers(mouse->position))
     over = ui_.pressTargetAt(mouse->referencePosition);
   if (mouse) hoverAt_ = mouse->position;
   if (over != hovered_.get() && mouse) changeHover(over, *mouse);
   if (pointerUsed && over) ui_.focus_.pointerOver(over);
+  return true;  // hover callbacks may have run
 }
 
 void UiPointerDispatch::changeHover(GameObject* over, const Pointer& mouse) {

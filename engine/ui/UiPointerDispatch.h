@@ -24,7 +24,8 @@ class UiPointerDispatch {
 
   // This frame's pointers. What the mouse is over is found again only when the layout changed, a
   // pointer is down or the mouse moved.
-  void process(const Input& input, bool layoutChanged);
+  // True when a pointer pressed, moved or lifted (callbacks may have changed the widgets).
+  bool process(const Input& input, bool layoutChanged);
   // A control was switched off: a press on it will not click when it is released.
   void forgetPresses(GameObject& object);
   bool pressedBy(const GameObject& o) const;

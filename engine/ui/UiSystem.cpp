@@ -362,7 +362,7 @@ void UiSystem::processPointers(Engine&, Input& input) {
   const bool changed = layoutIsStale();
   if (changed) layout();
   gui_.beginFrame(&input);
-  pointers_.process(input, changed);
+  pointerActivity_ = pointers_.process(input, changed);
 }
 
 void UiSystem::beginFrame(Engine& engine) {

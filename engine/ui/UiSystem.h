@@ -195,6 +195,7 @@ class UiSystem : public EngineSystem, public PointerStage {
   std::vector<const Graphic*> hidden_;
   UiPointerDispatch pointers_{*this};
   UiFocusNavigator focus_{*this};
+  bool pointerActivity_ = true;               // this frame's pointer stage ran callbacks
   std::vector<Ref<FocusPanel>> focusPanels_;  // enabled ones
   std::vector<int> panelNodes_;               // nodes of the last layout holding a focus panel
   ImmediateGui gui_;

@@ -236,17 +236,19 @@ TEST_F(FocusTest, ConfirmPressesTheFocusedControlAndTheGameDoesNotSeeThatPress) 
   EXPECT_EQ(calls().size(), 2u);
 }
 
-TEST_F(FocusTest, BackRunsThePanelsBackActionFromItsKeysOrGamepadB) {
+TEST_F(FocusTest, BackRunsThePanelsBackActionFromItsKeysOrGamepadButtons) {
   struct Case {
     const char* panelFields;
-    bool escapeGoesBack;
-    bool padGoesBack;
+    bool escapeGoesBack, bGoesBack, startGoesBack;
   };
+#define BACK R"(,"onBack":[{"target":"#/Canvas/Log:Recorder","op":"Named","arg":"back"}])"
   const Case cases[] = {
-      {R"(,"onBack":[{"target":"#/Canvas/Log:Recorder","op":"Named","arg":"back"}])", true, true},
-      {R"(,"onBack":[{"target":"#/Canvas/Log:Recorder","op":"Named","arg":"back"}],"backKeys":[])", false, true},
-      {"", false, false},  // no back action: the keys stay the game's
+      {BACK, true, true, false},
+      {BACK R"(,"backKeys":[])", false, true, false},           // its own behaviour reads Escape
+      {BACK R"(,"backButtons":["Start"])", true, false, true},  // B attacks in a hunt's display
+      {"", false, false, false},                                // no back action: the game's keys
   };
+#undef BACK
   for (const Case& c : cases) {
     load(panelScene({{"Play", 800, 700}}, c.panelFields));
     engine.frame();
@@ -256,13 +258,17 @@ TEST_F(FocusTest, BackRunsThePanelsBackActionFromItsKeysOrGamepadB) {
     EXPECT_EQ(input->getKey(Key::Escape), !c.escapeGoesBack) << "Escape is claimed only when it went back";
     input->injectKey(Key::Escape, KeyAction::Up);
     engine.frame();
-    calls().clear();
-    input->gamepadButtonEvent(GamepadButton::B, true);
-    engine.frame();
-    EXPECT_EQ(calls().size(), c.padGoesBack ? 1u : 0u) << c.panelFields;
-    EXPECT_EQ(input->getKey(Key::F), !c.padGoesBack) << "B also feeds the attack key, claimed with it";
-    input->gamepadButtonEvent(GamepadButton::B, false);
-    engine.frame();
+    for (auto [button, goesBack] :
+         {std::pair{GamepadButton::B, c.bGoesBack}, {GamepadButton::Start, c.startGoesBack}}) {
+      calls().clear();
+      input->gamepadButtonEvent(button, true);
+      engine.frame();
+      EXPECT_EQ(calls().size(), goesBack ? 1u : 0u) << c.panelFields << " button " << static_cast<int>(button);
+      if (button == GamepadButton::B)
+        EXPECT_EQ(input->getKey(Key::F), !goesBack) << "B also feeds the attack key, claimed with it";
+      input->gamepadButtonEvent(button, false);
+      engine.frame();
+    }
   }
 }
 
