@@ -216,7 +216,7 @@ def level_selection_panel():
               "timeToLoad": 0.6}
     box = widget("Box", rect(size=(1760, 700)), panel_image(), children=[
         label("Title", "Choose a level", rect((0.5, 1), (0, -60), (1200, 90)), size=60, bold=True),
-        label("Hint", "Drag the strip to see every level", rect((0.5, 0), (0, 40), (900, 50)), size=28,
+        label("Hint", "Drag the strip or use the arrow keys to see every level", rect((0.5, 0), (0, 40), (900, 50)), size=28,
               color=(0.8, 0.8, 0.8, 1)),
         strip_obj,
         button("BackButton", "Back", rect((0, 0), (40, 30), (240, 90), (0, 0)), LEVEL_T, "BackButton", color=GREY),

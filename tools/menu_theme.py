@@ -16,7 +16,7 @@ TEXT_ACCENT = (1, 0.85, 0.3, 1)
 PANEL = (0.06, 0.08, 0.06, 0.9)
 PANEL_FRAME = (0.95, 0.72, 0.22, 0.55)
 DIM = (0, 0, 0, 0.6)
-FOCUS = (1, 0.93, 0.55, 1)
+FOCUS = (1, 0.97, 0.85, 1)
 
 # ---- type sizes (reference units of the 1920 x 1080 frame)
 
@@ -24,9 +24,9 @@ TYPE = {"display": 140, "title": 60, "heading": 44, "button": 38, "body": 34, "c
 
 # ---- button states: one base colour gives all five looks
 
-HOVER_LIGHTEN = 0.28
-FOCUS_LIGHTEN = 0.4
-PRESS_DARKEN = 0.3
+HOVER_LIGHTEN = 0.45
+FOCUS_LIGHTEN = 0.35  # with the focus frame around it
+PRESS_DARKEN = 0.35
 DISABLED = (0.45, 0.45, 0.45, 0.55)
 
 
@@ -104,22 +104,27 @@ def no_focus(doc, paths):
 
 
 def frame_panels(doc):
-    """A thin frame along the edge of every dark panel box, over its content."""
-    for _, o in list(objects(doc)):
+    """A thin frame along the edge of every dark panel box, over its content (not inside controls:
+    a lock overlay on a button is no panel)."""
+    def visit(o):
         comps = o.get("components", [])
         if any(c.get("type") in ("Button", "Toggle", "Slider") for c in comps):
-            continue
+            return
         img = next((c for c in comps if c.get("type") == "Image"), None)
-        if not img or img.get("sprite") != "rounded":
-            continue
-        col = img.get("color", [1, 1, 1, 1])
-        if max(col[:3]) > 0.2 or col[3] < 0.85 or any(ch["name"] == "Frame" for ch in o.get("children", [])):
-            continue
-        o.setdefault("children", []).append(
-            {"name": "Frame", "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-                 "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
-                {"type": "Image", "sprite": "frame", "color": list(PANEL_FRAME), "raycastTarget": False}]})
+        col = (img or {}).get("color", [1, 1, 1, 1])
+        framed = (img and img.get("sprite") == "rounded" and max(col[:3]) <= 0.2 and col[3] >= 0.85
+                  and not any(ch["name"] == "Frame" for ch in o.get("children", [])))
+        for child in o.get("children", []):
+            visit(child)
+        if framed:
+            o.setdefault("children", []).append(
+                {"name": "Frame", "components": [
+                    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                     "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                    {"type": "Image", "sprite": "frame", "color": list(PANEL_FRAME), "raycastTarget": False}]})
+
+    for o in doc.get("objects", []):
+        visit(o)
 
 
 def back_icons(doc):

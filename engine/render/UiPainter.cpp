@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +20,9 @@ constexpr float kPi = 3.14159265358979f;
 
 ImU32 toImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImVec2 im(glm::vec2 v) { return ImVec2(v.x, v.y); }
+
+// Corners round with the size of small shapes (pills, bars) but stay a corner on large panels.
+float roundingOf(const Rect& r) { return std::min(std::min(r.width, r.height) * 0.25f, 22.0f); }
 
 }  // namespace
 
@@ -67,7 +71,7 @@ void UiPainter::drawImage(const Rect& rect, const Color& color, const ImageFill&
       dl->AddRectFilled(a, b, col);
       break;
     case ImageShape::Rounded:
-      dl->AddRectFilled(a, b, col, std::min(rect.width, rect.height) * 0.25f);
+      dl->AddRectFilled(a, b, col, roundingOf(rect));
       break;
     case ImageShape::Ellipse:
       writeFan(ImageFillShape::ellipseFan(rect, {}));
@@ -96,10 +100,11 @@ void UiPainter::drawImage(const Rect& rect, const Color& color, const ImageFill&
       dl->AddTriangleFilled(a, ImVec2(b.x, a.y), ImVec2(c.x, b.y), col);
       break;
     case ImageShape::Frame: {
-      const float thickness = std::max(2.0f, std::min(rect.width, rect.height) * 0.05f);
+      // A line of the same weight around a button or a whole panel, following the rounded corners.
+      const float thickness = std::clamp(std::min(rect.width, rect.height) * 0.04f, 2.0f, 3.5f);
       const float inset = thickness * 0.5f;
       dl->AddRect(ImVec2(a.x + inset, a.y + inset), ImVec2(b.x - inset, b.y - inset), col,
-                  std::min(rect.width, rect.height) * 0.25f, 0, thickness);
+                  std::max(0.0f, roundingOf(rect) - inset), 0, thickness);
       break;
     }
     case ImageShape::Star: {

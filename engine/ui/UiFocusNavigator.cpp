@@ -246,6 +246,7 @@ void UiFocusNavigator::process(Input& input, float unscaledDt) {
     if (back) {
       for (GamepadButton b : panel->backButtons) input.claimGamepadButton(b);
       for (Key k : panel->backKeys) input.claimKey(k);
+      visible_ = true;  // keys are in use: the next panel shows where its focus is
       ui_.engine_->world().guarded(*panel, "back", [&] { panel->onBack.raise(ui_.engine_->log()); });
       checked_ = false;
       return;
