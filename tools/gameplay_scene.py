@@ -106,7 +106,7 @@ def panel_image(color=(0.06, 0.08, 0.06, 0.88)):
     return {"type": "Image", "sprite": "rounded", "color": list(color)}
 
 
-def button(name, text, r, op, arg=None, color=(0.95, 0.72, 0.22, 1), active=True, target=GM, font=34):
+def button(name, text, r, op, arg=None, color=theme.GOLD, active=True, target=GM, font=theme.TYPE["body"]):
     click = {"target": target, "op": op}
     if arg is not None:
         click["arg"] = arg
@@ -727,7 +727,7 @@ def keys_and_look(doc):
     })
     theme.no_focus(doc, ["/Canvas/GamePlayPanel/PauseButton"])
     theme.frame_panels(doc)
-    theme.back_icons(doc)
+    theme.button_icons(doc)
     return doc
 
 

@@ -29,7 +29,7 @@ MODE_T = f"{MODE}:ModeSelectionScript"
 LEVEL_T = f"{LEVEL}:LevelSelectionScript"
 
 
-def button(name, text, r, target, op, arg=None, color=GOLD, font=38, children=(), active=True, dynamic=None):
+def button(name, text, r, target, op, arg=None, color=GOLD, font=theme.TYPE["button"], children=(), active=True, dynamic=None):
     click = {"target": target, "op": op}
     if arg is not None:
         click["arg"] = arg
@@ -304,9 +304,22 @@ def keys_and_look(doc):
         f"{p}/SettingsPanel": theme.focus_panel(f"{SETTINGS}/Box/VolumeSlider",
                                                 click(f"{SETTINGS}:HideObject", "Hide")),
         f"{p}/ExitPanel": theme.focus_panel(f"{C}/ExitPanel/Box/NoButton", click(main_t, "NoButton")),
+        # The roster and the field guide, where the scene has them.
+        f"{p}/AnimalSelectionPanel": theme.focus_panel(f"{C}/AnimalSelectionPanel/NextButton",
+                                                       click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "Back")),
+        f"{p}/AnimalSelectionPanel/UnlockPanel": theme.focus_panel(
+            f"{C}/AnimalSelectionPanel/UnlockPanel/Box/YesButton",
+            click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "NO")),
+        f"{p}/AnimalSelectionPanel/InsufficientCashPanel": theme.focus_panel(
+            back=click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "OK")),
+        f"{p}/AnimalSelectionPanel/PurchaseSuccessPanel": theme.focus_panel(
+            back=click(f"{C}/AnimalSelectionPanel/PurchaseSuccessPanel:HideObject", "Hide")),
+        f"{p}/AnimalSelectionPanel/FreeCashPanel": theme.focus_panel(
+            back=click(f"{C}/AnimalSelectionPanel/FreeCashPanel:HideObject", "Hide")),
+        f"{p}/GuidePanel": theme.focus_panel(back=click(f"{C}/GuidePanel:PanelStage", "Close")),
     })
     theme.frame_panels(doc)
-    theme.back_icons(doc)
+    theme.button_icons(doc)
     return doc
 
 

@@ -127,17 +127,24 @@ def frame_panels(doc):
         visit(o)
 
 
-def back_icons(doc):
-    """An arrow drawn before the caption of every "Back" button."""
+# Icons drawn before a button's caption, by the caption.
+ICONS = {"Back": "arrow_left", "Play": "arrow_right", "Resume": "arrow_right", "Next": "arrow_right",
+         "Quit": "cross", "Stay": "check", "OK": "check"}
+
+
+def button_icons(doc):
+    """An icon (a shape of the window's painter) at the left of every button whose caption has one."""
     for _, o in list(objects(doc)):
         if not any(c.get("type") == "Button" for c in o.get("components", [])):
             continue
         kids = o.get("children", [])
         caption = next((k for k in kids if k["name"] == "Label"), None)
         text = caption and next((c for c in caption["components"] if c.get("type") == "Text"), None)
-        if not text or text.get("text") != "Back" or any(k["name"] == "Icon" for k in kids):
+        sprite = text and ICONS.get(text.get("text"))
+        if not sprite or any(k["name"] == "Icon" for k in kids):
             continue
+        size = [26, 34] if sprite.startswith("arrow") else [34, 34]
         kids.append({"name": "Icon", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
-             "anchoredPosition": [22, 0], "sizeDelta": [26, 34]},
-            {"type": "Image", "sprite": "arrow_left", "color": list(TEXT_ON_BUTTON), "raycastTarget": False}]})
+             "anchoredPosition": [24, 0], "sizeDelta": size},
+            {"type": "Image", "sprite": sprite, "color": list(TEXT_ON_BUTTON), "raycastTarget": False}]})

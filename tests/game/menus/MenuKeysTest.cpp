@@ -45,6 +45,8 @@ class MenuKeysTest : public MenusTest {
     engine.frame();
     if (settle > 0) engine.run(settle);
   }
+  static constexpr const char* kRoster = "/Canvas/AnimalSelectionPanel";
+  bool rosterShown() { return engine.world().find(kRoster) && shown(kRoster); }
   void right(const Scheme& s) {
     press(s.right);
     press(s.releaseRight);
@@ -61,6 +63,10 @@ TEST_F(MenuKeysTest, TheMenusWalkToLevelSelectionAndBackWithKeysOnlyOrGamepadOnl
     EXPECT_TRUE(engine.require<UiSystem>().focusVisible());
 
     press(s.confirm, 1);
+    if (rosterShown()) {  // the animal is chosen before the mode
+      EXPECT_EQ(focused(), std::string(kRoster) + "/NextButton");
+      press(s.confirm, 1);
+    }
     ASSERT_TRUE(shown(kMode));
     EXPECT_FALSE(shown(kMain));
     EXPECT_EQ(focused(), "/Canvas/ModeSelectionPanel/Box/FreeModeButton");
@@ -90,6 +96,7 @@ TEST_F(MenuKeysTest, TheMenusWalkToLevelSelectionAndBackWithKeysOnlyOrGamepadOnl
     EXPECT_FALSE(shown(kLevels));
     EXPECT_EQ(focused(), "/Canvas/ModeSelectionPanel/Box/FreeModeButton");
     press(s.back, 1);
+    if (rosterShown()) press(s.back, 1);
     ASSERT_TRUE(shown(kMain));
     EXPECT_EQ(focused(), "/Canvas/MainMenuPanel/Menu/PlayButton");
 
