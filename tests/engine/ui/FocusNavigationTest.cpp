@@ -264,8 +264,9 @@ TEST_F(FocusTest, BackRunsThePanelsBackActionFromItsKeysOrGamepadButtons) {
       input->gamepadButtonEvent(button, true);
       engine.frame();
       EXPECT_EQ(calls().size(), goesBack ? 1u : 0u) << c.panelFields << " button " << static_cast<int>(button);
-      if (button == GamepadButton::B)
+      if (button == GamepadButton::B) {
         EXPECT_EQ(input->getKey(Key::F), !goesBack) << "B also feeds the attack key, claimed with it";
+      }
       input->gamepadButtonEvent(button, false);
       engine.frame();
     }
