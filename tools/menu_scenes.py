@@ -198,7 +198,7 @@ def level_button(n):
 def level_selection_panel():
     strip = f"{LEVEL}/Box/Strip"
     content_width = 30 + LEVELS * 250
-    strip_obj = widget("Strip", rect((0.5, 0.5), (0, 10), (1640, 340)), {"type": "Image", "color": [0, 0, 0, 0.35]},
+    strip_obj = widget("Strip", rect((0.5, 0.5), (0, 10), (1460, 340)), {"type": "Image", "color": [0, 0, 0, 0.35]},
                        {"type": "RectMask"},
                        {"type": "ScrollRect", "content": f"{strip}/Content:RectTransform",
                         "viewport": f"{strip}:RectTransform", "horizontal": True, "vertical": False},
@@ -214,7 +214,7 @@ def level_selection_panel():
               "previousPanel": MODE, "lockLevelPanel": f"{LEVEL}/LockLevelPanel", "loadingpanel": LOADING,
               "loadingbar": f"{LOADING}/LoadingBar:Slider", "loadingPercentageText": f"{LOADING}/LoadingText:Text",
               "timeToLoad": 0.6}
-    box = widget("Box", rect(size=(1760, 700)), panel_image(), children=[
+    box = widget("Box", rect(size=(1580, 700)), panel_image(), children=[
         label("Title", "Choose a level", rect((0.5, 1), (0, -60), (1200, 90)), size=60, bold=True),
         label("Hint", "Drag the strip or use the arrow keys to see every level", rect((0.5, 0), (0, 40), (900, 50)), size=28,
               color=(0.8, 0.8, 0.8, 1)),
