@@ -22,6 +22,9 @@ import nav_animals  # noqa: E402
 import scene_behaviours  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import menu_theme as theme  # noqa: E402
+
 GM = "#/GameManager:GameManager"
 
 # ---- terrain: 360 m square centred on the origin, heights on a 5 m grid
@@ -104,12 +107,12 @@ def panel_image(color=(0.06, 0.08, 0.06, 0.88)):
     return {"type": "Image", "sprite": "rounded", "color": list(color)}
 
 
-def button(name, text, r, op, arg=None, color=(0.95, 0.72, 0.22, 1), active=True, target=GM, font=34):
+def button(name, text, r, op, arg=None, color=theme.GOLD, active=True, target=GM, font=theme.TYPE["body"]):
     click = {"target": target, "op": op}
     if arg is not None:
         click["arg"] = arg
-    return widget(name, r, {"type": "Image", "sprite": "rounded", "color": list(color)},
-                  {"type": "Button", "onClick": [click]},
+    return widget(name, r, {"type": "Image", "sprite": "rounded", "color": [1, 1, 1, 1]},
+                  {"type": "Button", "onClick": [click], **theme.button_look(color)},
                   children=[label("Label", text, rect(stretch=True), size=font, color=(0.1, 0.08, 0.05, 1), bold=True)],
                   active=active)
 
@@ -707,9 +710,32 @@ def to_text(value, depth=0):
     return json.dumps(value)
 
 
+def keys_and_look(doc):
+    """The hunt's panels work with keys and gamepad, in the menu theme: Escape or Start pauses, and on
+    every panel Escape / B backs out (resume, dismiss, home)."""
+    c = "#/Canvas"
+    gm = lambda op: {"target": GM, "op": op}  # noqa: E731
+    theme.add_focus_panels(doc, {
+        # B attacks in play, so the display pauses with Escape and Start only.
+        "/Canvas/GamePlayPanel": theme.focus_panel(back=gm("PauseButtonFunction"), back_buttons=["Start"]),
+        "/Canvas/ObjectivePanel": theme.focus_panel(f"{c}/ObjectivePanel/OkButton", gm("ObjectiveOkButton")),
+        "/Canvas/PausePanel": theme.focus_panel(f"{c}/PausePanel/Box/ResumeButton", gm("ResumeButtonFunction")),
+        "/Canvas/LevelCompletedPanel": theme.focus_panel(f"{c}/LevelCompletedPanel/NextButton",
+                                                         gm("HomeButtonFunction")),
+        "/Canvas/LevelFailedPanel": theme.focus_panel(f"{c}/LevelFailedPanel/RestartButton", gm("HomeButtonFunction")),
+        "/Canvas/RateUsPanel": theme.focus_panel(f"{c}/RateUsPanel/LaterButton",
+                                                 {"target": f"{c}/RateUsPanel:HideObject", "op": "Hide"}),
+        "/Canvas/AnimalInfoPanel": theme.focus_panel(f"{c}/AnimalInfoPanel/BackButton", gm("AnimalRendererBack")),
+    })
+    theme.no_focus(doc, ["/Canvas/GamePlayPanel/PauseButton"])
+    theme.frame_panels(doc)
+    theme.button_icons(doc)
+    return doc
+
+
 def main():
     out = ROOT / "assets" / "scenes" / "GamePlay.json"
-    data = scene()
+    data = keys_and_look(scene())
     text = to_text(data) + "\n"
     assert json.loads(text) == data
     out.write_text(text)

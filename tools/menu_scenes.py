@@ -6,6 +6,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import menu_theme as theme  # noqa: E402
 from gameplay_scene import bar, label, panel_image, rect, widget  # noqa: E402
 from settings_page import settings_panel  # noqa: E402
 import scene_behaviours  # noqa: E402
@@ -13,11 +14,11 @@ import scene_behaviours  # noqa: E402
 ROOT = Path(__file__).resolve().parent.parent
 LEVELS = 20
 
-GOLD = (0.95, 0.72, 0.22, 1)
-GOLD_TEXT = (1, 0.85, 0.3, 1)
-DARK_TEXT = (0.1, 0.08, 0.05, 1)
-GREY = (0.7, 0.7, 0.7, 1)
-DIM = [0, 0, 0, 0.6]
+GOLD = theme.GOLD
+GOLD_TEXT = theme.TEXT_ACCENT
+DARK_TEXT = theme.TEXT_ON_BUTTON
+GREY = theme.GREY
+DIM = list(theme.DIM)
 
 C = "#/Canvas"
 MAIN = f"{C}/MainMenuPanel"
@@ -30,13 +31,12 @@ MODE_T = f"{MODE}:ModeSelectionScript"
 LEVEL_T = f"{LEVEL}:LevelSelectionScript"
 
 
-def button(name, text, r, target, op, arg=None, color=GOLD, font=38, children=(), active=True, dynamic=None):
+def button(name, text, r, target, op, arg=None, color=GOLD, font=theme.TYPE["button"], children=(), active=True, dynamic=None):
     click = {"target": target, "op": op}
     if arg is not None:
         click["arg"] = arg
-    return widget(name, r, {"type": "Image", "sprite": "rounded", "color": list(color)},
-                  {"type": "Button", "onClick": [click], "highlightedColor": [1, 0.92, 0.75, 1],
-                   "pressedColor": [0.75, 0.6, 0.4, 1]},
+    return widget(name, r, {"type": "Image", "sprite": "rounded", "color": [1, 1, 1, 1]},
+                  {"type": "Button", "onClick": [click], **theme.button_look(color)},
                   children=[*children, label("Label", text, rect(stretch=True), size=font, color=DARK_TEXT, bold=True)],
                   active=active)
 
@@ -176,19 +176,23 @@ def padlock(r):
 
 def level_button(n):
     x = 30 + (n - 1) * 250
-    lock = widget("Lock", rect(stretch=True), {"type": "Image", "sprite": "rounded", "color": [0.16, 0.16, 0.16, 0.95]},
+    lock = widget("Lock", rect(stretch=True), {"type": "Image", "sprite": "rounded", "color": list(theme.LEVEL_LOCKED)},
                   children=[padlock(rect((0.5, 0), (0, 24), (70, 70), (0.5, 0)))])
     lock["children"][0]["children"][0]["components"][0]["sizeDelta"] = [44, 44]
     lock["children"][0]["children"][1]["components"][0]["sizeDelta"] = [70, 42]
     done = widget("Done", rect((0.5, 0), (0, 26), (150, 50), (0.5, 0)),
-                  {"type": "Image", "sprite": "rounded", "color": [0.25, 0.55, 0.25, 1]},
-                  children=[label("Label", "WON", rect(stretch=True), size=30, bold=True)], active=False)
-    caption = label("Caption", "Level", rect((0.5, 1), (0, -20), (200, 50), (0.5, 1)), size=30, color=(1, 1, 1, 1))
-    number = label("Number", str(n), rect((0.5, 0.5), (0, 20), (200, 100)), size=84, bold=True, color=(1, 1, 1, 1))
+                  {"type": "Image", "sprite": "rounded", "color": list(theme.LEVEL_DONE)},
+                  children=[widget("Star", rect((0, 0.5), (8, 0), (40, 40), (0, 0.5)),
+                                   {"type": "Image", "sprite": "star", "color": list(theme.LEVEL_STAR),
+                                    "raycastTarget": False}),
+                            label("Label", "WON", rect((0, 0), (48, 0), (96, 50), (0, 0)), size=30, bold=True)],
+                  active=False)
+    caption = label("Caption", "Level", rect((0.5, 1), (0, -20), (200, 50), (0.5, 1)), size=30, color=DARK_TEXT)
+    number = label("Number", str(n), rect((0.5, 0.5), (0, 20), (200, 100)), size=84, bold=True, color=DARK_TEXT)
     b = widget(f"Level{n}", rect((0, 0.5), (x, 0), (220, 280), (0, 0.5)),
-               {"type": "Image", "sprite": "rounded", "color": [0.78, 0.52, 0.14, 1]},
+               {"type": "Image", "sprite": "rounded", "color": [1, 1, 1, 1]},
                {"type": "Button", "onClick": [{"target": LEVEL_T, "op": "LoadLevel", "arg": n}],
-                "highlightedColor": [1, 0.92, 0.75, 1], "pressedColor": [0.75, 0.6, 0.4, 1]},
+                **theme.button_look(theme.LEVEL_OPEN)},
                children=[lock, done, caption, number])
     return b
 
@@ -196,7 +200,7 @@ def level_button(n):
 def level_selection_panel():
     strip = f"{LEVEL}/Box/Strip"
     content_width = 30 + LEVELS * 250
-    strip_obj = widget("Strip", rect((0.5, 0.5), (0, 10), (1640, 340)), {"type": "Image", "color": [0, 0, 0, 0.35]},
+    strip_obj = widget("Strip", rect((0.5, 0.5), (0, 10), (1460, 340)), {"type": "Image", "color": [0, 0, 0, 0.35]},
                        {"type": "RectMask"},
                        {"type": "ScrollRect", "content": f"{strip}/Content:RectTransform",
                         "viewport": f"{strip}:RectTransform", "horizontal": True, "vertical": False},
@@ -212,9 +216,9 @@ def level_selection_panel():
               "previousPanel": MODE, "lockLevelPanel": f"{LEVEL}/LockLevelPanel", "loadingpanel": LOADING,
               "loadingbar": f"{LOADING}/LoadingBar:Slider", "loadingPercentageText": f"{LOADING}/LoadingText:Text",
               "timeToLoad": 0.6}
-    box = widget("Box", rect(size=(1760, 700)), panel_image(), children=[
+    box = widget("Box", rect(size=(1580, 700)), panel_image(), children=[
         label("Title", "Choose a level", rect((0.5, 1), (0, -60), (1200, 90)), size=60, bold=True),
-        label("Hint", "Drag the strip to see every level", rect((0.5, 0), (0, 40), (900, 50)), size=28,
+        label("Hint", "Drag the strip or use the arrow keys to see every level", rect((0.5, 0), (0, 40), (900, 50)), size=28,
               color=(0.8, 0.8, 0.8, 1)),
         strip_obj,
         button("BackButton", "Back", rect((0, 0), (40, 30), (240, 90), (0, 0)), LEVEL_T, "BackButton", color=GREY),
@@ -263,8 +267,46 @@ def main_menu():
     ]}
 
 
+def keys_and_look(doc):
+    """Every menu panel works with keys and gamepad (Escape / B back out), in the menu theme."""
+    main_t, mode_t, level_t = MAIN_T, MODE_T, LEVEL_T
+    p = "/Canvas"
+    click = lambda target, op: {"target": target, "op": op}  # noqa: E731
+    theme.add_focus_panels(doc, {
+        # The main menu's own behaviour reads Escape (it opens the quit question); B does the same here.
+        f"{p}/MainMenuPanel": theme.focus_panel(f"{MAIN}/Menu/PlayButton", click(main_t, "Exitbtn"),
+                                                back_keys=[]),
+        f"{p}/ModeSelectionPanel": theme.focus_panel(f"{MODE}/Box/FreeModeButton", click(mode_t, "BackButtonFun")),
+        f"{p}/ModeSelectionPanel/SpecialModePanel": theme.focus_panel(
+            f"{MODE}/SpecialModePanel/Box/Special1", click(f"{MODE}/SpecialModePanel:HideObject", "Hide")),
+        f"{p}/LevelSelectionPanel": theme.focus_panel(f"{LEVEL}/Box/Strip/Content/Level1",
+                                                      click(level_t, "BackButton"), wrap=False),
+        f"{p}/LevelSelectionPanel/LockLevelPanel": theme.focus_panel(f"{LEVEL}/LockLevelPanel/Box/OkButton",
+                                                                     click(level_t, "OkButtonClick")),
+        f"{p}/SettingsPanel": theme.focus_panel(f"{SETTINGS}/Box/VolumeSlider",
+                                                click(f"{SETTINGS}:HideObject", "Hide")),
+        f"{p}/ExitPanel": theme.focus_panel(f"{C}/ExitPanel/Box/NoButton", click(main_t, "NoButton")),
+        # The roster and the field guide, where the scene has them.
+        f"{p}/AnimalSelectionPanel": theme.focus_panel(f"{C}/AnimalSelectionPanel/NextButton",
+                                                       click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "Back")),
+        f"{p}/AnimalSelectionPanel/UnlockPanel": theme.focus_panel(
+            f"{C}/AnimalSelectionPanel/UnlockPanel/Box/YesButton",
+            click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "NO")),
+        f"{p}/AnimalSelectionPanel/InsufficientCashPanel": theme.focus_panel(
+            back=click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "OK")),
+        f"{p}/AnimalSelectionPanel/PurchaseSuccessPanel": theme.focus_panel(
+            back=click(f"{C}/AnimalSelectionPanel/PurchaseSuccessPanel:HideObject", "Hide")),
+        f"{p}/AnimalSelectionPanel/FreeCashPanel": theme.focus_panel(
+            back=click(f"{C}/AnimalSelectionPanel/FreeCashPanel:HideObject", "Hide")),
+        f"{p}/GuidePanel": theme.focus_panel(back=click(f"{C}/GuidePanel:PanelStage", "Close")),
+    })
+    theme.frame_panels(doc)
+    theme.button_icons(doc)
+    return doc
+
+
 def main():
-    menu = main_menu()
+    menu = keys_and_look(main_menu())
     scene_behaviours.dress_menu(menu, sys.modules[__name__])
     for name, doc in (("Splash", splash()), ("MainMenu", menu)):
         out = ROOT / "assets" / "scenes" / f"{name}.json"

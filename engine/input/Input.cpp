@@ -26,6 +26,11 @@ void finishControl(C& c) {
   c.held = c.holders != 0 || c.pressed;
   c.down = c.pressed;
   c.up = c.prevHeld && (!c.held || c.pressed);
+  if (c.claimed) {
+    // A claimed press stays unseen through its release, which ends the claim.
+    if (c.holders == 0) c.claimed = false;
+    c.held = c.down = c.up = false;
+  }
 }
 
 // The value of largest magnitude; the first one wins a tie.
@@ -36,6 +41,14 @@ void takeLarger(float& acc, float v) {
 float moveTowards(float current, float target, float maxStep) {
   if (std::fabs(target - current) <= maxStep) return target;
   return current + (target > current ? maxStep : -maxStep);
+}
+
+// A name of the enum's data table, exactly as written there.
+template <class E>
+std::optional<E> enumFromName(std::string_view name) {
+  for (const auto& [value, text] : EnumTraits<E>::values)
+    if (text == name) return value;
+  return std::nullopt;
 }
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -90,6 +103,7 @@ Input::Input() {
   pointers_.reserve(kMaxTouches + 1);
   pointers_.push_back(mouse_);
   keyEvents_.reserve(64);
+  gamepadEvents_.reserve(16);
   buttonEvents_.reserve(16);
   mouseEvents_.reserve(8);
 }
@@ -272,6 +286,7 @@ void Input::gamepadButtonEvent(GamepadButton button, bool down) {
   int b = static_cast<int>(button);
   if (b < 0 || b >= kGamepadButtonCount || gamepadHeld_[b] == down) return;
   gamepadHeld_[b] = down;
+  gamepadEvents_.push_back({b, kDeviceBit, down});
   pushGamepad(kGamepadFirstBit + b, gamepadBindings_[b], down);
 }
 
@@ -346,6 +361,30 @@ std::optional<std::string> Input::injectAxis(std::string_view axisName, float va
     a.injected.reset();
   else
     a.injected = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> Input::injectGamepadButton(std::string_view buttonName, std::string_view action) {
+  auto button = enumFromName<GamepadButton>(buttonName);
+  if (!button)
+    return "unknown gamepad button " + quoted(buttonName) + " (expected a name such as \"A\", \"B\", \"DpadUp\")";
+  auto a = keyActionFromName(action);
+  if (!a) return "unknown gamepad button action " + quoted(action) + " (expected \"down\", \"up\" or \"tap\")";
+  if (*a != KeyAction::Up) gamepadButtonEvent(*button, true);
+  if (*a != KeyAction::Down) gamepadButtonEvent(*button, false);
+  return std::nullopt;
+}
+
+std::optional<std::string> Input::injectGamepadAxis(std::string_view axisName, float value) {
+  auto axis = enumFromName<GamepadAxis>(axisName);
+  if (!axis)
+    return "unknown gamepad axis " + quoted(axisName) + " (expected \"LeftX\", \"LeftY\", \"RightX\", \"RightY\", " +
+           "\"LeftTrigger\" or \"RightTrigger\")";
+  const bool trigger = *axis == GamepadAxis::LeftTrigger || *axis == GamepadAxis::RightTrigger;
+  if (!std::isfinite(value) || value > 1 || value < (trigger ? 0.0f : -1.0f))
+    return "gamepad axis " + quoted(axisName) +
+           (trigger ? " takes a value from 0 to 1" : " takes a value from -1 to 1");
+  gamepadAxisEvent(*axis, value);
   return std::nullopt;
 }
 
@@ -473,6 +512,10 @@ void Input::finishControls() {
     anyKeyDown_ = anyKeyDown_ || c.down;
   }
   keyEvents_.clear();
+  for (auto& c : gamepadButtons_) beginControl(c.prevHeld, c.pressed, c.held);
+  for (const Event& e : gamepadEvents_) applyTo(gamepadButtons_[e.control], e.bit, e.down);
+  for (auto& c : gamepadButtons_) finishControl(c);
+  gamepadEvents_.clear();
 
   // Buttons follow their keys (through one holder slot per key, replaying the key's frame), then the
   // events sent to them directly.
@@ -566,6 +609,32 @@ const Input::Control& Input::keyControl(Key key) const {
   int k = static_cast<int>(key);
   if (k <= 0 || k >= kKeyCount) return keys_[0];  // Key::None never receives events
   return keys_[static_cast<std::size_t>(k)];
+}
+
+const Input::Control& Input::gamepadControl(GamepadButton button) const {
+  int b = static_cast<int>(button);
+  if (b < 0 || b >= kGamepadButtonCount) return gamepadButtons_[kGamepadButtonCount];
+  return gamepadButtons_[b];
+}
+
+void Input::claim(Control& c) {
+  if (!c.held) return;  // nothing to hide; a later press is the game's again
+  c.claimed = true;
+  c.held = c.down = c.up = false;
+}
+
+void Input::claimKey(Key key) {
+  int k = static_cast<int>(key);
+  if (k > 0 && k < kKeyCount) claim(keys_[static_cast<std::size_t>(k)]);
+}
+
+void Input::claimGamepadButton(GamepadButton button) {
+  int b = static_cast<int>(button);
+  if (b < 0 || b >= kGamepadButtonCount) return;
+  claim(gamepadButtons_[b]);
+  const GamepadBinding& binding = gamepadBindings_[b];
+  claimKey(binding.key);
+  if (int i = findButton(binding.button); i >= 0) claim(buttons_[static_cast<std::size_t>(i)].state);
 }
 
 bool Input::getButton(std::string_view name) const {

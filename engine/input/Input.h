@@ -88,6 +88,10 @@ class Input {
   void gamepadButtonEvent(GamepadButton button, bool down);
   void gamepadAxisEvent(GamepadAxis axis, float value);
   void gamepadDisconnected();
+  // Automation: a gamepad button ("A", "DpadUp") pressed as the device would, or a stick or trigger
+  // held at a value. Each returns an error text for an unknown name, action or value.
+  std::optional<std::string> injectGamepadButton(std::string_view buttonName, std::string_view action);
+  std::optional<std::string> injectGamepadAxis(std::string_view axisName, float value);
   // The window lost focus: releases keys still held on devices, whose release it will never see.
   void focusLost();
 
@@ -137,6 +141,14 @@ class Input {
   InputSettings& settings() { return settings_; }
   const InputSettings& settings() const { return settings_; }
 
+  // ---- Claims. The widgets took this press (a menu's confirm or back): the key, or the gamepad
+  // button with the key or named button it feeds, reads as released to everyone until it is let go,
+  // so a confirm that closes a menu does not also jump or attack.
+  void claimKey(Key key);
+  void claimGamepadButton(GamepadButton button);
+  bool keyClaimed(Key key) const { return keyControl(key).claimed; }
+  bool gamepadButtonClaimed(GamepadButton button) const { return gamepadControl(button).claimed; }
+
   // ---- Queries for game code. Unknown names read as released / 0.
   bool getKey(Key key) const { return keyControl(key).held; }
   bool getKeyDown(Key key) const { return keyControl(key).down; }
@@ -149,12 +161,16 @@ class Input {
   bool getMouseButton(int button) const;
   bool getMouseButtonDown(int button) const;
   bool getMouseButtonUp(int button) const;
+  bool getGamepadButton(GamepadButton button) const { return gamepadControl(button).held; }
+  bool getGamepadButtonDown(GamepadButton button) const { return gamepadControl(button).down; }
+  bool getGamepadButtonUp(GamepadButton button) const { return gamepadControl(button).up; }
   bool anyKeyDown() const { return anyKeyDown_; }
   // A touch screen has been used since the start: on-screen controls show from then on.
   bool touchSeen() const { return touchSeen_; }
 
   glm::vec2 mousePosition() const { return mouse_.position; }  // window pixels, y down
   glm::vec2 mouseReferencePosition() const { return mouse_.referencePosition; }
+  glm::vec2 mouseMotion() const { return mouseDelta_; }  // window pixels the mouse moved this frame
   // The mouse pointer first, then the touches in contact this frame (and those lifted this frame).
   const std::vector<Pointer>& pointers() const { return pointers_; }
   const Pointer* pointer(int id) const;
@@ -170,6 +186,7 @@ class Input {
     bool up = false;
     bool prevHeld = false;  // scratch while a frame is being built
     bool pressed = false;
+    bool claimed = false;  // held by a claim until every holder lets go; reads as released meanwhile
   };
   struct Event {
     int control;
@@ -225,6 +242,8 @@ class Input {
   static_assert(kButtonKeySlotFirstBit + kButtonKeySlots <= kVirtualFirstBit);
 
   const Control& keyControl(Key key) const;
+  const Control& gamepadControl(GamepadButton button) const;
+  static void claim(Control& c);
   int findAxis(std::string_view name) const;
   int findButton(std::string_view name) const;
   void pushKey(Key key, std::uint64_t bit, bool down);
@@ -246,6 +265,8 @@ class Input {
   GamepadBinding gamepadBindings_[kGamepadButtonCount];
   GamepadBinding triggerBindings_[2];
   bool gamepadHeld_[kGamepadButtonCount] = {};
+  Control gamepadButtons_[kGamepadButtonCount + 1];  // the last one reads for out-of-range buttons
+  std::vector<Event> gamepadEvents_;
   bool triggerHeld_[2] = {};
   float gamepadAxes_[kGamepadAxisCount] = {};
 

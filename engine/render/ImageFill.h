@@ -16,6 +16,20 @@ struct ImageFill {
   bool clockwise = true;  // radial fills, as seen on screen
 };
 
-enum class ImageShape { Rect, Rounded, Ellipse, Ring, ArrowLeft, ArrowRight, ArrowUp, ArrowDown };
+// Frame: a rounded outline (panel borders, the keyboard focus). Star, Check and Cross are icons.
+enum class ImageShape {
+  Rect,
+  Rounded,
+  Ellipse,
+  Ring,
+  ArrowLeft,
+  ArrowRight,
+  ArrowUp,
+  ArrowDown,
+  Frame,
+  Star,
+  Check,
+  Cross
+};
 
 }  // namespace prowl

@@ -135,6 +135,10 @@ ImageShape ImageFillShape::shapeForSprite(std::string_view sprite) {
   if (sprite == "arrow_right") return ImageShape::ArrowRight;
   if (sprite == "arrow_up") return ImageShape::ArrowUp;
   if (sprite == "arrow_down") return ImageShape::ArrowDown;
+  if (sprite == "frame") return ImageShape::Frame;
+  if (sprite == "star") return ImageShape::Star;
+  if (sprite == "check") return ImageShape::Check;
+  if (sprite == "cross") return ImageShape::Cross;
   return ImageShape::Rect;
 }
 

@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +20,9 @@ constexpr float kPi = 3.14159265358979f;
 
 ImU32 toImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImVec2 im(glm::vec2 v) { return ImVec2(v.x, v.y); }
+
+// Corners round with the size of small shapes (pills, bars) but stay a corner on large panels.
+float roundingOf(const Rect& r) { return std::min(std::min(r.width, r.height) * 0.25f, 22.0f); }
 
 }  // namespace
 
@@ -67,7 +71,7 @@ void UiPainter::drawImage(const Rect& rect, const Color& color, const ImageFill&
       dl->AddRectFilled(a, b, col);
       break;
     case ImageShape::Rounded:
-      dl->AddRectFilled(a, b, col, std::min(rect.width, rect.height) * 0.25f);
+      dl->AddRectFilled(a, b, col, roundingOf(rect));
       break;
     case ImageShape::Ellipse:
       writeFan(ImageFillShape::ellipseFan(rect, {}));
@@ -95,6 +99,40 @@ void UiPainter::drawImage(const Rect& rect, const Color& color, const ImageFill&
     case ImageShape::ArrowDown:
       dl->AddTriangleFilled(a, ImVec2(b.x, a.y), ImVec2(c.x, b.y), col);
       break;
+    case ImageShape::Frame: {
+      // A line of the same weight around a button or a whole panel, following the rounded corners.
+      const float thickness = std::clamp(std::min(rect.width, rect.height) * 0.04f, 2.0f, 3.5f);
+      const float inset = thickness * 0.5f;
+      dl->AddRect(ImVec2(a.x + inset, a.y + inset), ImVec2(b.x - inset, b.y - inset), col,
+                  std::max(0.0f, roundingOf(rect) - inset), 0, thickness);
+      break;
+    }
+    case ImageShape::Star: {
+      // Five triangles from the centre to each point, over the inner pentagon.
+      const float outer = std::min(rect.width, rect.height) * 0.5f, inner = outer * 0.45f;
+      ImVec2 p[10];
+      for (int i = 0; i < 10; ++i) {
+        const float t = -kPi / 2 + kPi * float(i) / 5;
+        const float r = i % 2 == 0 ? outer : inner;
+        p[i] = ImVec2(c.x + std::cos(t) * r, c.y + std::sin(t) * r);
+      }
+      for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(ImVec2(c.x, c.y), p[i], p[(i + 1) % 10], col);
+      break;
+    }
+    case ImageShape::Check: {
+      const float w = rect.width, h = rect.height;
+      const ImVec2 pts[] = {ImVec2(a.x + w * 0.12f, a.y + h * 0.55f), ImVec2(a.x + w * 0.4f, a.y + h * 0.82f),
+                            ImVec2(a.x + w * 0.88f, a.y + h * 0.2f)};
+      dl->AddPolyline(pts, 3, col, 0, std::max(2.0f, std::min(w, h) * 0.16f));
+      break;
+    }
+    case ImageShape::Cross: {
+      const float t = std::max(2.0f, std::min(rect.width, rect.height) * 0.16f);
+      const float m = t * 0.7f;
+      dl->AddLine(ImVec2(a.x + m, a.y + m), ImVec2(b.x - m, b.y - m), col, t);
+      dl->AddLine(ImVec2(b.x - m, a.y + m), ImVec2(a.x + m, b.y - m), col, t);
+      break;
+    }
   }
   if (partial) dl->PopClipRect();
 }

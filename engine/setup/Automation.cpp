@@ -18,7 +18,9 @@
 #include "engine/scene/TypeInfo.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusPanel.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 
 namespace prowl {
@@ -50,6 +52,9 @@ const std::pair<const char*, Automation::Op> Automation::kCoreOps[] = {
     {"text", &Automation::textOf},
     {"anim", &Automation::anim},
     {"sounds", &Automation::sounds},
+    {"gamepad", &Automation::gamepad},
+    {"pointer", &Automation::pointer},
+    {"focus", &Automation::focus},
 };
 
 Automation::Automation(Engine& engine) : engine_(engine) {
@@ -485,6 +490,53 @@ Json Automation::sounds(const Json& r) {
   auto* audio = engine_.system<AudioSystem>();
   if (!audio) throw AutomationError("audio is not installed");
   return soundPlays(audio->recorder(), since(r));
+}
+
+// A gamepad button pressed as the device would ({button, action}) or a stick or trigger held at a
+// value until changed ({axis, value}).
+Json Automation::gamepad(const Json& r) {
+  if (r.contains("button")) return refused(input(engine_).injectGamepadButton(text(r, "button"), text(r, "action")));
+  if (r.contains("axis")) return refused(input(engine_).injectGamepadAxis(text(r, "axis"), number(r, "value")));
+  throw AutomationError("missing field: button or axis");
+}
+
+// The mouse moved over an object's centre ({object}) or to a reference-frame point ({position}:
+// [x, y], y up), then pressed ("down", "up", "tap") or only moved ("move", the default).
+Json Automation::pointer(const Json& r) {
+  Input& in = input(engine_);
+  glm::vec2 at;
+  if (r.contains("object")) {
+    GameObject& o = object(r);
+    auto placed = o.activeInHierarchy() ? UiLayout::placeNow(o) : std::nullopt;
+    if (!placed) throw AutomationError(o.path() + " is not a shown widget");
+    at = placed->worldRect().center();
+  } else {
+    const Json& p = field(r, "position");
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+      throw AutomationError("position must be [x, y] in reference units");
+    at = {p[0].get<float>(), p[1].get<float>()};
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) throw AutomationError("position must be finite");
+  }
+  const std::string action = r.contains("action") ? text(r, "action") : "move";
+  if (action != "move" && action != "down" && action != "up" && action != "tap")
+    throw AutomationError("unknown pointer action \"" + action + "\" (expected \"move\", \"down\", \"up\" or \"tap\")");
+  const glm::vec2 window = in.frame().toWindow(at);
+  in.mouseMoveEvent(window, window - in.mousePosition());
+  if (action == "down" || action == "tap") in.mouseButtonEvent(0, true, window);
+  if (action == "up" || action == "tap") in.mouseButtonEvent(0, false, window);
+  return Json::object();
+}
+
+// The keyboard and gamepad focus: which control has it, whether it shows and the panel that takes
+// the keys; with {object}, gives it the focus first.
+Json Automation::focus(const Json& r) {
+  UiSystem& widgets = ui(engine_);
+  if (r.contains("object")) refused(widgets.focus(object(r)));
+  auto path = [](const GameObject* o) { return o ? Json(o->path()) : Json(); };
+  FocusPanel* panel = widgets.focusPanel();
+  return Json{{"focus", path(widgets.focused())},
+              {"visible", widgets.focusVisible()},
+              {"panel", path(panel ? &panel->gameObject() : nullptr)}};
 }
 
 }  // namespace prowl

@@ -83,6 +83,9 @@ class Automation {
   Json textOf(const Json& r);
   Json anim(const Json& r);
   Json sounds(const Json& r);
+  Json gamepad(const Json& r);
+  Json pointer(const Json& r);
+  Json focus(const Json& r);
 
   void runFrames(long long frames);
 

@@ -1,6 +1,6 @@
 // Bound operations and run-time listeners for pointer events on a widget: press, release, click,
-// start of a drag, each move of a drag and its end. A bound operation marked dynamic receives the
-// pointer as { pointerId, position, delta, pressPosition }.
+// start of a drag, each move of a drag and its end, the mouse coming over it and leaving it. A bound operation marked
+// dynamic receives the pointer as { pointerId, position, delta, pressPosition }.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,16 @@ namespace prowl {
 template <class T>
 class RecordBuilder;
 
-enum class EventTriggerType { PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };
+enum class EventTriggerType {
+  PointerDown,
+  PointerUp,
+  PointerClick,
+  BeginDrag,
+  Drag,
+  EndDrag,
+  PointerEnter,
+  PointerExit
+};
 
 template <>
 struct EnumTraits<EventTriggerType> {
@@ -26,7 +35,9 @@ struct EnumTraits<EventTriggerType> {
       {EventTriggerType::PointerClick, "PointerClick"},
       {EventTriggerType::BeginDrag, "BeginDrag"},
       {EventTriggerType::Drag, "Drag"},
-      {EventTriggerType::EndDrag, "EndDrag"}};
+      {EventTriggerType::EndDrag, "EndDrag"},
+      {EventTriggerType::PointerEnter, "PointerEnter"},
+      {EventTriggerType::PointerExit, "PointerExit"}};
 };
 
 struct EventTriggerEntry {

@@ -15,6 +15,8 @@ class PointerHandler {
   virtual void onDrag(const PointerEventData&) {}  // each frame the pressed pointer moved
   virtual void onPointerUp(const PointerEventData&) {}
   virtual void onPointerClick(const PointerEventData&) {}  // released over the same control
+  virtual void onPointerEnter(const PointerEventData&) {}  // the mouse came over it
+  virtual void onPointerExit(const PointerEventData&) {}   // the mouse left it (or it went away)
 };
 
 }  // namespace prowl

@@ -18,6 +18,8 @@ void Selectable::describe(TypeBuilder<Selectable>& t) {
   t.field("highlightedColor", &Selectable::highlightedColor, Color{0.96f, 0.96f, 0.96f, 1});
   t.field("pressedColor", &Selectable::pressedColor, Color{0.78f, 0.78f, 0.78f, 1});
   t.field("disabledColor", &Selectable::disabledColor, Color{0.78f, 0.78f, 0.78f, 0.5f});
+  t.field("selectedColor", &Selectable::selectedColor);
+  t.field("navigation", &Selectable::navigation);
   t.property("isInteractable", [](const Selectable& s) { return s.isInteractable(); });
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/FocusPanel.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -32,6 +33,7 @@ void installUi(Engine& engine) {
   t.add<Slider>();
   t.add<ScrollRect>();
   t.add<EventTrigger>();
+  t.add<FocusPanel>();
   if (!engine.system<UiSystem>()) engine.addSystem<UiSystem>();
 }
 

@@ -62,24 +62,54 @@ void UiPointerDispatch::guarded(Component& c, F&& f) {
   ui_.engine_->world().guarded(c, "pointer handling", std::forward<F>(f));
 }
 
-void UiPointerDispatch::process(const Input& input, bool layoutChanged) {
+bool UiPointerDispatch::process(const Input& input, bool layoutChanged) {
   bool changed = layoutChanged;
+  bool active = false;
   for (const Pointer& p : input.pointers()) {
     if (!p.wentDown && !p.held && !p.wentUp) continue;
-    changed = true;
+    changed = active = true;
     PointerState& st = state(p.id);
     if (p.wentDown) handlePress(st, p);
     if (p.held && !p.wentDown) handleMove(st, p);
     if (p.wentUp) handleRelease(st, p);
   }
 
-  // What the mouse is over changes only when something moved.
+  // A hand on the mouse or the screen hides the keyboard focus.
   const Pointer* mouse = input.pointer(Pointer::kMouseId);
-  if (!changed && mouse && mouse->position == hoverAt_ && ui_.gui_.commands().empty()) return;
+  bool pointerUsed = input.mouseMotion() != glm::vec2(0, 0);
+  for (const Pointer& p : input.pointers()) pointerUsed = pointerUsed || p.wentDown;
+  if (pointerUsed) ui_.focus_.pointerUsed();
+
+  // What the mouse is over changes only when something moved. A captured pointer is hidden and
+  // steers the view: it is over nothing.
+  if (!changed && mouse && mouse->position == hoverAt_ && ui_.gui_.commands().empty()) return active;
   GameObject* over = nullptr;
-  if (mouse && !ui_.gui_.covers(mouse->position)) over = ui_.pressTargetAt(mouse->referencePosition);
+  if (mouse && !input.pointerCaptured() && !ui_.gui_.covers(mouse->position))
+    over = ui_.pressTargetAt(mouse->referencePosition);
   if (mouse) hoverAt_ = mouse->position;
+  if (over != hovered_.get() && mouse) changeHover(over, *mouse);
+  if (pointerUsed && over) ui_.focus_.pointerOver(over);
+  return true;  // hover callbacks may have run
+}
+
+void UiPointerDispatch::changeHover(GameObject* over, const Pointer& mouse) {
+  const PointerEventData e = eventOf(mouse);
+  // Each handler may destroy what it is given at once; a gone object gets no further event.
+  if (GameObject* old = hovered_.get()) {
+    hovered_.reset();
+    const std::weak_ptr<void> life = old->lifetime();
+    if (PointerHandler* h = ui_.pointerHandler(*old))
+      guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerExit(e); });
+    if (!life.expired())
+      if (auto* t = ui_.part<EventTrigger>(*old)) guarded(*t, [&] { t->raise(EventTriggerType::PointerExit, e); });
+  }
+  if (!over) return;
+  const std::weak_ptr<void> life = over->lifetime();
   hovered_.reset(over);
+  if (PointerHandler* h = ui_.pointerHandler(*over); h && h->acceptsPointer(e))
+    guarded(*dynamic_cast<Component*>(h), [&] { h->onPointerEnter(e); });
+  if (!life.expired())
+    if (auto* t = ui_.part<EventTrigger>(*over)) guarded(*t, [&] { t->raise(EventTriggerType::PointerEnter, e); });
 }
 
 void UiPointerDispatch::handlePress(PointerState& st, const Pointer& p) {

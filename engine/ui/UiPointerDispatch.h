@@ -1,6 +1,7 @@
 // The widget system's pointer dispatch: presses, drags, releases and clicks of the mouse and each
-// touch on the widgets the last layout placed, and what the mouse is over. The rules are those
-// UiSystem.h describes; this class keeps each pointer's press and drag from frame to frame.
+// touch on the widgets the last layout placed, and what the mouse is over (with enter and exit
+// events when that changes). The rules are those UiSystem.h describes; this class keeps each
+// pointer's press and drag from frame to frame.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -23,7 +24,8 @@ class UiPointerDispatch {
 
   // This frame's pointers. What the mouse is over is found again only when the layout changed, a
   // pointer is down or the mouse moved.
-  void process(const Input& input, bool layoutChanged);
+  // True when a pointer pressed, moved or lifted (callbacks may have changed the widgets).
+  bool process(const Input& input, bool layoutChanged);
   // A control was switched off: a press on it will not click when it is released.
   void forgetPresses(GameObject& object);
   bool pressedBy(const GameObject& o) const;
@@ -43,6 +45,7 @@ class UiPointerDispatch {
   void handleMove(PointerState& st, const Pointer& p);
   void handleRelease(PointerState& st, const Pointer& p);
   void dispatchDrag(GameObject& target, const PointerEventData& e);
+  void changeHover(GameObject* over, const Pointer& mouse);
   template <class F>
   void guarded(Component& c, F&& f);
 

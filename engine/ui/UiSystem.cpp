@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/FocusPanel.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandler.h"
@@ -68,6 +69,7 @@ constexpr std::uint32_t roleOf() {
   if constexpr (std::is_same_v<T, RectMask>) return UiSystem::kMask;
   if constexpr (std::is_same_v<T, EventTrigger>) return UiSystem::kTrigger;
   if constexpr (std::is_same_v<T, Graphic>) return UiSystem::kGraphic;
+  if constexpr (std::is_same_v<T, FocusPanel>) return UiSystem::kPanel;
   return 0;
 }
 
@@ -88,6 +90,7 @@ std::uint32_t UiSystem::rolesOf(const Component& c) const {
   if (dynamic_cast<const PointerHandler*>(&c)) r |= kHandler;
   if (dynamic_cast<const Graphic*>(&c)) r |= kGraphic;
   if (dynamic_cast<const RectTransform*>(&c)) r |= kRect;
+  if (dynamic_cast<const FocusPanel*>(&c)) r |= kPanel;
   roleCache_.emplace_back(type, r);
   return r;
 }
@@ -132,6 +135,18 @@ void UiSystem::removeCanvas(Canvas& canvas) {
 
 void UiSystem::forgetPresses(GameObject& object) { pointers_.forgetPresses(object); }
 
+void UiSystem::addFocusPanel(FocusPanel& panel) {
+  laidOut_ = false;
+  for (auto& p : focusPanels_)
+    if (p.get() == &panel) return;
+  focusPanels_.emplace_back(&panel);
+}
+
+void UiSystem::removeFocusPanel(FocusPanel& panel) {
+  laidOut_ = false;
+  std::erase_if(focusPanels_, [&](const Ref<FocusPanel>& p) { return !p || p.get() == &panel; });
+}
+
 // ---------------------------------------------------------------- layout
 
 const ReferenceFrame& UiSystem::frame() const { return input_ ? input_->input().frame() : bareFrame_; }
@@ -171,8 +186,10 @@ void UiSystem::layout() {
   seenCanvases_.clear();
   seenCanvasSize_ = frame().canvasSize();
   nodes_.clear();
+  panelNodes_.clear();
   tints_.clear();
   hidden_.clear();
+  focus_.layoutChanged();
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
   sorted_.clear();
   for (auto& ref : canvases_) {
@@ -236,7 +253,8 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
   const UiPlacement p =
       parentPlacement ? UiLayout::child(*parentPlacement, o, rect) : UiLayout::canvas(o, frame().canvasSize());
   const int index = static_cast<int>(nodes_.size());
-  nodes_.push_back({&o, o.lifetime(), parent, p.worldRect(), clip, alpha, interactable, blocks, roles});
+  nodes_.push_back({&o, o.lifetime(), parent, index + 1, p.worldRect(), clip, alpha, interactable, blocks, roles});
+  if (roles & kPanel) panelNodes_.push_back(index);
   Transform& t = o.transform();
   Watch w{&t,
           o.components().size(),
@@ -276,6 +294,7 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
     if (!c.activeSelf()) continue;
     visit(c, &p, index, clip, alpha, interactable, blocks);
   }
+  nodes_[static_cast<std::size_t>(index)].end = static_cast<int>(nodes_.size());
 }
 
 // ---------------------------------------------------------------- hit testing
@@ -343,7 +362,11 @@ void UiSystem::processPointers(Engine&, Input& input) {
   const bool changed = layoutIsStale();
   if (changed) layout();
   gui_.beginFrame(&input);
-  pointers_.process(input, changed);
+  pointerActivity_ = pointers_.process(input, changed);
+}
+
+void UiSystem::beginFrame(Engine& engine) {
+  if (input_) focus_.process(input_->input(), engine.time().unscaledDeltaTime);
 }
 
 // ---------------------------------------------------------------- automation
@@ -381,8 +404,9 @@ Color UiSystem::tintOf(const Graphic& g) const {
     const Selectable& s = *t.selectable;
     // The canvas groups above were taken into account by the layout.
     if (!t.interactable || !s.interactable || !s.isActiveAndEnabled()) return s.disabledColor;
-    if (pointers_.pressedBy(s.gameObject())) return s.pressedColor;
+    if (pointers_.pressedBy(s.gameObject()) || focus_.pressing(s.gameObject())) return s.pressedColor;
     if (pointers_.hovered() == &s.gameObject()) return s.highlightedColor;
+    if (focus_.visible() && focus_.focused() == &s.gameObject()) return s.selectedColor;
     return s.normalColor;
   }
   return Color{1, 1, 1, 1};
@@ -395,7 +419,14 @@ const std::vector<UiDrawItem>& UiSystem::drawList() {
     return a.graphic != b.graphic ? a.graphic < b.graphic : a.order < b.order;
   });
   const ReferenceFrame& frame = this->frame();
-  for (const Node& n : nodes_) {
+  // The focus frame goes over the focused control and its children, under what is drawn after them.
+  std::size_t frameAt = nodes_.size() + 1;
+  if (focus_.visible())
+    for (const Node& n : nodes_)
+      if (n.object == focus_.focused() && !n.life.expired()) frameAt = static_cast<std::size_t>(n.end);
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (i == frameAt) addFocusFrame();
+    const Node& n = nodes_[i];
     const Rect rect = frame.toWindowRect(n.rect);
     const Rect clip = frame.toWindowRect(n.clip.intersect(Rect{-1e6f, -1e6f, 2e6f, 2e6f}));
     if (!(n.roles & kGraphic)) continue;
@@ -427,6 +458,7 @@ const std::vector<UiDrawItem>& UiSystem::drawList() {
       items_.push_back(item);
     }
   }
+  if (frameAt == nodes_.size()) addFocusFrame();
   // Immediate-mode commands come last, over every canvas.
   const glm::vec2 size = frame.windowSize();
   const Rect whole{0, 0, size.x, size.y};
@@ -451,10 +483,34 @@ const std::vector<UiDrawItem>& UiSystem::drawList() {
   return items_;
 }
 
+void UiSystem::addFocusFrame() {
+  const Node* focused = nullptr;
+  for (const Node& n : nodes_)
+    if (n.object == focus_.focused()) focused = &n;
+  FocusPanel* panel = focus_.panel();
+  if (!focused || !panel) return;
+  const ReferenceFrame& frame = this->frame();
+  constexpr float kOutset = 7;  // reference units around the control
+  const Rect r = focused->rect;
+  UiDrawItem item;
+  item.rect = frame.toWindowRect(Rect{r.x - kOutset, r.y - kOutset, r.width + 2 * kOutset, r.height + 2 * kOutset});
+  const Rect clip = focused->clip;
+  item.clip = frame.toWindowRect(
+      Rect{clip.x - kOutset, clip.y - kOutset, clip.width + 2 * kOutset, clip.height + 2 * kOutset}.intersect(
+          Rect{-1e6f, -1e6f, 2e6f, 2e6f}));
+  item.sprite = "frame";
+  item.color = panel->focusColor;
+  // A slow pulse draws the eye without flicker; real time, so it moves in a paused game too.
+  const double t = engine_ ? engine_->time().realtimeSinceStartup : 0.0;
+  item.color.a *= focused->alpha * (0.8f + 0.2f * static_cast<float>(std::sin(t * 4.0)));
+  items_.push_back(item);
+}
+
 // The kinds the pointer dispatch looks for.
 template Selectable* UiSystem::part<Selectable>(const GameObject&) const;
 template Slider* UiSystem::part<Slider>(const GameObject&) const;
 template ScrollRect* UiSystem::part<ScrollRect>(const GameObject&) const;
 template EventTrigger* UiSystem::part<EventTrigger>(const GameObject&) const;
+template FocusPanel* UiSystem::part<FocusPanel>(const GameObject&) const;
 
 }  // namespace prowl

@@ -10,7 +10,8 @@
 // then the hierarchy depth first, later siblings on top.
 //
 // Pointers run during the input step (a PointerStage), so controls pressed in a frame have fed keys
-// and axes before behaviours update in it.
+// and axes before behaviours update in it. Keys and gamepad reach the focus of the top-most focus
+// panel (UiFocusNavigator) once input is sampled, still before behaviours update.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiDrawItem.h"
+#include "engine/ui/UiFocusNavigator.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiPointerDispatch.h"
 
@@ -38,6 +40,7 @@ namespace prowl {
 class Canvas;
 class CanvasGroup;
 class Component;
+class FocusPanel;
 class GameObject;
 class Graphic;
 class InputSystem;
@@ -57,12 +60,23 @@ class UiSystem : public EngineSystem, public PointerStage {
   void attach(Engine& engine) override;
   void shutdown(Engine& engine) override;
   void processPointers(Engine& engine, Input& input) override;
+  void beginFrame(Engine& engine) override;
 
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
   // A control was switched off: a press on it will not click when it is released.
   void forgetPresses(GameObject& object);
+  void addFocusPanel(FocusPanel& panel);
+  void removeFocusPanel(FocusPanel& panel);
 
+  // Keyboard and gamepad focus (see UiFocusNavigator): the focused control, whether its frame
+  // shows, the panel that takes the keys; focus() gives it to a control or says why not.
+  GameObject* focused() const { return focus_.focused(); }
+  bool focusVisible() const { return focus_.visible(); }
+  FocusPanel* focusPanel() const { return focus_.panel(); }
+  std::optional<std::string> focus(GameObject& object) { return focus_.focus(object); }
+  // What the mouse is over (the control a press would go to), as of this frame.
+  GameObject* hovered() const { return pointers_.hovered(); }
   // Places every widget now.
   void layout();
   // Whether anything a layout reads changed since the last one (objects shown or hidden,
@@ -98,6 +112,7 @@ class UiSystem : public EngineSystem, public PointerStage {
     kHandler = 1u << 7,
     kGraphic = 1u << 8,
     kRect = 1u << 9,
+    kPanel = 1u << 10,
   };
   // What the layout reads of a slider (value, direction, fill, handle) or a toggle (on, graphic).
   struct ControlState {
@@ -112,10 +127,12 @@ class UiSystem : public EngineSystem, public PointerStage {
 
  private:
   friend class UiPointerDispatch;
+  friend class UiFocusNavigator;
   struct Node {
     GameObject* object;
     std::weak_ptr<void> life;  // pointer handlers may destroy objects while the nodes are in use
     int parent;
+    int end;    // one past the last node of its subtree
     Rect rect;  // reference frame
     Rect clip;
     float alpha;
@@ -162,6 +179,7 @@ class UiSystem : public EngineSystem, public PointerStage {
   int findTarget(int node, Role role, const PointerEventData& e) const;
 
   Color tintOf(const Graphic& g) const;
+  void addFocusFrame();
 
   Engine* engine_ = nullptr;
   InputSystem* input_ = nullptr;
@@ -176,6 +194,10 @@ class UiSystem : public EngineSystem, public PointerStage {
   std::vector<Tint> tints_;
   std::vector<const Graphic*> hidden_;
   UiPointerDispatch pointers_{*this};
+  UiFocusNavigator focus_{*this};
+  bool pointerActivity_ = true;               // this frame's pointer stage ran callbacks
+  std::vector<Ref<FocusPanel>> focusPanels_;  // enabled ones
+  std::vector<int> panelNodes_;               // nodes of the last layout holding a focus panel
   ImmediateGui gui_;
   std::vector<UiDrawItem> items_;
   bool wantsPointer_ = false;

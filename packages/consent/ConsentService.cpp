@@ -9,6 +9,7 @@
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusPanel.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "packages/consent/ConsentDialog.h"
@@ -76,8 +77,10 @@ TermsDialog& ConsentService::showTermsOfService(std::string termsUrl, std::strin
     ConsentWidgets::button(world, panel, "Privacy", "Privacy Policy", ConsentWidgets::centered(440, 90, 250, -120),
                            call(*dialog, "OpenPrivacy"));
     // The accept button sits directly under the dialog object so it is easy to find.
-    ConsentWidgets::button(world, frame.transform(), "Accept", "Accept", ConsentWidgets::centered(500, 100, 0, -260),
-                           call(*dialog, "Accept"));
+    Button& accept = ConsentWidgets::button(world, frame.transform(), "Accept", "Accept",
+                                            ConsentWidgets::centered(500, 100, 0, -260), call(*dialog, "Accept"));
+    // Keys and gamepad start on Accept; there is no going back from the terms.
+    frame.addComponent<FocusPanel>()->firstSelected.reset(&accept.gameObject());
     terms_.reset(dialog);
   }
   TermsDialog& d = *terms_;
@@ -160,6 +163,8 @@ ConsentDialog& ConsentService::showConsentDialog(std::vector<ConsentSection> sec
   closePlace.pivot = {0.5f, 0};
   closePlace.anchoredPosition = {0, 30};
   ConsentWidgets::button(world, panel, "Close", "Close", closePlace, call(*dialog, "Close"));
+  // Keys and gamepad: Escape or B closes it as the Close button does.
+  frame.addComponent<FocusPanel>()->onBack.bound.push_back(call(*dialog, "Close"));
 
   dialog->sections = std::move(sections);
   dialog->links = std::move(links);

@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/setup/EngineSetup.h"
 #include "engine/store/StoreSystem.h"
@@ -151,6 +152,28 @@ TEST_F(ConsentFixture, ASequenceWaitingForTheDialogResumesTheFrameAfterItCloses)
   engine.frame();
   EXPECT_EQ(w->resumedAt, closedAfter + 1);
   EXPECT_EQ(w->seen, ConsentState::No) << "initially off, closed untouched";
+}
+
+TEST_F(ConsentFixture, BothDialogsWorkWithKeysOnly) {
+  Input& in = engine.require<InputSystem>().input();
+  int closed = 0;
+  consent->showTermsOfService("https://prowl.example/terms", "https://prowl.example/privacy", [&] { ++closed; });
+  engine.frame();
+  ASSERT_NE(ui->focused(), nullptr);
+  EXPECT_EQ(ui->focused()->path(), "/ConsentUI/TermsDialog/Accept") << "the terms start on Accept";
+  in.injectKey(Key::Escape, KeyAction::Tap);
+  engine.frame();
+  EXPECT_TRUE(consent->termsDialogOpen()) << "there is no backing out of the terms";
+  in.injectKey(Key::Return, KeyAction::Tap);
+  engine.frame();
+  EXPECT_EQ(closed, 1);
+
+  showAds();
+  engine.frame();
+  ASSERT_TRUE(consent->consentDialogOpen());
+  in.injectKey(Key::Escape, KeyAction::Tap);
+  engine.frame();
+  EXPECT_FALSE(consent->consentDialogOpen()) << "Escape closes it as its Close button does";
 }
 
 TEST_F(ConsentFixture, BadSectionIdsAreRefused) {
