@@ -3,7 +3,9 @@
 
 #include "engine/core/Engine.h"
 #include "game/player/CheetahController.h"
+#include "game/player/MouseOrbitScript.h"
 #include "game/player/PlayerDamageAISystem.h"
+#include "game/player/lionSpac.h"
 #include "game/presentation/AudioScript.h"
 
 namespace prowl {
@@ -11,6 +13,8 @@ namespace prowl {
 void installPlayer(Engine& engine) {
   engine.types().add<CheetahController>();
   engine.types().add<PlayerDamageAISystem>();
+  engine.types().add<MouseOrbitScript>();
+  engine.types().add<lionSpac>();
   engine.types().add<AudioScript>();
 }
 

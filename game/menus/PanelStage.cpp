@@ -1,0 +1,24 @@
+// A menu panel's 3D objects follow the panel.
+#include "game/menus/PanelStage.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace prowl {
+
+void PanelStage::describe(TypeBuilder<PanelStage>& t) {
+  t.name("PanelStage");
+  t.field("objects", &PanelStage::objects);
+  t.op("Open", &PanelStage::Open);
+  t.op("Close", &PanelStage::Close);
+}
+
+void PanelStage::Open() { gameObject().setActive(true); }
+void PanelStage::Close() { gameObject().setActive(false); }
+
+void PanelStage::show(bool on) {
+  for (auto& o : objects)
+    if (o) o->setActive(on);
+}
+
+}  // namespace prowl
