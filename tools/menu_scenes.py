@@ -259,7 +259,8 @@ def main_menu():
         *menus_roster.stage(),
         {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, hub]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-            with_guide_button(main_menu_panel()), menus_roster.roster_panel(roster_ui()), mode_selection_panel(),
+            with_guide_button(main_menu_panel()), menus_roster.roster_panel(roster_ui()),
+            menus_roster.with_legend_specs(mode_selection_panel(), roster_ui()),
             level_selection_panel(), menus_roster.guide_panel(roster_ui()), settings_panel(), exit_panel(),
             loading_panel()]},
     ]}
@@ -269,7 +270,7 @@ def roster_ui():
     """The widget helpers and panel paths the roster module builds its panels with."""
     return {"rect": rect, "widget": widget, "label": label, "bar": bar, "button": button, "dialog": dialog,
             "panel_image": panel_image, "hide_button": hide_button, "GOLD": GOLD, "GREY": GREY,
-            "GOLD_TEXT": GOLD_TEXT, "LOADING": LOADING, "MAIN": MAIN, "MODE": MODE}
+            "GOLD_TEXT": GOLD_TEXT, "DARK_TEXT": DARK_TEXT, "LOADING": LOADING, "MAIN": MAIN, "MODE": MODE}
 
 
 def with_guide_button(panel):

@@ -154,11 +154,11 @@ def roster_panel(ui):
         label("Cash", "0", rect((0, 0.5), (216, 0), (220, 70), (0, 0.5)), size=46, bold=True, align="MiddleLeft",
               color=gold_text),
     ])
-    coins = widget("Coins", rect((0, 1), (60, -40), (420, 90), (0, 1)), panel_image((0, 0, 0, 0.55)), children=[
+    coins = widget("Coins", rect((0, 1), (60, -40), (380, 90), (0, 1)), panel_image((0, 0, 0, 0.55)), children=[
         widget("Coin", rect((0, 0.5), (20, 0), (56, 56), (0, 0.5)), {"type": "Image", "sprite": "circle",
                                                                     "color": [1, 0.82, 0.2, 1]}),
-        label("Caption", "Coins", rect((0, 0.5), (92, 0), (130, 70), (0, 0.5)), size=34, align="MiddleLeft"),
-        label("TotalEarning", "0", rect((0, 0.5), (222, 0), (190, 70), (0, 0.5)), size=44, bold=True,
+        label("Caption", "Coins", rect((0, 0.5), (88, 0), (110, 70), (0, 0.5)), size=34, align="MiddleLeft"),
+        label("TotalEarning", "0", rect((0, 0.5), (200, 0), (170, 70), (0, 0.5)), size=44, bold=True,
               align="MiddleLeft", color=gold_text),
     ])
 
@@ -191,7 +191,7 @@ def roster_panel(ui):
               "cam": "#/PreviewRig", "cameraOffset": CAMERA_OFFSET,
               "power_bar": f"{p}/Specs/PowerBar:Slider", "speed_bar": f"{p}/Specs/SpeedBar:Slider",
               "Cashtext": f"{p}/PriceTag/Cash:Text", "TotalEarning": f"{p}/Coins/TotalEarning:Text",
-              "animalName": f"{p}/Name:Text",
+              "animalName": f"{p}/Banner/Name:Text",
               "pricetag": f"{p}/PriceTag", "buyButton": f"{p}/BuyButton", "nextButton": f"{p}/NextButton",
               "leftArrow": f"{p}/LeftArrow", "rightArrow": f"{p}/RightArrow",
               "unlockPanel": f"{p}/UnlockPanel", "insufficientCashPanel": f"{p}/InsufficientCashPanel",
@@ -208,10 +208,12 @@ def roster_panel(ui):
                                                            "op": "OnEndDrag"}]}]})
     return widget("AnimalSelectionPanel", rect(stretch=True), script, active=False, children=[
         drag,
-        label("Title", "Choose your big cat", rect((0.5, 1), (0, -40), (1100, 90), (0.5, 1)), size=64, bold=True),
-        label("Name", "", rect((0.5, 1), (0, -140), (900, 80), (0.5, 1)), size=52, bold=True, color=gold_text),
+        widget("Banner", rect((0.5, 1), (0, -30), (640, 190), (0.5, 1)), panel_image((0, 0, 0, 0.55)), children=[
+            label("Title", "Choose your big cat", rect((0.5, 1), (0, -16), (620, 80), (0.5, 1)), size=52, bold=True),
+            label("Name", "", rect((0.5, 1), (0, -98), (620, 80), (0.5, 1)), size=54, bold=True,
+                  color=gold_text)]),
         coins,
-        button("FreeCoinsButton", "Free coins  +100", rect((1, 1), (-60, -40), (420, 90), (1, 1)), t,
+        button("FreeCoinsButton", "Free coins  +100", rect((1, 1), (-60, -40), (380, 90), (1, 1)), t,
                "OpenFreeCashPanel", font=34),
         arrow("LeftArrow", "<", 60, (0, 0.5), "LeftButtonFun"),
         arrow("RightArrow", ">", -60, (1, 0.5), "RightButtonFun"),
@@ -260,10 +262,12 @@ def guide_panel(ui):
                                                            "op": "OnEndDrag"}]}]})
     stage_t = f"{p}:PanelStage"
     return widget("GuidePanel", rect(stretch=True), script, {"type": "PanelStage",
-                                                             "objects": ["#/GuideStage", "#/GuideCamera"]},
+                                                             "objects": ["#/GuideStage", "#/GuideCamera"],
+                                                             "covers": [ui["MAIN"]]},
                   active=False, children=[
         drag,
-        label("Title", "Field guide", rect((0.5, 1), (0, -40), (1100, 90), (0.5, 1)), size=64, bold=True),
+        widget("Banner", rect((0.5, 1), (0, -30), (620, 110), (0.5, 1)), panel_image((0, 0, 0, 0.55)), children=[
+            label("Title", "Field guide", rect(stretch=True), size=60, bold=True)]),
         widget("List", rect((0, 0.5), (60, 0), (380, 520), (0, 0.5)), panel_image((0, 0, 0, 0.6)),
                children=buttons),
         card,
@@ -274,3 +278,36 @@ def guide_panel(ui):
 def guide_button(ui):
     return ui["button"]("GuideButton", "Field guide", ui["rect"]((1, 0), (-60, 60), (380, 96), (1, 0)),
                         "#/Canvas/GuidePanel:PanelStage", "Open", color=ui["GREY"], font=34)
+
+
+# The special hunts' legendary animals, as (speed, power, strength) out of 10, in button order.
+LEGENDS = [(7, 5, 6), (6, 6, 8), (5, 8, 7), (4, 9, 9)]
+
+
+def with_legend_specs(mode_panel, ui):
+    """Gives each special-hunt button of the mode panel three spec bars that fill when it opens."""
+    rect, widget, label, bar = (ui[k] for k in ("rect", "widget", "label", "bar"))
+    special = next(c for c in mode_panel["children"] if c["name"] == "SpecialModePanel")
+    box = special["children"][0]
+    box["components"][0]["sizeDelta"] = [1200, 760]
+    buttons = [c for c in box["children"] if c["name"].startswith("Special")]
+    for i, (b, values) in enumerate(zip(buttons, LEGENDS)):
+        path = f"{ui['MODE']}/SpecialModePanel/Box/{b['name']}/Specs"
+        b["components"][0]["sizeDelta"] = [500, 200]
+        b["components"][0]["anchoredPosition"] = [-265 if i % 2 == 0 else 265, 105 if i < 2 else -110]
+        title = next(c for c in b["children"] if c["name"] == "Label")
+        title["components"][0] = rect((0.5, 1), (0, -10), (480, 64), (0.5, 1))
+        rows = []
+        for r, name in enumerate(("Speed", "Power", "Strength")):
+            y = -8 - r * 40
+            rows.append(label(f"{name}Label", name, rect((0, 1), (24, y), (150, 36), (0, 1)), size=26,
+                              align="MiddleLeft", color=ui["DARK_TEXT"]))
+            rows.append(bar(f"{name}Bar", rect((0, 1), (180, y - 7), (290, 22), (0, 1)), 0, 10,
+                            (0.35, 0.2, 0.08, 1), f"{path}/{name}Bar"))
+        speed, power, strength = values
+        b["children"].append(widget("Specs", rect((0.5, 0), (0, 10), (500, 126), (0.5, 0)),
+                                    {"type": "Animal_Info", "speedbar": f"{path}/SpeedBar:Slider",
+                                     "powerbar": f"{path}/PowerBar:Slider",
+                                     "strenghtbar": f"{path}/StrengthBar:Slider", "speed": speed, "power": power,
+                                     "strenght": strength}, children=rows))
+    return mode_panel

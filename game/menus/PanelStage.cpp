@@ -9,15 +9,23 @@ namespace prowl {
 void PanelStage::describe(TypeBuilder<PanelStage>& t) {
   t.name("PanelStage");
   t.field("objects", &PanelStage::objects);
+  t.field("covers", &PanelStage::covers);
   t.op("Open", &PanelStage::Open);
   t.op("Close", &PanelStage::Close);
 }
 
-void PanelStage::Open() { gameObject().setActive(true); }
-void PanelStage::Close() { gameObject().setActive(false); }
+void PanelStage::Open() {
+  show(covers, false);
+  gameObject().setActive(true);
+}
 
-void PanelStage::show(bool on) {
-  for (auto& o : objects)
+void PanelStage::Close() {
+  gameObject().setActive(false);
+  show(covers, true);
+}
+
+void PanelStage::show(const std::vector<Ref<GameObject>>& list, bool on) {
+  for (auto& o : list)
     if (o) o->setActive(on);
 }
 

@@ -1,5 +1,6 @@
 // The 3D objects that belong to a menu panel (a preview camera, a stand): shown while the panel
-// is, hidden with it. Buttons open and close the panel through it.
+// is, hidden with it. Buttons open and close the panel through it, and the panels it covers step
+// aside while it is open.
 #pragma once
 
 #include <vector>
@@ -18,16 +19,17 @@ class PanelStage : public Behaviour {
   static void describe(TypeBuilder<PanelStage>& t);
 
   std::vector<Ref<GameObject>> objects;
+  std::vector<Ref<GameObject>> covers;  // hidden by Open, shown again by Close
 
   void Open();
   void Close();
 
  protected:
-  void onEnable() override { show(true); }
-  void onDisable() override { show(false); }
+  void onEnable() override { show(objects, true); }
+  void onDisable() override { show(objects, false); }
 
  private:
-  void show(bool on);
+  static void show(const std::vector<Ref<GameObject>>& list, bool on);
 };
 
 }  // namespace prowl

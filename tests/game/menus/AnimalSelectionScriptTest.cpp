@@ -40,7 +40,7 @@ TEST_F(RosterTest, AFreshInstallOwnsTheFirstAnimalAndShowsPricesOfTheOthers) {
   EXPECT_FALSE(shown(in("PriceTag")));
   EXPECT_FALSE(shown(in("BuyButton")));
   EXPECT_TRUE(shown(in("NextButton")));
-  EXPECT_EQ(text(in("Name")), "Cheetah");
+  EXPECT_EQ(text(in("Banner/Name")), "Cheetah");
 
   right();
   EXPECT_EQ(roster().AnimalIndex, 1);
@@ -48,7 +48,7 @@ TEST_F(RosterTest, AFreshInstallOwnsTheFirstAnimalAndShowsPricesOfTheOthers) {
   EXPECT_EQ(text(in("PriceTag/Cash")), std::to_string(roster().prices[1]));
   EXPECT_TRUE(shown(in("BuyButton")));
   EXPECT_FALSE(shown(in("NextButton")));
-  EXPECT_EQ(text(in("Name")), "Leopard");
+  EXPECT_EQ(text(in("Banner/Name")), "Leopard");
 
   // The bars start empty and settle on the animal's spec values after their one-second tween.
   EXPECT_FLOAT_EQ(bar("Specs/SpeedBar"), 0);

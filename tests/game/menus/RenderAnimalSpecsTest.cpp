@@ -21,6 +21,7 @@ class GuideTest : public MenusTest {
     click("/Canvas/MainMenuPanel/GuideButton");
     engine.frame();
     ASSERT_TRUE(shown(kGuide));
+    ASSERT_FALSE(shown(kMain)) << "the guide takes the main menu's place";
   }
   RenderAnimalSpecs& guide() { return *object(kGuide).getComponent<RenderAnimalSpecs>(); }
   std::string card(const std::string& child) { return std::string(kGuide) + "/Card/" + child; }
@@ -72,6 +73,7 @@ TEST_F(GuideTest, AnAnimalsCardShowsItsNameTypeAndSpecs) {
   click(std::string(kGuide) + "/BackButton");
   EXPECT_FALSE(shown(kGuide));
   EXPECT_FALSE(shown("/GuideStage")) << "its stage goes with it";
+  EXPECT_TRUE(shown(kMain));
 }
 
 class AnimalInfoFileTest : public ::testing::Test {
@@ -120,6 +122,32 @@ TEST_F(AnimalInfoFileTest, BadFilesAreRefusedNamingTheFileAndPlace) {
   EXPECT_FLOAT_EQ(lynx->power, 3.5f);
   EXPECT_EQ(lynx->animaltype, RenderAnimal_Info::AnimalType::Runner);
   EXPECT_EQ(library.get("lynx"), lynx) << "loaded once and shared";
+}
+
+}  // namespace
+}  // namespace prowl::test
+
+namespace prowl::test {
+namespace {
+
+TEST_F(MenusTest, TheLegendsSpecBarsFillShortlyAfterTheirDialogOpensAndStartEmptyEachTime) {
+  PrefKeys::kUnlockedLevel.set(store(), 12);
+  openModeSelectionThroughRoster();
+  const std::string specs = std::string(kMode) + "/SpecialModePanel/Box/Special1/Specs/";
+  auto value = [&](const char* bar) { return object(specs + bar).getComponent<Slider>()->value(); };
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    click(std::string(kMode) + "/Box/SpecialModeButton");
+    ASSERT_TRUE(shown(std::string(kMode) + "/SpecialModePanel"));
+    EXPECT_FLOAT_EQ(value("StrengthBar"), 0);
+    engine.run(1.05f);
+    EXPECT_FLOAT_EQ(value("SpeedBar"), 0) << "still waiting";
+    engine.run(0.5f);
+    EXPECT_FLOAT_EQ(value("SpeedBar"), 7);
+    EXPECT_FLOAT_EQ(value("PowerBar"), 5);
+    EXPECT_FLOAT_EQ(value("StrengthBar"), 6);
+    click(std::string(kMode) + "/SpecialModePanel/Box/CloseButton");
+  }
 }
 
 }  // namespace
