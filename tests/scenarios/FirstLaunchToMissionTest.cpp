@@ -66,11 +66,11 @@ TEST(FirstLaunchToMissionTest, AFreshInstallReachesMissionOneAndComesBackHome) {
   // A fresh install owns the first big cat only: the second shows its price, the first goes on.
   EXPECT_EQ(game.prefInt("AnimalStatus0"), 1);
   EXPECT_EQ(game.prefInt("SelectedAnimal"), 1);
-  game.click("/Canvas/AnimalSelectionPanel/RightArrow");
+  game.click("/Canvas/AnimalSelectionPanel/RightButton");
   EXPECT_TRUE(game.shown("/Canvas/AnimalSelectionPanel/BuyButton"));
-  EXPECT_FALSE(game.shown("/Canvas/AnimalSelectionPanel/NextButton"));
-  game.click("/Canvas/AnimalSelectionPanel/LeftArrow");
-  game.click("/Canvas/AnimalSelectionPanel/NextButton");
+  EXPECT_FALSE(game.shown("/Canvas/AnimalSelectionPanel/SelectButton"));
+  game.click("/Canvas/AnimalSelectionPanel/LeftButton");
+  game.click("/Canvas/AnimalSelectionPanel/SelectButton");
   ASSERT_TRUE(game.stepUntil(120, [&] { return game.shown("/Canvas/ModeSelectionPanel"); }));
   EXPECT_FALSE(game.shown("/Canvas/AnimalSelectionPanel"));
   game.click("/Canvas/ModeSelectionPanel/Box/MissionModeButton");

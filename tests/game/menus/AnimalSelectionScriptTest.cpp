@@ -27,7 +27,7 @@ class RosterTest : public MenusTest {
   std::string in(const std::string& child) { return std::string(kRoster) + "/" + child; }
   float bar(const std::string& child) { return object(in(child)).getComponent<Slider>()->value(); }
   void right(int times = 1) {
-    for (int i = 0; i < times; ++i) click(in("RightArrow"));
+    for (int i = 0; i < times; ++i) click(in("RightButton"));
   }
   int coins() { return PrefKeys::kTotalEarning.get(store()); }
   int owned(int index) { return PrefKeys::AnimalStatus(index).get(store()); }
@@ -39,7 +39,7 @@ TEST_F(RosterTest, AFreshInstallOwnsTheFirstAnimalAndShowsPricesOfTheOthers) {
   EXPECT_EQ(PrefKeys::kSelectedAnimal.get(store()), 1);
   EXPECT_FALSE(shown(in("PriceTag")));
   EXPECT_FALSE(shown(in("BuyButton")));
-  EXPECT_TRUE(shown(in("NextButton")));
+  EXPECT_TRUE(shown(in("SelectButton")));
   EXPECT_EQ(text(in("Banner/Name")), "Cheetah");
 
   right();
@@ -47,7 +47,7 @@ TEST_F(RosterTest, AFreshInstallOwnsTheFirstAnimalAndShowsPricesOfTheOthers) {
   EXPECT_TRUE(shown(in("PriceTag")));
   EXPECT_EQ(text(in("PriceTag/Cash")), std::to_string(roster().prices[1]));
   EXPECT_TRUE(shown(in("BuyButton")));
-  EXPECT_FALSE(shown(in("NextButton")));
+  EXPECT_FALSE(shown(in("SelectButton")));
   EXPECT_EQ(text(in("Banner/Name")), "Leopard");
 
   // The bars start empty and settle on the animal's spec values after their one-second tween.
@@ -63,22 +63,22 @@ TEST_F(RosterTest, TheArrowsStopAtBothEndsAndHideThere) {
   openRoster();
   const int last = static_cast<int>(roster().Animals.size()) - 1;
   ASSERT_GE(last, 5) << "a roster of at least six big cats";
-  EXPECT_FALSE(shown(in("LeftArrow")));
-  EXPECT_TRUE(shown(in("RightArrow")));
+  EXPECT_FALSE(shown(in("LeftButton")));
+  EXPECT_TRUE(shown(in("RightButton")));
   roster().LeftButtonFun();
   EXPECT_EQ(roster().AnimalIndex, 0);
-  EXPECT_FALSE(shown(in("LeftArrow")));
+  EXPECT_FALSE(shown(in("LeftButton")));
 
   right(last);
   EXPECT_EQ(roster().AnimalIndex, last);
-  EXPECT_FALSE(shown(in("RightArrow")));
-  EXPECT_TRUE(shown(in("LeftArrow")));
+  EXPECT_FALSE(shown(in("RightButton")));
+  EXPECT_TRUE(shown(in("LeftButton")));
   roster().RightButtonFun();
   EXPECT_EQ(roster().AnimalIndex, last);
 
-  click(in("LeftArrow"));
+  click(in("LeftButton"));
   EXPECT_EQ(roster().AnimalIndex, last - 1);
-  EXPECT_TRUE(shown(in("RightArrow")));
+  EXPECT_TRUE(shown(in("RightButton")));
 }
 
 TEST_F(RosterTest, BuyingPaysThePriceOnlyWhenTheCoinsSufficeAndNeverTwice) {
@@ -156,7 +156,7 @@ TEST_F(RosterTest, ConfirmingALockedAnimalAsksToBuyItFirst) {
   click(in("UnlockPanel/Box/YesButton"));
   EXPECT_EQ(owned(4), 1);
   EXPECT_TRUE(shown(in("PurchaseSuccessPanel")));
-  EXPECT_TRUE(shown(in("NextButton")));
+  EXPECT_TRUE(shown(in("SelectButton")));
   EXPECT_FALSE(shown(in("BuyButton")));
   EXPECT_EQ(coins(), 0);
 
@@ -172,7 +172,7 @@ TEST_F(RosterTest, TheConfirmedAnimalIsStoredAndTheHuntPlaysIt) {
   PrefKeys::AnimalStatus(2).set(store(), 1);
   openRoster();
   right(2);
-  click(in("NextButton"));
+  click(in("SelectButton"));
   EXPECT_EQ(PrefKeys::kSelectedAnimal.get(store()), 3);
   engine.run(1);
   EXPECT_TRUE(shown(kMode));

@@ -67,7 +67,7 @@ TEST_F(MainMenuTest, ARewardedAdPaysOneHundredOnlyWhileTheMainMenuIsUp) {
   // On to mode selection: nobody on screen pays.
   click("/Canvas/MainMenuPanel/Menu/PlayButton");
   engine.run(1);
-  click("/Canvas/AnimalSelectionPanel/NextButton");
+  click("/Canvas/AnimalSelectionPanel/SelectButton");
   engine.run(1);
   ASSERT_TRUE(shown(kMode));
   ads->onRewardedAdComplete.raise(engine.log());

@@ -48,7 +48,7 @@ class MenusTest : public ::testing::Test {
     openMainMenu();
     click("/Canvas/MainMenuPanel/Menu/PlayButton");
     engine.run(1);
-    click("/Canvas/AnimalSelectionPanel/NextButton");
+    click("/Canvas/AnimalSelectionPanel/SelectButton");
     engine.run(1);
   }
 
