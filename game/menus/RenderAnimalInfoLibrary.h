@@ -16,6 +16,8 @@ class RenderAnimalInfoLibrary : public EngineSystem {
  public:
   explicit RenderAnimalInfoLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+  int order() const override { return systemOrder::GameAssets; }
+
   // `<folder>/<name>.json`, loaded on first use. Throws DataError for a name that is not a plain
   // name, a missing file or a bad record.
   RenderAnimalInfoRef get(std::string_view name);
