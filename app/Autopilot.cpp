@@ -113,16 +113,25 @@ void Autopilot::buyNextAnimal() {
   if (!client_.pressWhenShown({"PlayButton"}, kMenuFrames)) return;
   client_.frames(60);
   for (int i = 0; i < 8 && !client_.interrupted(); ++i) {
+    const int before = client_.prefInt(kBalanceKey);
     if (client_.press({"BuyButton"})) {
-      client_.pressWhenShown({"YesButton", "ConfirmButton"}, 120);
-      client_.frames(60);
-      client_.say("bought an animal; balance now " + std::to_string(client_.prefInt(kBalanceKey)));
+      client_.frames(10);
+      const int spent = before - client_.prefInt(kBalanceKey);
+      if (spent > 0) {
+        client_.say("bought an animal for " + std::to_string(spent) + " coins; balance now " +
+                    std::to_string(client_.prefInt(kBalanceKey)));
+        client_.press({"PurchaseSuccessPanel/Box/CloseButton"});
+      } else {
+        client_.say("not enough coins for the next animal yet");
+        client_.press({"InsufficientCashPanel/Box/OkButton"});
+      }
+      client_.frames(30);
       break;
     }
-    if (!client_.press({"NextAnimalButton", "RightButton"})) break;
+    if (!client_.press({"RightButton", "NextAnimalButton"})) break;
     client_.frames(20);
   }
-  client_.pressWhenShown({"BackButton"}, kMenuFrames);
+  client_.pressWhenShown({"AnimalSelectionPanel/BackButton", "BackButton"}, kMenuFrames);
   reachMainMenu();
 }
 

@@ -20,6 +20,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import nav_animals  # noqa: E402
 import scene_behaviours  # noqa: E402
+from menus_roster import player_looks  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -340,7 +341,8 @@ def player(spawn):
             {"type": "PlayerTrigger", "maxhealth": 100, "damage": 10},
         ],
         "children": [
-            {"name": "Model", "components": [{"type": "ModelRenderer", "model": "cat", "color": [0.86, 0.66, 0.32]}]},
+            {"name": "Model", "components": [{"type": "ModelRenderer", "model": player_looks()[1][0],
+                                              "color": player_looks()[0][0]}]},
             {"name": "FeedingEffect", "active": False, "position": [0, 0.3, 0.8],
              "components": [{"type": "ParticleSystem", "loop": True, "emissionRate": 14, "startLifetime": 0.8,
                              "startSpeed": 1.2, "startSize": 0.18, "startColor": [0.65, 0.08, 0.06, 1],
@@ -605,8 +607,8 @@ def game_manager(records):
         "specialEnemies": [f"#/SpecialAnimals/{kind}" for kind, _ in SPECIALS],
         "spawnpoints": "#/SpawnPoints",
         "player": "#/Player",
-        "playermat": [[0.86, 0.66, 0.32, 1], [0.92, 0.78, 0.45, 1], [0.3, 0.28, 0.26, 1], [0.95, 0.93, 0.88, 1],
-                      [0.72, 0.45, 0.22, 1], [0.55, 0.5, 0.42, 1]],
+        "playermat": player_looks()[0],
+        "playermodels": player_looks()[1],
         "coplayer": "#/Companion",
         "maincam": "#/Main Camera",
         "Eatingvcam": "#/EatingVcam",

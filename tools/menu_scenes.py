@@ -10,6 +10,7 @@ import menu_theme as theme  # noqa: E402
 from gameplay_scene import bar, label, panel_image, rect, widget  # noqa: E402
 from settings_page import settings_panel  # noqa: E402
 import scene_behaviours  # noqa: E402
+import menus_roster  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 LEVELS = 20
@@ -26,6 +27,7 @@ MODE = f"{C}/ModeSelectionPanel"
 LEVEL = f"{C}/LevelSelectionPanel"
 SETTINGS = f"{C}/SettingsPanel"
 LOADING = f"{C}/LoadingPanel"
+ROSTER_P = f"{C}/AnimalSelectionPanel"
 MAIN_T = f"{MAIN}:MainMenuScript"
 MODE_T = f"{MODE}:ModeSelectionScript"
 LEVEL_T = f"{LEVEL}:LevelSelectionScript"
@@ -105,7 +107,7 @@ def main_menu_panel():
         label("TotalEarning", "0", rect((0, 0.5), (222, 0), (180, 70), (0, 0.5)), size=44, bold=True,
               align="MiddleLeft", color=GOLD_TEXT),
     ])
-    script = {"type": "MainMenuScript", "nextPanel": MODE, "exitpanel": f"{C}/ExitPanel",
+    script = {"type": "MainMenuScript", "nextPanel": ROSTER_P, "exitpanel": f"{C}/ExitPanel",
               "settingspanel": SETTINGS, "loadingpanel": LOADING, "loadingbar": f"{LOADING}/LoadingBar:Slider",
               "loadingPercentageText": f"{LOADING}/LoadingText:Text",
               "totalEarningTxt": f"{MAIN}/Coins/TotalEarning:Text", "timeToLoad": 0.6}
@@ -151,7 +153,7 @@ def mode_selection_panel():
     # Two rows of two.
     for i, b in enumerate(special["children"][0]["children"][1:5]):
         b["components"][0]["anchoredPosition"][1] = 90 if i < 2 else -50
-    script = {"type": "ModeSelectionScript", "previouspanel": MAIN, "NextPanel": LEVEL,
+    script = {"type": "ModeSelectionScript", "previouspanel": ROSTER_P, "NextPanel": LEVEL,
               "specialmodepanel": f"{MODE}/SpecialModePanel",
               "specialmodeLock": f"{MODE}/Box/SpecialModeButton/Lock", "loadingPanel": LOADING,
               "loadingbar": f"{LOADING}/LoadingBar:Slider", "loadingtext": f"{LOADING}/LoadingText:Text",
@@ -236,33 +238,16 @@ def exit_panel():
     ])
 
 
-def backdrop():
-    trees = [{"name": f"Tree{i}", "position": [x, 0, z], "scale": [s, s, s],
-              "components": [{"type": "ModelRenderer", "model": "tree"}]}
-             for i, (x, z, s) in enumerate([(-7, 14, 1.4), (6, 18, 1.6), (12, 10, 1.2), (-14, 8, 1.3), (2, 26, 1.8)])]
-    return [
-        {"name": "Sun", "rotation": [40, -40, 0], "components": [{"type": "Light", "color": [1, 0.9, 0.75],
-                                                                   "intensity": 1}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.4, -5], "rotation": [6, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 45, "farClipPlane": 200}, {"type": "AudioListener"}]},
-        {"name": "Ground", "position": [0, -0.05, 10], "scale": [80, 0.1, 60],
-         "components": [{"type": "ModelRenderer", "model": "block", "color": [0.42, 0.5, 0.26, 1]}]},
-        {"name": "Cat", "position": [1.9, 0, 0.5], "rotation": [0, 235, 0], "scale": [1.5, 1.5, 1.5],
-         "components": [{"type": "ModelRenderer", "model": "cat", "color": [0.86, 0.66, 0.32]}]},
-        {"name": "Rock", "position": [3.2, 0, 2.5], "scale": [1.6, 1.6, 1.6],
-         "components": [{"type": "ModelRenderer", "model": "rock"}]},
-        *trees,
-    ]
-
-
 def main_menu():
     hub = {"type": "AudioScript", "buttonclick": "button_click", "settingbuttonclick": "setting_click",
            "panelsound": "panel", "popupSound": "popup"}
     return {"objects": [
-        *backdrop(),
+        *menus_roster.stage(),
         {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, hub]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-            main_menu_panel(), mode_selection_panel(), level_selection_panel(), settings_panel(), exit_panel(),
+            with_guide_button(main_menu_panel()), menus_roster.roster_panel(roster_ui()),
+            menus_roster.with_legend_specs(mode_selection_panel(), roster_ui()),
+            level_selection_panel(), menus_roster.guide_panel(roster_ui()), settings_panel(), exit_panel(),
             loading_panel()]},
     ]}
 
@@ -303,6 +288,16 @@ def keys_and_look(doc):
     theme.frame_panels(doc)
     theme.button_icons(doc)
     return doc
+def roster_ui():
+    """The widget helpers and panel paths the roster module builds its panels with."""
+    return {"rect": rect, "widget": widget, "label": label, "bar": bar, "button": button, "dialog": dialog,
+            "panel_image": panel_image, "hide_button": hide_button, "GOLD": GOLD, "GREY": GREY,
+            "GOLD_TEXT": GOLD_TEXT, "DARK_TEXT": DARK_TEXT, "LOADING": LOADING, "MAIN": MAIN, "MODE": MODE}
+
+
+def with_guide_button(panel):
+    panel["children"].append(menus_roster.guide_button(roster_ui()))
+    return panel
 
 
 def main():

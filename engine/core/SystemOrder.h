@@ -19,6 +19,7 @@ inline constexpr int Tween = 300;       // tweens
 inline constexpr int Audio = 350;       // after tweens, so a volume tweened this frame is heard this frame
 inline constexpr int Ui = 400;          // widgets lay out and take pointers
 inline constexpr int Ads = 450;         // the ad service: after the input step, before behaviours run
+inline constexpr int GameAssets = 500;  // game data loaded on demand (animal infos): no frame work
 inline constexpr int Display = 990;     // display settings the window applies as it draws
 inline constexpr int Store = 1000;      // commits the frame's values
 inline constexpr int Window = 1010;     // draws after every other system's draw step

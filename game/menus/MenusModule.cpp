@@ -1,11 +1,18 @@
-// The menus' component types: splash, main menu, settings and controls, mode and level selection.
+// The menus' component types: splash, main menu, settings and controls, the animal roster and its
+// viewers, mode and level selection; and the library of animal info assets.
 #include "game/menus/MenusModule.h"
 
 #include "engine/core/Engine.h"
+#include "game/menus/AnimalSelectionScript.h"
+#include "game/menus/Animal_Info.h"
 #include "game/menus/ControlsPage.h"
 #include "game/menus/LevelSelectionScript.h"
 #include "game/menus/MainMenuScript.h"
 #include "game/menus/ModeSelectionScript.h"
+#include "game/menus/PanelStage.h"
+#include "game/menus/RenderAnimalInfoLibrary.h"
+#include "game/menus/RenderAnimalSpecs.h"
+#include "game/menus/RosterBackdrop.h"
 #include "game/menus/SettingScript.h"
 #include "game/menus/SplashLoader.h"
 
@@ -18,6 +25,12 @@ void installMenus(Engine& engine) {
   engine.types().add<ModeSelectionScript>();
   engine.types().add<LevelSelectionScript>();
   engine.types().add<ControlsPage>();
+  engine.types().add<AnimalSelectionScript>();
+  engine.types().add<Animal_Info>();
+  engine.types().add<RenderAnimalSpecs>();
+  engine.types().add<PanelStage>();
+  engine.types().add<RosterBackdrop>();
+  engine.addSystem<RenderAnimalInfoLibrary>(engine.assetPath("animals"));
 }
 
 }  // namespace prowl

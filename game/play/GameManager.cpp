@@ -59,6 +59,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
   t.field("spawnpoints", &G::spawnpoints);
   t.field("player", &G::player);
   t.field("playermat", &G::playermat);
+  t.field("playermodels", &G::playermodels);
   t.field("coplayer", &G::coplayer);
   t.state("anim", &G::anim);
   t.state("playerhealth", &G::playerhealth);
@@ -266,8 +267,10 @@ void GameManager::StartGame() {
   currentLevel = std::clamp(currentLevel, 0, static_cast<int>(levels.size()) - 1);
   if (!playermat.empty()) {
     currentPlayer = std::clamp(currentPlayer, 0, static_cast<int>(playermat.size()) - 1);
-    if (auto* model = player->transform().child(0)->gameObject().getComponentInChildren<ModelRenderer>(true))
+    if (auto* model = player->transform().child(0)->gameObject().getComponentInChildren<ModelRenderer>(true)) {
       model->color = playermat[currentPlayer];
+      if (currentPlayer < static_cast<int>(playermodels.size())) model->model = playermodels[currentPlayer];
+    }
   }
   start(EnablePlayer());
   if (modeno > 2)

@@ -44,6 +44,8 @@ class GameManager : public Behaviour {
   // Player and companion.
   Ref<GameObject> player;        // first child: the model; second child: the feeding effect
   std::vector<Color> playermat;  // the model's coat per roster animal
+  // The model per roster animal (assets/models), parallel to playermat; empty keeps the scene's.
+  std::vector<std::string> playermodels;
   Ref<GameObject> coplayer;
   Ref<Animator> anim;
 

@@ -6,11 +6,13 @@
 #include "game/player/CheetahController.h"
 #include "game/player/FlickerLight.h"
 #include "game/player/FootDust.h"
+#include "game/player/MouseOrbitScript.h"
 #include "game/player/MoveCamera.h"
 #include "game/player/PhotoMode.h"
 #include "game/player/PlaneRotator.h"
 #include "game/player/PlayerDamageAISystem.h"
 #include "game/player/UVOffset.h"
+#include "game/player/lionSpac.h"
 
 namespace prowl {
 
@@ -24,6 +26,8 @@ void installPlayer(Engine& engine) {
   engine.types().add<UVOffset>();
   engine.types().add<MoveCamera>();
   engine.types().add<PhotoMode>();
+  engine.types().add<MouseOrbitScript>();
+  engine.types().add<lionSpac>();
 }
 
 }  // namespace prowl

@@ -1,5 +1,5 @@
 // The headless demo plays missions from a fresh install the way a person would, and what it prints
-// agrees with what the game stored.
+// (coins won, coins spent in the roster) agrees with what the game stored.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +32,10 @@ TEST(DemoAutopilot, PlaysTwoMissionsFromAFreshInstallAndStoresTheCoins) {
     sum += std::stoi((*it)[1]);
   ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(timeline:[\s\S]*stored balance (\d+))"))) << out;
   EXPECT_GT(sum, 0);
+  // Less what the roster purchases between missions cost.
+  const std::regex bought(R"(bought an animal for (\d+) coins)");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), bought); it != std::sregex_iterator(); ++it)
+    sum -= std::stoi((*it)[1]);
   EXPECT_EQ(std::stoi(m[1]), sum) << out;
   std::filesystem::remove_all(data);
 }

@@ -1,5 +1,6 @@
 // A fresh install driven through the real executable as a player would: the terms, the splash, the
-// main menu, mode and level selection into mission 1, then home again through the pause panel.
+// main menu, the roster, mode and level selection into mission 1, then home again through the pause
+// panel.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,7 +62,17 @@ TEST(FirstLaunchToMissionTest, AFreshInstallReachesMissionOneAndComesBackHome) {
   EXPECT_FLOAT_EQ(game.ask({{"op", "prefs"}})["values"]["Sound"]["value"].get<float>(), 1.0f);
 
   game.click("/Canvas/MainMenuPanel/Menu/PlayButton");
+  ASSERT_TRUE(game.stepUntil(120, [&] { return game.shown("/Canvas/AnimalSelectionPanel"); }));
+  // A fresh install owns the first big cat only: the second shows its price, the first goes on.
+  EXPECT_EQ(game.prefInt("AnimalStatus0"), 1);
+  EXPECT_EQ(game.prefInt("SelectedAnimal"), 1);
+  game.click("/Canvas/AnimalSelectionPanel/RightButton");
+  EXPECT_TRUE(game.shown("/Canvas/AnimalSelectionPanel/BuyButton"));
+  EXPECT_FALSE(game.shown("/Canvas/AnimalSelectionPanel/SelectButton"));
+  game.click("/Canvas/AnimalSelectionPanel/LeftButton");
+  game.click("/Canvas/AnimalSelectionPanel/SelectButton");
   ASSERT_TRUE(game.stepUntil(120, [&] { return game.shown("/Canvas/ModeSelectionPanel"); }));
+  EXPECT_FALSE(game.shown("/Canvas/AnimalSelectionPanel"));
   game.click("/Canvas/ModeSelectionPanel/Box/MissionModeButton");
   ASSERT_TRUE(game.stepUntil(120, [&] { return game.shown("/Canvas/LevelSelectionPanel"); }));
   EXPECT_EQ(game.prefInt("UnlockedLevel"), 1);
@@ -70,6 +81,11 @@ TEST(FirstLaunchToMissionTest, AFreshInstallReachesMissionOneAndComesBackHome) {
   game.click("/Canvas/LevelSelectionPanel/Box/Strip/Content/Level1");
   ASSERT_TRUE(game.stepUntil(300, [&] { return game.scene() == "GamePlay"; }));
   EXPECT_EQ(game.prefInt("level"), 1);
+  EXPECT_EQ(
+      game.ask(
+          {{"op", "get"}, {"object", "/Player/Model"}, {"component", "ModelRenderer"}, {"field", "model"}})["value"],
+      "cheetah")
+      << "the hunt plays the confirmed cat";
   EXPECT_EQ(
       game.ask({{"op", "get"}, {"object", "/GameManager"}, {"component", "GameManager"}, {"field", "modeno"}})["value"],
       2);

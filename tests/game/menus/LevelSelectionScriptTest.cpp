@@ -11,9 +11,7 @@ namespace {
 class LevelSelectionTest : public MenusTest {
  protected:
   void openLevelSelection() {
-    openMainMenu();
-    click("/Canvas/MainMenuPanel/Menu/PlayButton");
-    engine.run(1);
+    openModeSelectionThroughRoster();
     click("/Canvas/ModeSelectionPanel/Box/MissionModeButton");
     engine.run(1);
     ASSERT_TRUE(shown(kLevels));

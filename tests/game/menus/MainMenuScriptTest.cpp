@@ -28,7 +28,7 @@ TEST_F(MainMenuTest, EntryAppliesTheStoredVolumeRestartsTimeKeepsTheScreenOnAndS
   EXPECT_EQ(text("/Canvas/MainMenuPanel/Coins/TotalEarning"), "450");
 }
 
-TEST_F(MainMenuTest, PlayGoesOnToModeSelectionBehindTheLoadingBar) {
+TEST_F(MainMenuTest, PlayGoesOnToTheRosterBehindTheLoadingBar) {
   openMainMenu();
   click("/Canvas/MainMenuPanel/Menu/PlayButton");
   EXPECT_TRUE(shown(kLoading));
@@ -36,7 +36,7 @@ TEST_F(MainMenuTest, PlayGoesOnToModeSelectionBehindTheLoadingBar) {
   EXPECT_TRUE(shown(kMain)) << "still loading";
   engine.run(0.5f);
   EXPECT_FALSE(shown(kMain));
-  EXPECT_TRUE(shown(kMode));
+  EXPECT_TRUE(shown(kRoster));
   EXPECT_FALSE(shown(kLoading));
   EXPECT_FLOAT_EQ(object("/Canvas/LoadingPanel/LoadingBar").getComponent<Slider>()->value(), 100);
   EXPECT_EQ(text("/Canvas/LoadingPanel/LoadingText"), " 100 %");
@@ -67,14 +67,19 @@ TEST_F(MainMenuTest, ARewardedAdPaysOneHundredOnlyWhileTheMainMenuIsUp) {
   ads->onRewardedAdComplete.raise(engine.log());
   EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 100);
 
+  // On to mode selection: nobody on screen pays.
   click("/Canvas/MainMenuPanel/Menu/PlayButton");
   engine.run(1);
-  ASSERT_FALSE(shown(kMain));
+  click("/Canvas/AnimalSelectionPanel/SelectButton");
+  engine.run(1);
+  ASSERT_TRUE(shown(kMode));
   ads->onRewardedAdComplete.raise(engine.log());
   EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 100) << "nobody on screen to pay";
 
-  // Back again: registered once, not twice.
+  // Back again through the roster: registered once, not twice.
   click("/Canvas/ModeSelectionPanel/Box/BackButton");
+  engine.run(1);
+  click("/Canvas/AnimalSelectionPanel/BackButton");
   engine.run(1);
   ASSERT_TRUE(shown(kMain));
   ads->onRewardedAdComplete.raise(engine.log());

@@ -43,6 +43,15 @@ class MenusTest : public ::testing::Test {
     engine.frame();
   }
 
+  // Play, then the roster's confirm with its first (owned) animal: the way to mode selection.
+  void openModeSelectionThroughRoster() {
+    openMainMenu();
+    click("/Canvas/MainMenuPanel/Menu/PlayButton");
+    engine.run(1);
+    click("/Canvas/AnimalSelectionPanel/SelectButton");
+    engine.run(1);
+  }
+
   GameObject& object(const std::string& path) {
     GameObject* o = engine.world().find(path);
     if (!o) throw std::runtime_error("no object at " + path);
@@ -65,6 +74,7 @@ class MenusTest : public ::testing::Test {
 };
 
 inline constexpr const char* kMain = "/Canvas/MainMenuPanel";
+inline constexpr const char* kRoster = "/Canvas/AnimalSelectionPanel";
 inline constexpr const char* kMode = "/Canvas/ModeSelectionPanel";
 inline constexpr const char* kLevels = "/Canvas/LevelSelectionPanel";
 inline constexpr const char* kLoading = "/Canvas/LoadingPanel";

@@ -11,9 +11,7 @@ namespace {
 class ModeSelectionTest : public MenusTest {
  protected:
   void openModeSelection() {
-    openMainMenu();
-    click("/Canvas/MainMenuPanel/Menu/PlayButton");
-    engine.run(1);
+    openModeSelectionThroughRoster();
     ASSERT_TRUE(shown(kMode));
   }
   ModeSelectionScript& mode() { return *object(kMode).getComponent<ModeSelectionScript>(); }
@@ -54,7 +52,7 @@ TEST_F(ModeSelectionTest, MissionModeOpensLevelSelectionWithoutLoadingAScene) {
   EXPECT_TRUE(shown(kMode));
   click("/Canvas/ModeSelectionPanel/Box/BackButton");
   engine.run(1);
-  EXPECT_TRUE(shown(kMain));
+  EXPECT_TRUE(shown(kRoster)) << "back to the animal chosen before the mode";
   EXPECT_FALSE(shown(kMode));
 }
 
