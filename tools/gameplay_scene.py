@@ -729,7 +729,7 @@ def keys_and_look(doc):
                                                  {"target": f"{c}/RateUsPanel:HideObject", "op": "Hide"}),
         "/Canvas/AnimalInfoPanel": theme.focus_panel(f"{c}/AnimalInfoPanel/BackButton", gm("AnimalRendererBack")),
     })
-    theme.no_focus(doc, ["/Canvas/GamePlayPanel/PauseButton"])
+    theme.no_focus(doc, ["/Canvas/GamePlayPanel/PauseButton", "/Canvas/GamePlayPanel/PhotoButton"])
     theme.frame_panels(doc)
     theme.button_icons(doc)
     return doc

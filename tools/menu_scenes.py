@@ -272,7 +272,7 @@ def keys_and_look(doc):
                                                 click(f"{SETTINGS}:HideObject", "Hide")),
         f"{p}/ExitPanel": theme.focus_panel(f"{C}/ExitPanel/Box/NoButton", click(main_t, "NoButton")),
         # The roster and the field guide, where the scene has them.
-        f"{p}/AnimalSelectionPanel": theme.focus_panel(f"{C}/AnimalSelectionPanel/NextButton",
+        f"{p}/AnimalSelectionPanel": theme.focus_panel(f"{C}/AnimalSelectionPanel/SelectButton",
                                                        click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "Back")),
         f"{p}/AnimalSelectionPanel/UnlockPanel": theme.focus_panel(
             f"{C}/AnimalSelectionPanel/UnlockPanel/Box/YesButton",

@@ -46,6 +46,9 @@ class MenuKeysTest : public MenusTest {
     if (settle > 0) engine.run(settle);
   }
   static constexpr const char* kRoster = "/Canvas/AnimalSelectionPanel";
+  // The menu's intro cover holds the keys while it shows; a panel takes them once it has faded in.
+  static constexpr float kIntroCover = 2.2f;
+  static constexpr float kOpening = 0.5f;
   bool rosterShown() { return engine.world().find(kRoster) && shown(kRoster); }
   void right(const Scheme& s) {
     press(s.right);
@@ -58,13 +61,13 @@ TEST_F(MenuKeysTest, TheMenusWalkToLevelSelectionAndBackWithKeysOnlyOrGamepadOnl
     SCOPED_TRACE(s.name);
     PrefKeys::kUnlockedLevel.set(store(), 1);
     openMainMenu();
-    engine.frame();
+    engine.run(kIntroCover);
     ASSERT_EQ(focused(), "/Canvas/MainMenuPanel/Menu/PlayButton");
     EXPECT_TRUE(engine.require<UiSystem>().focusVisible());
 
     press(s.confirm, 1);
     if (rosterShown()) {  // the animal is chosen before the mode
-      EXPECT_EQ(focused(), std::string(kRoster) + "/NextButton");
+      EXPECT_EQ(focused(), std::string(kRoster) + "/SelectButton");
       press(s.confirm, 1);
     }
     ASSERT_TRUE(shown(kMode));
@@ -114,14 +117,16 @@ TEST_F(MenuKeysTest, TheMenusWalkToLevelSelectionAndBackWithKeysOnlyOrGamepadOnl
 
 TEST_F(MenuKeysTest, EveryMenuPanelTakesTheKeysAndFocusesAControlWhenItOpens) {
   openMainMenu();
+  engine.run(kIntroCover);
   auto& ui = engine.require<UiSystem>();
   for (const char* panel :
        {"/Canvas/SettingsPanel", "/Canvas/ExitPanel", "/Canvas/ModeSelectionPanel", "/Canvas/LevelSelectionPanel"}) {
     GameObject& p = object(panel);
     ASSERT_NE(p.getComponent<FocusPanel>(), nullptr) << panel;
     p.setActive(true);
-    engine.frame();
-    EXPECT_EQ(ui.focusPanel(), p.getComponent<FocusPanel>()) << panel;
+    engine.run(kOpening);
+    EXPECT_EQ(ui.focusPanel(), p.getComponent<FocusPanel>())
+        << panel << " opened, but the keys go to " << (ui.focusPanel() ? ui.focusPanel()->gameObject().path() : "none");
     ASSERT_NE(ui.focused(), nullptr) << panel;
     EXPECT_EQ(ui.focused()->path().rfind(panel, 0), 0u) << ui.focused()->path() << " is not in " << panel;
     p.setActive(false);
