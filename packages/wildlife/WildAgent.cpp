@@ -359,7 +359,11 @@ void WildAgent::chase(const Senses& s) {
   replanLeft_ -= engine().time().deltaTime;
   if (replanLeft_ > 0 || !canWalk()) return;
   replanLeft_ = kReplan * 0.5f;
-  nav_->setDestination(transform().position() + s.toPlayer);
+  // The player may stand where animals cannot go (out in the lake): head for the nearest point they
+  // can reach, or keep the path they have when there is none.
+  NavigationSystem* navigation = engine().system<NavigationSystem>();
+  if (auto hit = navigation ? navigation->samplePosition(transform().position() + s.toPlayer, 3) : std::nullopt)
+    nav_->setDestination(hit->position);
 }
 
 void WildAgent::attack(const Senses& s) {
