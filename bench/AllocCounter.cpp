@@ -1,21 +1,44 @@
 // Replacements of every operator new and delete that count allocations.
 #include "AllocCounter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<uint64_t> allocations{0};
+std::atomic<bool> tracing{false};
+thread_local bool inTrace = false;
+
+// backtrace_symbols_fd writes without allocating; the first backtrace() loads the unwinder, so
+// startTracing() runs one before the hook goes live.
+void trace() {
+  if (!tracing.load(std::memory_order_relaxed) || inTrace) return;
+  inTrace = true;
+  void* frames[32];
+  const int n = backtrace(frames, 32);
+  static const char kHead[] = "--- allocation\n";
+  (void)!write(STDERR_FILENO, kHead, sizeof kHead - 1);
+  backtrace_symbols_fd(frames, n, STDERR_FILENO);
+  inTrace = false;
+}
+
+void count() {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  trace();
+}
 
 void* allocate(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  count();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  count();
   const std::size_t a = static_cast<std::size_t>(align);
   const std::size_t rounded = ((size ? size : 1) + a - 1) / a * a;
   if (void* p = std::aligned_alloc(a, rounded)) return p;
@@ -25,6 +48,14 @@ void* allocateAligned(std::size_t size, std::align_val_t align) {
 
 namespace prowl::bench {
 uint64_t allocationCount() { return allocations.load(std::memory_order_relaxed); }
+
+void traceAllocations(bool on) {
+  if (on) {
+    void* warm[1];
+    backtrace(warm, 1);
+  }
+  tracing.store(on, std::memory_order_relaxed);
+}
 }  // namespace prowl::bench
 
 void* operator new(std::size_t size) { return allocate(size); }

@@ -6,5 +6,8 @@
 namespace prowl::bench {
 
 uint64_t allocationCount();
+// While on, every allocation writes its call stack to stderr (symbolise with addr2line), to find
+// what a frame that should allocate nothing still allocates.
+void traceAllocations(bool on);
 
 }  // namespace prowl::bench

@@ -3,6 +3,7 @@
 // its heels. The player cannot die, so the state stays steady.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <glm/geometric.hpp>
 
 #include "AllocCounter.h"
@@ -82,13 +83,19 @@ struct Hunt {
 };
 
 void run(benchmark::State& state, Hunt& hunt) {
-  for (int i = 0; i < 240; ++i) hunt.frame();
+  // Settling: twenty seconds take the cat through a sprint, the tiring and the sprints that follow
+  // (the lens changes they start fill the sequence pool), as the steady yard test does.
+  for (int i = 0; i < 1200; ++i) hunt.frame();
   const uint64_t before = bench::allocationCount();
+  // PROWL_TRACE_ALLOCS=1 prints the call stack of every allocation of the measured frames.
+  const bool trace = std::getenv("PROWL_TRACE_ALLOCS") != nullptr;
+  bench::traceAllocations(trace);
   int busy = 0;
   for (auto _ : state) {
     hunt.frame();
     busy += hunt.busyAgents();
   }
+  bench::traceAllocations(false);
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["agents"] = static_cast<double>(WildlifeSystem::of(hunt.engine)->agents().size());

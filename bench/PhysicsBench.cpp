@@ -207,5 +207,32 @@ void BM_FixedStepWithComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepWithComponents);
 
+// Many box colliders on one object (a hostile scene, or a compound wall): adding, stepping and
+// destroying them must cost the same per collider at 10^3 and 10^5.
+void BM_CollidersOnOneObject(benchmark::State& state) {
+  const int count = int(state.range(0));
+  EngineConfig config;
+  config.headless = true;
+  Engine engine(config);
+  installPhysics(engine);
+  World& world = engine.world();
+  PhysicsWorld& physics = *engine.system<PhysicsWorld>();
+  for (auto _ : state) {
+    GameObject& wall = world.createObject("Wall");
+    wall.setActive(false);  // as a scene loads it: every field is set before the colliders enter the world
+    for (int i = 0; i < count; ++i) {
+      auto* box = wall.addComponent<BoxCollider>();
+      box->setCenter({float(i % 100), 0.5f, float(i / 100)});
+    }
+    wall.setActive(true);
+    physics.fixedStep(engine);
+    world.destroy(wall);
+    world.flushDestroyed();
+  }
+  state.counters["perCollider"] =
+      benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CollidersOnOneObject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace prowl

@@ -1,8 +1,6 @@
 // Advancing animators and caching their controllers.
 #include "engine/anim/AnimationSystem.h"
 
-#include <algorithm>
-
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerLoader.h"
 #include "engine/core/DataError.h"
@@ -37,35 +35,19 @@ void AnimationSystem::addController(const std::string& name, std::shared_ptr<con
   cache_[name] = std::move(controller);
 }
 
-void AnimationSystem::add(Animator& animator) {
-  if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end()) animators_.push_back(&animator);
-}
+void AnimationSystem::add(Animator& animator) { animators_.add(animator); }
 
-void AnimationSystem::remove(Animator& animator) {
-  auto it = std::find(animators_.begin(), animators_.end(), &animator);
-  if (it == animators_.end()) return;
-  if (advancing_)
-    *it = nullptr;  // compacted once the pass is over
-  else
-    animators_.erase(it);
-}
+void AnimationSystem::remove(Animator& animator) { animators_.remove(animator); }
 
-std::size_t AnimationSystem::animatorCount() const {
-  return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
-}
+std::size_t AnimationSystem::animatorCount() const { return animators_.size(); }
 
 void AnimationSystem::advance(Engine& engine) {
   const float dt = engine.time().deltaTime;
-  advancing_ = true;
   // Clip events may enable further animators; they start advancing next frame.
-  const std::size_t n = animators_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Animator* a = animators_[i];
-    if (!a || !a->isActiveAndEnabled()) continue;
-    engine.world().guarded(*a, "animator advance", [&] { a->advance(dt); });
-  }
-  advancing_ = false;
-  std::erase(animators_, nullptr);
+  animators_.forEach([&](Animator& a) {
+    if (!a.isActiveAndEnabled()) return;
+    engine.world().guarded(a, "animator advance", [&] { a.advance(dt); });
+  });
 }
 
 }  // namespace prowl

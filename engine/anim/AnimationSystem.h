@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/EngineSystem.h"
 
 namespace prowl {
@@ -31,8 +32,7 @@ class AnimationSystem : public EngineSystem {
 
  private:
   Engine* engine_ = nullptr;
-  std::vector<Animator*> animators_;  // enabled ones, in the order they were enabled; null when removed
-  bool advancing_ = false;
+  ComponentList<Animator> animators_;  // enabled ones, in the order they were enabled
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache_;
 };
 

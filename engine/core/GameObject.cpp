@@ -35,6 +35,13 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo& type
   c->type_ = &type;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  // Appended last, so it only changes the lookups that found nothing.
+  for (Lookup& l : lookups_)
+    if (l.key && !l.found)
+      if (void* t = l.cast(*raw)) {
+        l.found = t;
+        l.life = raw;
+      }
   if (raw != transform_ && transform_) world_->componentAdded(*this, *raw);
   return raw;
 }
@@ -43,6 +50,25 @@ std::vector<GameObject*> GameObject::childObjects() const {
   std::vector<GameObject*> out;
   for (Transform* t : transform_->children()) out.push_back(&t->gameObject());
   return out;
+}
+
+void GameObject::remember(const void* key, void* (*cast)(Component&), void* found, const Object* life) const {
+  Lookup* slot = nullptr;
+  for (Lookup& l : lookups_)
+    if (!l.key) {
+      slot = &l;
+      break;
+    }
+  if (!slot) {
+    slot = &lookups_[nextLookup_];
+    nextLookup_ = static_cast<std::uint8_t>((nextLookup_ + 1) % kLookups);
+  }
+  *slot = Lookup{key, cast, found, life};
+}
+
+void GameObject::forget(const Component& c) {
+  for (Lookup& l : lookups_)
+    if (l.key && l.life == &c) l = Lookup{};
 }
 
 Component* GameObject::addComponent(const TypeInfo& type) { return attach(type.create(), type); }

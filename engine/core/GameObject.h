@@ -1,6 +1,7 @@
 // A scene object: name, tag, layer, active flag, transform and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,22 @@ class GameObject : public Object {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
   std::vector<GameObject*> childObjects() const;
 
+  // The first live component of a type, remembered so that repeated lookups (every frame, or one
+  // per component of an object with thousands) do not walk the list; a miss is remembered too and
+  // filled by the next matching component attached.
+  struct Lookup {
+    const void* key = nullptr;  // one address per type
+    void* (*cast)(Component&) = nullptr;
+    void* found = nullptr;  // the T*, null for none
+    const Object* life = nullptr;
+  };
+  static constexpr std::size_t kLookups = 4;
+  template <class T>
+  static constexpr char kLookupKey = 0;
+  void remember(const void* key, void* (*cast)(Component&), void* found, const Object* life) const;
+  // A component leaving the list: lookups that found it look again.
+  void forget(const Component& c);
+
   World* world_;
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
@@ -80,6 +97,8 @@ class GameObject : public Object {
   Scene* rootOf_ = nullptr;                             // the scene whose root list holds it, if it is a root
   std::size_t rootSlot_ = 0;                            // place in that list
   std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
+  mutable Lookup lookups_[kLookups];
+  mutable std::uint8_t nextLookup_ = 0;
 };
 
 template <class T>
@@ -91,9 +110,24 @@ T* GameObject::addComponent() {
 // Liveness is asked of the Component base: a game type may name a member of its own `alive`.
 template <class T>
 T* GameObject::getComponent() const {
+  const void* key = &kLookupKey<T>;
+  for (Lookup& l : lookups_) {
+    if (l.key != key) continue;
+    if (!l.found) return nullptr;
+    if (l.life->alive()) return static_cast<T*>(l.found);
+    l.key = nullptr;  // the one it found is destroyed: a later one may match
+    break;
+  }
+  T* found = nullptr;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Object*>(t)->alive()) return t;
-  return nullptr;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && static_cast<const Object*>(t)->alive()) {
+      found = t;
+      break;
+    }
+  remember(
+      key, [](Component& c) -> void* { return dynamic_cast<T*>(&c); }, found,
+      found ? static_cast<const Object*>(found) : nullptr);
+  return found;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 // Coroutine promise, awaiters and the frame pool that keeps steady frames free of heap allocation.
 #include "engine/core/Sequence.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -12,24 +13,29 @@ namespace prowl {
 
 namespace {
 
-// Coroutine frames come in a few sizes; freed frames are kept per size class and reused.
+// Coroutine frames come in a few sizes; freed frames are kept per size class and reused. A class
+// that runs dry takes a slab as large as all its frames so far, so a behaviour that keeps many
+// sequences alive at once (a lens change started every few frames) costs a few allocations while
+// the count climbs, and none once it has peaked. Frames never go back to the heap.
 class FramePool {
  public:
   static constexpr std::size_t kClass = 64;
   static constexpr std::size_t kClasses = 64;  // up to 4 KiB; larger frames use the heap
+  static constexpr std::size_t kFirstSlab = 4;
+
+  static std::size_t classOf(std::size_t size) { return std::max<std::size_t>(1, (size + kClass - 1) / kClass); }
 
   void* take(std::size_t size) {
-    const std::size_t c = (size + kClass - 1) / kClass;
+    const std::size_t c = classOf(size);
     if (c >= kClasses) return ::operator new(size);
-    if (Node* n = free_[c]) {
-      free_[c] = n->next;
-      return n;
-    }
-    return ::operator new(c* kClass);
+    if (!free_[c]) grow(c);
+    Node* n = free_[c];
+    free_[c] = n->next;
+    return n;
   }
 
   void give(void* p, std::size_t size) {
-    const std::size_t c = (size + kClass - 1) / kClass;
+    const std::size_t c = classOf(size);
     if (c >= kClasses) {
       ::operator delete(p);
       return;
@@ -43,7 +49,25 @@ class FramePool {
   struct Node {
     Node* next;
   };
+
+  void grow(std::size_t c) {
+    const std::size_t count = std::max(kFirstSlab, made_[c]);
+    const std::size_t frame = c * kClass;
+    // The slab's first frame-sized cell links the slabs, so they stay reachable from the pool.
+    auto* slab = static_cast<unsigned char*>(::operator new((count + 1) * frame));
+    reinterpret_cast<Node*>(slab)->next = slabs_;
+    slabs_ = reinterpret_cast<Node*>(slab);
+    for (std::size_t i = count; i >= 1; --i) {
+      auto* n = reinterpret_cast<Node*>(slab + i * frame);
+      n->next = free_[c];
+      free_[c] = n;
+    }
+    made_[c] += count;
+  }
+
   std::array<Node*, kClasses> free_{};
+  std::array<std::size_t, kClasses> made_{};
+  Node* slabs_ = nullptr;
 };
 
 FramePool& pool() {

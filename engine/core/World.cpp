@@ -361,6 +361,7 @@ void World::destroyComponentNow(Component& c) {
   c.endLife();
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == &c; });
   if (it == o.components_.end()) return;
+  o.forget(c);
   componentGraveyard_.push_back(std::move(*it));
   o.components_.erase(it);
 }

@@ -1,8 +1,6 @@
 // Particle simulation pass and the seeds of particle systems.
 #include "engine/fx/FxSystem.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "engine/fx/ParticleSystem.h"
 
@@ -18,34 +16,18 @@ uint64_t FxSystem::nextSeed() {
   return z ^ (z >> 31);
 }
 
-void FxSystem::add(ParticleSystem& p) {
-  if (std::find(systems_.begin(), systems_.end(), &p) == systems_.end()) systems_.push_back(&p);
-}
+void FxSystem::add(ParticleSystem& p) { systems_.add(p); }
 
-void FxSystem::remove(ParticleSystem& p) {
-  auto it = std::find(systems_.begin(), systems_.end(), &p);
-  if (it == systems_.end()) return;
-  if (advancing_)
-    *it = nullptr;
-  else
-    systems_.erase(it);
-}
+void FxSystem::remove(ParticleSystem& p) { systems_.remove(p); }
 
-std::size_t FxSystem::systemCount() const {
-  return static_cast<std::size_t>(std::count_if(systems_.begin(), systems_.end(), [](auto* p) { return p; }));
-}
+std::size_t FxSystem::systemCount() const { return systems_.size(); }
 
 void FxSystem::advance(Engine& engine) {
   const float dt = engine.time().deltaTime;
-  advancing_ = true;
-  const std::size_t n = systems_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    ParticleSystem* p = systems_[i];
-    if (!p || !p->gameObject().activeInHierarchy()) continue;
-    engine.world().guarded(*p, "particle simulation", [&] { p->simulate(dt); });
-  }
-  advancing_ = false;
-  std::erase(systems_, nullptr);
+  systems_.forEach([&](ParticleSystem& p) {
+    if (!p.gameObject().activeInHierarchy()) return;
+    engine.world().guarded(p, "particle simulation", [&] { p.simulate(dt); });
+  });
 }
 
 }  // namespace prowl

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/EngineSystem.h"
 
 namespace prowl {
@@ -23,8 +24,7 @@ class FxSystem : public EngineSystem {
   uint64_t nextSeed();
 
  private:
-  std::vector<ParticleSystem*> systems_;  // null when removed during a pass
-  bool advancing_ = false;
+  ComponentList<ParticleSystem> systems_;
   uint64_t seedBase_ = 1;
   uint64_t seedCount_ = 0;
 };

@@ -1,8 +1,6 @@
 // Model pose pass.
 #include "engine/model/ModelSystem.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "engine/model/ModelRenderer.h"
 
@@ -10,38 +8,16 @@ namespace prowl {
 
 void ModelSystem::attach(Engine& engine) { library_ = std::make_unique<ModelLibrary>(engine.assetPath("models")); }
 
-void ModelSystem::add(ModelRenderer& r) {
-  if (std::find(renderers_.begin(), renderers_.end(), &r) == renderers_.end()) renderers_.push_back(&r);
-}
+void ModelSystem::add(ModelRenderer& r) { renderers_.add(r); }
 
-void ModelSystem::remove(ModelRenderer& r) {
-  auto it = std::find(renderers_.begin(), renderers_.end(), &r);
-  if (it == renderers_.end()) return;
-  if (advancing_)
-    *it = nullptr;
-  else
-    renderers_.erase(it);
-}
-
-std::vector<ModelRenderer*> ModelSystem::renderers() const {
-  std::vector<ModelRenderer*> out;
-  out.reserve(renderers_.size());
-  for (auto* r : renderers_)
-    if (r) out.push_back(r);
-  return out;
-}
+void ModelSystem::remove(ModelRenderer& r) { renderers_.remove(r); }
 
 void ModelSystem::advance(Engine& engine) {
   const float dt = engine.time().deltaTime;
-  advancing_ = true;
-  const std::size_t n = renderers_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    ModelRenderer* r = renderers_[i];
-    if (!r || !r->shouldDraw()) continue;
-    engine.world().guarded(*r, "model pose", [&] { r->advance(dt); });
-  }
-  advancing_ = false;
-  std::erase(renderers_, nullptr);
+  renderers_.forEach([&](ModelRenderer& r) {
+    if (!r.shouldDraw()) return;
+    engine.world().guarded(r, "model pose", [&] { r.advance(dt); });
+  });
 }
 
 }  // namespace prowl

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/model/ModelLibrary.h"
 
@@ -21,12 +22,11 @@ class ModelSystem : public EngineSystem {
   void add(ModelRenderer& r);
   void remove(ModelRenderer& r);
   // The registered renderers (enabled, on active objects), in creation order.
-  std::vector<ModelRenderer*> renderers() const;
+  const std::vector<ModelRenderer*>& renderers() const { return renderers_.items(); }
 
  private:
   std::unique_ptr<ModelLibrary> library_ = std::make_unique<ModelLibrary>();
-  std::vector<ModelRenderer*> renderers_;  // null when removed during a pass
-  bool advancing_ = false;
+  ComponentList<ModelRenderer> renderers_;
 };
 
 }  // namespace prowl

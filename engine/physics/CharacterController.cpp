@@ -69,6 +69,9 @@ ColliderHandle CharacterController::create(PhysicsWorld& world) {
   applied_.layer = std::uint32_t(gameObject().layer());
   applied_.group = group();
   applied_.owner = this;
+  // Room for the most hits one move reports, so moving never allocates.
+  hits_.reserve(kMaxMoveHits);
+  hitLives_.reserve(kMaxMoveHits);
   return world.addCharacter(applied_);
 }
 

@@ -2,6 +2,7 @@
 // events. Everything is in glm terms so no physics library type leaks out of the module.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -147,6 +148,10 @@ struct ControllerHit {
   glm::vec3 moveDirection{0.0f};
   float moveLength = 0.0f;
 };
+
+// A move reports at most one hit per slide iteration of its three slides (along, stepping, down)
+// and the landing of a step.
+inline constexpr std::size_t kMaxMoveHits = 16;
 
 struct CharacterMove {
   std::uint8_t flags = kCollidedNone;

@@ -36,6 +36,7 @@ glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q
 
 constexpr float kSlideEpsilon = 1e-3f;  // a sweep moving this little into a surface ignores it
 constexpr int kSlideIterations = 4;
+static_assert(3 * kSlideIterations + 1 <= kMaxMoveHits, "a move records one hit per slide iteration and a landing");
 
 struct Record : GridItem {
   std::uint32_t index = 0;
@@ -243,7 +244,16 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    // Pairs are looked for once per step, not at every insertion and move: a scene that adds
+    // thousands of colliders at once would otherwise pay a tree search for each.
+    broadphase.m_deferedcollide = true;
     queryObject.setCollisionShape(&querySphere);
+    // Scratch sized for a busy scene up front, so the first crowded moment does not allocate mid-play.
+    candidates.reserve(256);
+    pushes.reserve(16);
+    stepHits.reserve(kMaxMoveHits);
+    moveTerrains.reserve(8);
+    moveOthers.reserve(64);
   }
 
   ~Impl() {
@@ -1227,6 +1237,7 @@ ColliderHandle PhysicsWorld::addCharacter(const CharacterDesc& desc) {
   r.desc.enabled = desc.enabled;
   r.desc.group = desc.group;
   r.desc.owner = desc.owner;
+  r.move.hits.reserve(kMaxMoveHits);
   impl_->buildObject(r);
   return r.handle();
 }
@@ -1335,23 +1346,20 @@ std::size_t PhysicsWorld::colliderCount() const { return impl_->liveCount; }
 
 void PhysicsWorld::attach(Engine& engine) { engine_ = &engine; }
 
-void PhysicsWorld::addComponent(Collider& c) {
-  if (std::find(components_.begin(), components_.end(), &c) == components_.end()) components_.push_back(&c);
-}
+void PhysicsWorld::addComponent(Collider& c) { components_.add(c); }
 
-void PhysicsWorld::removeComponent(Collider& c) { std::erase(components_, &c); }
+void PhysicsWorld::removeComponent(Collider& c) { components_.remove(c); }
 
 void PhysicsWorld::fixedStep(Engine& engine) {
   engine_ = &engine;
   // Colliders follow their transforms; the transform's version tells which moved.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Collider* c = components_[i];
+  components_.forEach([&](Collider& c) {
     try {
-      c->sync();
+      c.sync();
     } catch (const std::exception& e) {
-      engine.log().error(c->type().name() + " on '" + c->gameObject().path() + "': " + e.what());
+      engine.log().error(c.type().name() + " on '" + c.gameObject().path() + "': " + e.what());
     }
-  }
+  });
   stepFixed(engine.time().fixedDeltaTime);
   for (ColliderHandle h : impl_->moved) {
     Collider* c = owner(h);

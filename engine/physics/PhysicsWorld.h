@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -107,7 +108,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Collider*> overlapSphereColliders(glm::vec3 center, float radius, std::uint32_t layerMask = kAllLayers,
                                                 bool includeTriggers = false) const;
   // Every collider component currently in the world (enabled, on an active object).
-  const std::vector<Collider*>& colliders() const { return components_; }
+  const std::vector<Collider*>& colliders() const { return components_.items(); }
 
   // Called by the collider components as they come and go.
   void addComponent(Collider& c);
@@ -124,7 +125,7 @@ class PhysicsWorld : public EngineSystem {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Engine* engine_ = nullptr;
-  std::vector<Collider*> components_;
+  ComponentList<Collider> components_;
   int deliveryDepth_ = 0;
   std::size_t notifyDepth_ = 0;
   // Checked references: a hook may destroy objects at once.

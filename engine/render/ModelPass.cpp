@@ -16,8 +16,12 @@ namespace {
 constexpr std::size_t kPartsPerDraw = 32;    // the model shader's arrays
 constexpr std::size_t kInstanceFloats = 20;  // world matrix, coat
 constexpr std::size_t kVertexFloats = 11;    // position, normal, paint, part slot
-// Grass tufts and pebbles cast no shadow worth its cost.
-constexpr float kSmallestCaster = 0.35f;
+// Bounding radii (with the room left for posed parts): grass tufts and pebbles cast no shadow
+// worth its cost, and bushes and rocks only near the camera, where their shadows read; trees and
+// animals cast wherever their shadow falls into the view.
+constexpr float kSmallestCaster = 0.5f;
+constexpr float kSmallCaster = 2.0f;
+constexpr float kSmallCasterRange = 20.0f;
 constexpr float kSmallDetail = 0.5f;  // metres of bounding radius
 constexpr float kSmallDetailRange = 40.0f;
 
@@ -89,10 +93,14 @@ void ModelPass::drawShadows(const RenderView& view, GlProgram& program, FrameSta
   program.use();
   program.set("uViewProj", view.lightViewProj);
   const glm::vec3 fall = -view.toSun();
+  const glm::vec3 eye = view.camera.position;
   drawGathered(
       program, false,
       [&](const Draw& d) {
         if (d.radius < kSmallestCaster || !view.lightFrustum.contains(d.centre, d.radius)) return false;
+        if (d.pose == kRest && d.radius < kSmallCaster &&
+            glm::dot(d.centre - eye, d.centre - eye) > kSmallCasterRange * kSmallCasterRange)
+          return false;
         // Only casters whose shadow can fall into the view: the sphere, or it moved down-sun by
         // about the length of the shadow it throws.
         return view.visible(d.centre, d.radius) || view.visible(d.centre + fall * (d.radius * 2.5f), d.radius * 1.6f);
@@ -140,10 +148,10 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const std::size_t bytes = instances_.size() * sizeof(float);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-  }
+  if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+  // Fresh storage for each pass: the shadow pass's instances may still be read while the lit
+  // pass's are written, and the driver need not wait for them.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 
   program.use();

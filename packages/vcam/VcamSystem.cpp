@@ -36,18 +36,9 @@ void VcamSystem::remove(VirtualCamera& camera) {
   std::erase_if(live_, [&](const Live& l) { return l.camera == &camera; });
 }
 
-void VcamSystem::add(CameraBrain& brain) {
-  if (std::find(brains_.begin(), brains_.end(), &brain) == brains_.end()) brains_.push_back(&brain);
-}
+void VcamSystem::add(CameraBrain& brain) { brains_.add(brain); }
 
-void VcamSystem::remove(CameraBrain& brain) {
-  auto it = std::find(brains_.begin(), brains_.end(), &brain);
-  if (it == brains_.end()) return;
-  if (updating_)
-    *it = nullptr;
-  else
-    brains_.erase(it);
-}
+void VcamSystem::remove(CameraBrain& brain) { brains_.remove(brain); }
 
 uint64_t VcamSystem::activationStamp(const VirtualCamera& camera) const {
   for (const Live& l : live_)
@@ -75,15 +66,11 @@ void VcamSystem::cameras(Engine& engine) {
     if (std::none_of(live_.begin(), live_.end(), [&](const Live& l) { return l.camera == c; })) continue;
     if (c->isActiveAndEnabled()) engine.world().guarded(*c, "virtual camera", [&] { c->updateState(dt, *this); });
   }
-  updating_ = true;
-  for (std::size_t i = 0; i < brains_.size(); ++i) {
-    CameraBrain* b = brains_[i];
-    if (!b || !b->isActiveAndEnabled()) continue;
-    const float bdt = b->ignoreTimeScale ? engine.time().unscaledDeltaTime : dt;
-    engine.world().guarded(*b, "camera brain", [&] { b->updateCamera(bdt, *this); });
-  }
-  updating_ = false;
-  std::erase(brains_, nullptr);
+  brains_.forEach([&](CameraBrain& b) {
+    if (!b.isActiveAndEnabled()) return;
+    const float bdt = b.ignoreTimeScale ? engine.time().unscaledDeltaTime : dt;
+    engine.world().guarded(b, "camera brain", [&] { b.updateCamera(bdt, *this); });
+  });
 }
 
 }  // namespace prowl

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/EngineSystem.h"
 
 namespace prowl {
@@ -53,13 +54,12 @@ class VcamSystem : public EngineSystem {
   };
   Engine* engine_ = nullptr;
   std::vector<Live> live_;
-  std::vector<CameraBrain*> brains_;
+  ComponentList<CameraBrain> brains_;
   std::vector<VirtualCamera*> scratch_;
   uint64_t nextStamp_ = 1;
   AxisProvider provider_;
   bool hasOwner_ = false;
   std::weak_ptr<void> owner_;
-  bool updating_ = false;
 };
 
 }  // namespace prowl

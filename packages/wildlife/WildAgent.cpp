@@ -31,6 +31,7 @@ constexpr float kMaxThrow = 1.5f;          // m the body slides at most when thr
 constexpr float kThrowPerForce = 0.0015f;  // m of slide per unit of ragdoll force
 constexpr float kFleeTurns[] = {0, 35, -35, 70, -70, 110, -110};
 constexpr float kSettleReach = 10;
+constexpr float kChaseReach = 6;      // m from an unreachable player to the point a chaser heads for
 constexpr float kEyeHeight = 1.2f;    // m above its feet
 constexpr float kPlayerChest = 0.6f;  // m above the player's feet that it must see
 constexpr float kSightSlack =
@@ -359,7 +360,12 @@ void WildAgent::chase(const Senses& s) {
   replanLeft_ -= engine().time().deltaTime;
   if (replanLeft_ > 0 || !canWalk()) return;
   replanLeft_ = kReplan * 0.5f;
-  nav_->setDestination(transform().position() + s.toPlayer);
+  // The player may stand where animals cannot go (out in the lake): head for the nearest point they
+  // can reach, or keep the path they have when there is none.
+  NavigationSystem* navigation = engine().system<NavigationSystem>();
+  if (auto hit =
+          navigation ? navigation->samplePosition(transform().position() + s.toPlayer, kChaseReach) : std::nullopt)
+    nav_->setDestination(hit->position);
 }
 
 void WildAgent::attack(const Senses& s) {

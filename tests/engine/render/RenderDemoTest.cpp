@@ -235,6 +235,42 @@ TEST_F(RenderDemo, TheSunCastsShadows) {
   EXPECT_NEAR(brightness(sample(off, shaded)), brightness(sample(off, open)), 20);
 }
 
+// What goes into the shadow map, told by the triangles drawn with shadows on and off: trees cast
+// wherever their shadow reaches the view; a bush only near the camera; a grass tuft never.
+TEST_F(RenderDemo, OnlyCastersWhoseShadowReadsGoIntoTheShadowMap) {
+  Renderer& r = *renderer_;
+  ModelLibrary library;
+  RenderCamera camera;
+  camera.position = {0, 2, -5};
+  camera.rotation = rotation::lookRotation(glm::vec3(0, 0, 10) - camera.position);
+  const RenderEnvironment env;
+  const auto trianglesOf = [&](const char* model, float distance, bool shadows) {
+    RenderSettings settings = r.settings();
+    const RenderSettings before = settings;
+    settings.shadows = shadows;
+    r.setSettings(settings);
+    NoEvents events;
+    window_->pumpEvents(events);
+    r.beginFrame(camera, env);
+    r.drawModel(library.get(model), glm::translate(glm::mat4(1.0f), {0, 0, camera.position.z + distance}));
+    r.endFrame();
+    window_->swapBuffers();
+    r.setSettings(before);
+    return r.stats().triangles;
+  };
+  struct Case {
+    const char* model;
+    float distance;
+    bool casts;
+  };
+  for (const Case& c : {Case{"tree", 12, true}, Case{"tree", 35, true}, Case{"bush", 8, true}, Case{"bush", 30, false},
+                        Case{"grass", 4, false}}) {
+    const long lit = trianglesOf(c.model, c.distance, false);
+    ASSERT_GT(lit, 0) << c.model << " at " << c.distance << " m is in view";
+    EXPECT_EQ(trianglesOf(c.model, c.distance, true) > lit, c.casts) << c.model << " at " << c.distance << " m";
+  }
+}
+
 // The sky deepens from a pale horizon to the zenith, and the sun shows as a bright disc.
 TEST_F(RenderDemo, TheSkyHasAGradientAndASun) {
   Renderer& r = *renderer_;

@@ -134,6 +134,16 @@ TEST_F(WildFixture, AChargerRunsInAndBitesOncePerIntervalThroughThePlayersHealth
   EXPECT_EQ(agent->bitesLanded(), 4);
 }
 
+// A player just off the mesh (past the meadow's edge, as out in a lake) is chased to the nearest
+// point the animal can reach, and no refused destination is logged on the way.
+TEST_F(WildFixture, APlayerOffTheMeshIsChasedToTheNearestReachablePoint) {
+  load(animal("Buffalo", {70.5f, 0, 0}, 90, {{"kind", "Charger"}}), {84, 0, 0});
+  ASSERT_TRUE(runUntil(2, [&] { return agent->state() == WildState::Chase; }));
+  run(6);
+  EXPECT_GT(agentAt().x, 77.0f) << "it came to the edge of the meadow";
+  EXPECT_FALSE(engine.log().contains("setDestination refused"));
+}
+
 TEST_F(WildFixture, NoBiteLandsWhileThePlayerIsDeadAndTheAnimalCalmsDown) {
   load(animal("Buffalo", {0, 0, 0}, 0, {{"kind", "Charger"}}), {0, 0, 2});
   ASSERT_TRUE(runUntil(3, [&] { return !player->bites.empty(); }));
