@@ -10,6 +10,7 @@
 
 #include "Autopilot.h"
 #include "Options.h"
+#include "SignalStop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AssetsFolder.h"
 #include "engine/core/Engine.h"
@@ -77,6 +78,7 @@ class RequestReader {
 int runWindow(Engine& engine, const Options& o) {
   WindowPlatformOptions options;
   auto& window = engine.addSystem<WindowPlatform>(options);
+  SignalStop::install();  // after the window library installed its own
   if (auto* audio = engine.system<AudioSystem>()) audio->setOutput(std::make_unique<MixerAudio>(&engine.log()));
   std::unique_ptr<Automation> automation;
   std::unique_ptr<RequestReader> reader;
@@ -166,6 +168,8 @@ int run(const Options& o) {
   });
   installEngineModules(engine);
   installGame(engine);
+  engine.addSystem<SignalStop>();
+  SignalStop::install();
   if (!config.startScene.empty())
     engine.scenes().loadNow(config.startScene);
   else if (!engine.scenes().buildOrder().empty())
@@ -182,7 +186,7 @@ int run(const Options& o) {
     }
   }
   engine.shutdown();
-  return code;
+  return SignalStop::received() ? SignalStop::exitStatus() : code;
 }
 
 }  // namespace
