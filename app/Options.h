@@ -19,7 +19,9 @@ struct Options {
   std::string platform = "desktop";
   std::string scene;
   float fixedDt = 1.0f / 60.0f;
-  long frames = -1;  // until quit
+  long frames = -1;              // until quit
+  std::filesystem::path record;  // write the run's seed, options and input here
+  std::filesystem::path replay;  // play a recorded run back
 };
 
 // Parses argv; returns the exit code when the program should stop at once (help, version, bad usage).

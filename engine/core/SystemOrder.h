@@ -21,6 +21,7 @@ inline constexpr int Ui = 400;          // widgets lay out and take pointers
 inline constexpr int Ads = 450;         // the ad service: after the input step, before behaviours run
 inline constexpr int Store = 1000;      // commits the frame's values
 inline constexpr int Window = 1010;     // draws after every other system's draw step
+inline constexpr int Recording = 1015;  // records or checks the world once the frame is done
 inline constexpr int Stop = 1020;       // a termination request ends the game after the frame is saved
 
 }  // namespace prowl::systemOrder
