@@ -25,7 +25,8 @@ RunRecord::RunRecord(const std::filesystem::path& file, const RecordedRun& heade
 
 void RunRecord::attach(Engine& engine) {
   engine_ = &engine;
-  if (!recorder_.ok()) engine.log().error("cannot write the recording; the run is not recorded");
+  if (!recorder_.ok())
+    engine.log().error("cannot write the recording " + recorder_.path().string() + "; the run is not recorded");
   if (auto* input = engine.system<InputSystem>()) {
     input->input().setDeviceTap([this](const DeviceEvent& e) {
       RecordedRun::Entry entry;
@@ -74,7 +75,7 @@ bool RunRecord::finish(Engine& engine) {
   finished_ = true;
   if (auto* input = engine.system<InputSystem>()) input->input().setDeviceTap({});
   if (!recorder_.finish(static_cast<long>(engine.time().frameCount), worldDigest(engine))) {
-    engine.log().error("the recording could not be written completely");
+    engine.log().error("the recording " + recorder_.path().string() + " could not be written completely");
     return false;
   }
   return true;

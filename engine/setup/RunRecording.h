@@ -59,6 +59,7 @@ class RunRecorder {
   RunRecorder(const RunRecorder&) = delete;
   RunRecorder& operator=(const RunRecorder&) = delete;
   bool ok() const { return ok_; }
+  const std::filesystem::path& path() const { return path_; }
   void add(const RecordedRun::Entry& e);
   // The closing line with the final digest and the checksum; false if the file could not be written.
   bool finish(long frames, std::uint64_t finalDigest);
