@@ -97,6 +97,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--demo-missions", o.demoMissions, "missions the autopilot plays in a row (default 1)")
       ->check(wholeNumber("of missions from 1", 1000))
       ->check(CLI::Range(1, 1000));
+  auto* record = app.add_option("--record", o.record,
+                                "write the run (seed, options, stored progress at start, every input with its frame)"
+                                " to FILE");
+  app.add_option("--replay", o.replay,
+                 "play a recorded run back (headless or in the window) on a scratch copy of its stored progress,"
+                 " checking the world frame for frame")
+      ->excludes(record);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -1,15 +1,22 @@
 // Entry point: parse options, build the engine with every module and the game, run headless or in
 // a window. Refused data ends the program with status 2 and one clear message.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "Autopilot.h"
+#include "BuildId.h"
 #include "Options.h"
+#include "RunRecord.h"
+#include "RunReplay.h"
+#include "SignalStop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AssetsFolder.h"
 #include "engine/core/Engine.h"
@@ -18,20 +25,24 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/Automation.h"
 #include "engine/setup/EngineSetup.h"
+#include "engine/store/Store.h"
+#include "engine/store/StoreSystem.h"
 #include "game/GameSetup.h"
 
 namespace prowl {
 namespace {
 
-int runHeadless(Engine& engine, const Options& o) {
+int runHeadless(Engine& engine, const Options& o, RunRecord* recorder) {
   if (o.demo) {
     Automation automation(engine);
     addGameAutomation(automation, engine);
+    if (recorder) recorder->observe(automation);
     return Autopilot(automation, std::cout).run(o.demoMissions) ? 0 : 1;
   }
   if (o.automation) {
     Automation automation(engine);
     addGameAutomation(automation, engine);
+    if (recorder) recorder->observe(automation);
     std::string line;
     while (!automation.quitRequested() && std::getline(std::cin, line)) {
       if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -74,10 +85,11 @@ class RequestReader {
   bool closed_ = false;
 };
 
-int runWindow(Engine& engine, const Options& o) {
+int runWindow(Engine& engine, const Options& o, RunRecord* recorder) {
   WindowPlatformOptions options;
   options.window.size = {o.windowWidth, o.windowHeight};
   auto& window = engine.addSystem<WindowPlatform>(options);
+  SignalStop::install();  // after the window library installed its own
   if (auto* audio = engine.system<AudioSystem>()) audio->setOutput(std::make_unique<MixerAudio>(&engine.log()));
   std::unique_ptr<Automation> automation;
   std::unique_ptr<RequestReader> reader;
@@ -85,6 +97,7 @@ int runWindow(Engine& engine, const Options& o) {
     // Attract mode: the autopilot plays until a person presses anything, then the game is theirs.
     Automation pilotInput(engine);
     addGameAutomation(pilotInput, engine);
+    if (recorder) recorder->observe(pilotInput);
     window.attachAutomation(pilotInput, engine);
     Autopilot pilot(pilotInput, std::cout);
     const std::uint64_t pressesBefore = window.userPresses();
@@ -95,6 +108,7 @@ int runWindow(Engine& engine, const Options& o) {
   if (o.automation) {
     automation = std::make_unique<Automation>(engine);
     addGameAutomation(*automation, engine);
+    if (recorder) recorder->observe(*automation);
     window.attachAutomation(*automation, engine);
     reader = std::make_unique<RequestReader>();
   }
@@ -116,6 +130,86 @@ int runWindow(Engine& engine, const Options& o) {
 struct StartError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Frames, requests and device input as recorded, then the verdict: 0 when every digest matched.
+int runReplay(Engine& engine, const Options& o, RunReplay& replay) {
+  Automation automation(engine);
+  addGameAutomation(automation, engine);
+  WindowPlatform* window = nullptr;
+  if (!o.headless) {
+    window = &engine.addSystem<WindowPlatform>(WindowPlatformOptions{});
+    if (auto* audio = engine.system<AudioSystem>()) audio->setOutput(std::make_unique<MixerAudio>(&engine.log()));
+    SignalStop::install();
+  }
+  const RecordedRun& run = replay.run();
+  for (long k = 0; k < run.frames && !engine.quitRequested(); ++k) {
+    replay.handleRequests(automation, k);
+    const float dt = replay.frameTime(k + 1).value_or(run.fixedDt);
+    if (window) {
+      if (!window->runFrame(engine, dt)) break;
+    } else {
+      engine.frame(dt);
+    }
+  }
+  const long done = static_cast<long>(engine.time().frameCount);
+  if (!replay.divergedAt() && done == run.frames) {
+    replay.handleRequests(automation, run.frames);
+    replay.checkEnd(engine);
+  }
+  char digest[20];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(replay.lastDigest()));
+  if (auto at = replay.divergedAt()) {
+    std::cerr << "prowl: the replay differs from the recording at frame " << *at << " (world digest " << digest
+              << "); the game no longer plays the same\n";
+    return 1;
+  }
+  if (done != run.frames) {
+    std::cerr << "prowl: the replay stopped at frame " << done << " of " << run.frames << "\n";
+    return 1;
+  }
+  std::cout << "replay matched the recording: " << run.frames << " frames, world digest " << digest << std::endl;
+  return 0;
+}
+
+// The recording, refused when it is damaged or was made by another build.
+RecordedRun readRecording(const Options& o) {
+  RecordedRun run = RecordedRun::readFile(o.replay);
+  const std::string build = buildId();
+  if (run.build != build)
+    throw StartError(o.replay.string() + " was recorded by another build of the game (" + run.build + "; this one is " +
+                     build + "), so it would not play the same; record it again");
+  return run;
+}
+
+// A scratch data folder holding the progress the recording started from, so a replay never
+// touches the player's own.
+std::filesystem::path scratchDataDir(const RecordedRun& run) {
+  const auto dir = std::filesystem::temp_directory_path() / ("prowl-replay-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Store store(dir / StoreSystem::kFileName);
+  for (const auto& [key, p] : run.prefs) {
+    if (p.isFloat)
+      store.setFloat(key, p.floatValue);
+    else
+      store.setInt(key, p.intValue);
+  }
+  return dir;
+}
+
+RecordedRun recordingHeader(const Options& o, Engine& engine) {
+  RecordedRun h;
+  h.build = buildId();
+  h.seed = o.seed;
+  h.scene = o.scene;
+  h.platform = o.platform;
+  h.fixedDt = o.fixedDt;
+  h.window = !o.headless;
+  if (auto* store = engine.system<StoreSystem>())
+    for (const auto& [key, v] : store->store().entries())
+      h.prefs[key] = {v.type == Store::Type::Float, v.intValue, v.floatValue};
+  return h;
+}
 
 // The assets folder the game runs with: --assets, else the one beside the executable.
 std::filesystem::path assetsFolder(const Options& o) {
@@ -145,6 +239,12 @@ std::string sceneNames(const Engine& engine) {
 }
 
 int run(const Options& o) {
+  std::optional<RecordedRun> recording;
+  if (!o.replay.empty()) {
+    if (o.demo || o.automation)
+      throw StartError("--replay plays the recorded input; it takes no --demo or --automation");
+    recording = readRecording(o);
+  }
   EngineConfig config;
   config.assetsDir = assetsFolder(o);
   config.headless = o.headless;
@@ -153,6 +253,14 @@ int run(const Options& o) {
   config.seed = o.seed;
   config.platform = o.platform;
   config.startScene = o.scene;
+  std::filesystem::path scratch;
+  if (recording) {
+    config.seed = recording->seed;
+    config.platform = recording->platform;
+    config.startScene = recording->scene;
+    config.fixedDeltaTime = recording->fixedDt;
+    config.dataDir = scratch = scratchDataDir(*recording);
+  }
   Engine engine(config);
   if (o.demo && o.automation) {
     std::cerr << "prowl: --demo and --automation both want to drive the game; choose one\n";
@@ -167,23 +275,39 @@ int run(const Options& o) {
   });
   installEngineModules(engine);
   installGame(engine);
+  engine.addSystem<SignalStop>();
+  SignalStop::install();
+  RunRecord* recorder = o.record.empty() ? nullptr : &engine.addSystem<RunRecord>(o.record, recordingHeader(o, engine));
+  RunReplay* replay = recording ? &engine.addSystem<RunReplay>(std::move(*recording)) : nullptr;
   if (!config.startScene.empty())
     engine.scenes().loadNow(config.startScene);
   else if (!engine.scenes().buildOrder().empty())
     engine.scenes().loadNow(0);
   int code = 0;
-  if (o.headless) {
-    code = runHeadless(engine, o);
+  if (replay) {
+    try {
+      code = runReplay(engine, o, *replay);
+    } catch (const WindowError& e) {
+      std::cerr << "prowl: cannot open the window (" << e.what() << "); run with --headless\n";
+      code = 1;
+    }
+  } else if (o.headless) {
+    code = runHeadless(engine, o, recorder);
   } else {
     try {
-      code = runWindow(engine, o);
+      code = runWindow(engine, o, recorder);
     } catch (const WindowError& e) {
       std::cerr << "prowl: cannot open the window (" << e.what() << "); run with --headless\n";
       code = 1;
     }
   }
+  if (recorder && !recorder->finish(engine) && code == 0) code = 1;
   engine.shutdown();
-  return code;
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+  return SignalStop::received() ? SignalStop::exitStatus() : code;
 }
 
 }  // namespace

@@ -23,5 +23,7 @@ inline constexpr int GameAssets = 500;  // game data loaded on demand (animal in
 inline constexpr int Display = 990;     // display settings the window applies as it draws
 inline constexpr int Store = 1000;      // commits the frame's values
 inline constexpr int Window = 1010;     // draws after every other system's draw step
+inline constexpr int Recording = 1015;  // records or checks the world once the frame is done
+inline constexpr int Stop = 1020;       // a termination request ends the game after the frame is saved
 
 }  // namespace prowl::systemOrder

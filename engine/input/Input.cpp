@@ -210,7 +210,17 @@ int Input::findButton(std::string_view name) const {
 
 // ---------------------------------------------------------------- device events
 
-void Input::setWindowSize(glm::vec2 pixels) { frame_ = ReferenceFrame(pixels); }
+void Input::setWindowSize(glm::vec2 pixels) {
+  // Polled every frame: only a change is an event worth keeping.
+  if (tap_ && pixels != frame_.windowSize()) Tapped t(*this, {.kind = DeviceEvent::Kind::WindowSize, .a = pixels});
+  frame_ = ReferenceFrame(pixels);
+}
+
+void Input::setPointerCaptured(bool captured) {
+  if (tap_ && captured != pointerCaptured_)
+    Tapped t(*this, {.kind = DeviceEvent::Kind::PointerCaptured, .down = captured});
+  pointerCaptured_ = captured;
+}
 
 void Input::pushKey(Key key, std::uint64_t bit, bool down) {
   int k = static_cast<int>(key);
@@ -223,25 +233,33 @@ void Input::pushButton(int button, std::uint64_t bit, bool down) {
   buttonEvents_.push_back({button, bit, down});
 }
 
-void Input::keyEvent(Key key, bool down) { pushKey(key, kDeviceBit, down); }
+void Input::keyEvent(Key key, bool down) {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::Key, .code = static_cast<int>(key), .down = down});
+  pushKey(key, kDeviceBit, down);
+}
 
 void Input::mouseButtonEvent(int button, bool down) {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::MouseButton, .code = button, .down = down});
   if (button < 0 || button >= kMouseButtonCount) return;
   mouseEvents_.push_back({button, kDeviceBit, down});
 }
 
 void Input::mouseButtonEvent(int button, bool down, glm::vec2 position) {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::MouseButtonAt, .code = button, .down = down, .a = position});
   pendingMousePosition_ = position;
   if (button == 0 && !pinnedMousePosition_) pinnedMousePosition_ = position;
   mouseButtonEvent(button, down);
 }
 
 void Input::mouseMoveEvent(glm::vec2 position, glm::vec2 delta) {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::MouseMove, .a = position, .b = delta});
   pendingMousePosition_ = position;
   pendingMouseDelta_ += delta;
 }
 
 void Input::touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position) {
+  Tapped t(*this,
+           {.kind = DeviceEvent::Kind::Touch, .code = static_cast<int>(action), .a = position, .finger = finger});
   touchSeen_ = true;
   TouchSlot* slot = nullptr;
   for (auto& t : touches_)
@@ -283,6 +301,7 @@ void Input::pushGamepad(int gamepadBit, const GamepadBinding& binding, bool down
 }
 
 void Input::gamepadButtonEvent(GamepadButton button, bool down) {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::GamepadButton, .code = static_cast<int>(button), .down = down});
   int b = static_cast<int>(button);
   if (b < 0 || b >= kGamepadButtonCount || gamepadHeld_[b] == down) return;
   gamepadHeld_[b] = down;
@@ -291,6 +310,7 @@ void Input::gamepadButtonEvent(GamepadButton button, bool down) {
 }
 
 void Input::gamepadAxisEvent(GamepadAxis axis, float value) {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::GamepadAxis, .code = static_cast<int>(axis), .value = value});
   int a = static_cast<int>(axis);
   if (a < 0 || a >= kGamepadAxisCount || !std::isfinite(value)) return;
   bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
@@ -307,11 +327,13 @@ void Input::gamepadAxisEvent(GamepadAxis axis, float value) {
 }
 
 void Input::gamepadDisconnected() {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::GamepadRemoved});
   for (int b = 0; b < kGamepadButtonCount; ++b) gamepadButtonEvent(static_cast<GamepadButton>(b), false);
   for (int a = 0; a < kGamepadAxisCount; ++a) gamepadAxisEvent(static_cast<GamepadAxis>(a), 0);
 }
 
 void Input::focusLost() {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::FocusLost});
   // Presses still waiting in this frame's events count too: a key pressed just before the switch
   // would otherwise stay held for good.
   std::vector<bool> release(static_cast<std::size_t>(kKeyCount), false);
@@ -678,6 +700,44 @@ const Pointer* Input::pointer(int id) const {
   for (const auto& p : pointers_)
     if (p.id == id) return &p;
   return nullptr;
+}
+
+void Input::applyDeviceEvent(const DeviceEvent& e) {
+  switch (e.kind) {
+    case DeviceEvent::Kind::WindowSize:
+      setWindowSize(e.a);
+      break;
+    case DeviceEvent::Kind::Key:
+      keyEvent(static_cast<Key>(e.code), e.down);
+      break;
+    case DeviceEvent::Kind::MouseButton:
+      mouseButtonEvent(e.code, e.down);
+      break;
+    case DeviceEvent::Kind::MouseButtonAt:
+      mouseButtonEvent(e.code, e.down, e.a);
+      break;
+    case DeviceEvent::Kind::MouseMove:
+      mouseMoveEvent(e.a, e.b);
+      break;
+    case DeviceEvent::Kind::Touch:
+      touchEvent(e.finger, static_cast<TouchAction>(e.code), e.a);
+      break;
+    case DeviceEvent::Kind::GamepadButton:
+      gamepadButtonEvent(static_cast<GamepadButton>(e.code), e.down);
+      break;
+    case DeviceEvent::Kind::GamepadAxis:
+      gamepadAxisEvent(static_cast<GamepadAxis>(e.code), e.value);
+      break;
+    case DeviceEvent::Kind::GamepadRemoved:
+      gamepadDisconnected();
+      break;
+    case DeviceEvent::Kind::FocusLost:
+      focusLost();
+      break;
+    case DeviceEvent::Kind::PointerCaptured:
+      setPointerCaptured(e.down);
+      break;
+  }
 }
 
 }  // namespace prowl

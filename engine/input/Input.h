@@ -13,12 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/input/DeviceEvent.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 #include "engine/input/ReferenceFrame.h"
@@ -82,7 +84,7 @@ class Input {
   // The delta turns the view only while the pointer is captured (relative mouse mode): a free
   // pointer is reaching for something on screen.
   void mouseMoveEvent(glm::vec2 position, glm::vec2 delta);
-  void setPointerCaptured(bool captured) { pointerCaptured_ = captured; }
+  void setPointerCaptured(bool captured);
   bool pointerCaptured() const { return pointerCaptured_; }
   void touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position);
   void gamepadButtonEvent(GamepadButton button, bool down);
@@ -94,6 +96,11 @@ class Input {
   std::optional<std::string> injectGamepadAxis(std::string_view axisName, float value);
   // The window lost focus: releases keys still held on devices, whose release it will never see.
   void focusLost();
+
+  // ---- Recording. The tap sees every device event above as it arrives (once, however the calls
+  // nest); applyDeviceEvent feeds one back through the same call.
+  void setDeviceTap(std::function<void(const DeviceEvent&)> tap) { tap_ = std::move(tap); }
+  void applyDeviceEvent(const DeviceEvent& e);
 
   // ---- Automation. Each returns an error text for an unknown name or action, or nothing on success.
   std::optional<std::string> injectKey(std::string_view keyName, std::string_view action);
@@ -281,6 +288,19 @@ class Input {
   std::uint32_t holdersInUse_ = 0;
   float dt_ = 0;
   bool pointerCaptured_ = false;
+  std::function<void(const DeviceEvent&)> tap_;
+  int tapDepth_ = 0;
+  // Reports an event to the tap unless it comes from inside another device call.
+  struct Tapped {
+    Input& in;
+    Tapped(Input& input, const DeviceEvent& e) : in(input) {
+      if (in.tap_ && in.tapDepth_ == 0) in.tap_(e);
+      ++in.tapDepth_;
+    }
+    ~Tapped() { --in.tapDepth_; }
+    Tapped(const Tapped&) = delete;
+    Tapped& operator=(const Tapped&) = delete;
+  };
   bool touchSeen_ = false;
 };
 

@@ -37,7 +37,13 @@ void InputSystem::beginFrame(Engine& engine) {
     lookSettingsRead_ = true;
     if (auto* store = engine.system<StoreSystem>()) applyLookSettings(LookSettings::read(store->store()));
   }
-  if (backend_) backend_->poll(input_);
+  if (feed_) {
+    if (backend_) backend_->poll(ignored_);
+    ignored_.beginFrame(0);
+    feed_(input_);
+  } else if (backend_) {
+    backend_->poll(input_);
+  }
   // The engine sets this frame's real time before input is sampled.
   const float dt = engine.time().unscaledDeltaTime;
   input_.beginPointers(dt);

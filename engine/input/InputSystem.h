@@ -7,6 +7,7 @@
 // Pointer stages (the widget system) run between pointers and controls; see PointerStage.h.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ class InputSystem : public EngineSystem {
   void setLookSettings(const LookSettings& settings);
 
   void setBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
+  // Replaying a recorded run: the feed gives each frame's device events instead of the devices,
+  // whose events still reach the backend's own handling (closing the window) but not the game.
+  void setReplayFeed(std::function<void(Input&)> feed) { feed_ = std::move(feed); }
   InputBackend* backend() const { return backend_.get(); }
 
   // Stages run in the order added; a stage must be removed before it is destroyed.
@@ -46,6 +50,8 @@ class InputSystem : public EngineSystem {
   Engine* engine_ = nullptr;
   Input input_;
   std::unique_ptr<InputBackend> backend_;
+  std::function<void(Input&)> feed_;
+  Input ignored_;
   bool lookSettingsRead_ = false;
   std::vector<PointerStage*> stages_;
 };

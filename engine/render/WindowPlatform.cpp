@@ -524,7 +524,7 @@ void WindowPlatform::pace() {
   if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
 }
 
-bool WindowPlatform::runFrame(Engine& engine) {
+bool WindowPlatform::runFrame(Engine& engine, std::optional<float> frameTime) {
   if (closed_ || engine.quitRequested()) return false;
   pace();
   const auto now = std::chrono::steady_clock::now();
@@ -533,7 +533,7 @@ bool WindowPlatform::runFrame(Engine& engine) {
   if (!haveLastFrame_) nextFrame_ = now;
   lastFrame_ = now;
   haveLastFrame_ = true;
-  engine.frame(dt);
+  engine.frame(frameTime.value_or(dt));
   if (closed_) engine.requestQuit();
   return !closed_ && !engine.quitRequested();
 }

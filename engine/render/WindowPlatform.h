@@ -51,7 +51,8 @@ class WindowPlatform : public EngineSystem {
 
   // One engine frame with the real time since the previous one. False once the window was closed
   // or the engine asked to quit.
-  bool runFrame(Engine& engine);
+  // A given frame time replaces the measured one (replaying a recorded run).
+  bool runFrame(Engine& engine, std::optional<float> frameTime = {});
   // Adds the window's requests to automation: "screenshot" {path}, and `step` runs window frames.
   void attachAutomation(Automation& automation, Engine& engine);
 

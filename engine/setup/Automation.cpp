@@ -90,6 +90,7 @@ Json Automation::handle(const Json& req) {
     if (op == req.end() || !op->is_string()) throw AutomationError("missing field: op");
     auto it = ops_.find(op->get<std::string>());
     if (it == ops_.end()) throw AutomationError("unknown op: " + op->get<std::string>());
+    if (observer_) observer_(req);
     Json answer = it->second(req);
     if (!answer.is_object()) answer = Json::object();
     answer["ok"] = true;

@@ -39,6 +39,8 @@ class Automation {
 
   std::string handleLine(std::string_view line);
   Json handle(const Json& request);
+  // Sees every request of a known op just before it is handled (recording a run).
+  void setRequestObserver(std::function<void(const Json&)> observer) { observer_ = std::move(observer); }
   // The `quit` request, or the game asking to end (its own quit button).
   bool quitRequested() const;
 
@@ -91,6 +93,7 @@ class Automation {
 
   Engine& engine_;
   std::map<std::string, Handler, std::less<>> ops_;
+  std::function<void(const Json&)> observer_;
   std::function<void(int)> stepper_;
   bool quit_ = false;
 };

@@ -1,14 +1,23 @@
 // The persistent key-value store on SQLite. The whole table lives in memory; the file only sees the
-// keys written since the last commit, upserted through statements prepared once at open.
+// keys written since the last commit. Each commit also stores a commit count and a digest of the
+// whole table, and each checkpoint writes a checksummed mirror beside the file, so that damage to
+// the file or its write-ahead log is noticed at open and the last checkpoint can be restored.
 #include "engine/store/Store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,17 +28,24 @@ namespace {
 constexpr const char* kCreateSchema =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
     "PRAGMA user_version = 1;";
+constexpr const char* kCreateMeta =
+    "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY NOT NULL, value INTEGER) WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kUpsertMeta =
+    "INSERT INTO meta (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = excluded.value";
 constexpr const char* kIntName = "int";
 constexpr const char* kFloatName = "float";
+constexpr const char* kMirrorMagic = "prowl-store-mirror 1";
 
 // Waiting on another connection's write lock: long at open, short per frame (a failed commit is
 // simply retried at the next one).
 constexpr int kOpenBusyMs = 1000;
 constexpr int kCommitBusyMs = 20;
+// Without a caller that checkpoints, the log is still folded back now and then.
+constexpr int kCommitsPerForcedCheckpoint = 1000;
 
 enum class Outcome { Ok, Damaged, Unusable };
 
@@ -54,6 +70,12 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_vie
   return out;
 }
 
+std::string readFile(const std::filesystem::path& p, bool& exists) {
+  std::ifstream in(p, std::ios::binary);
+  exists = static_cast<bool>(in);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A statement used once while loading.
 struct Statement {
   sqlite3_stmt* s = nullptr;
@@ -66,12 +88,215 @@ struct Statement {
 
 bool isDamage(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT || primary == SQLITE_RANGE;
+}
+
+// Another connection holds the lock: the file is fine, only busy.
+bool isBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+struct Fnv {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  void add(const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  }
+  void add(std::string_view s) {
+    const std::uint64_t n = s.size();
+    add(&n, sizeof n);
+    add(s.data(), s.size());
+  }
+};
+
+std::uint32_t valueBits(const Store::Value& v) {
+  if (v.type == Store::Type::Int) return static_cast<std::uint32_t>(v.intValue);
+  // SQLite keeps every NaN as NULL, so they all read back as the one quiet NaN.
+  if (std::isnan(v.floatValue)) return 0x7fc00000u;
+  return std::bit_cast<std::uint32_t>(v.floatValue);
+}
+
+std::uint64_t digestOf(const Entries& entries) {
+  Fnv f;
+  for (const auto& [key, slot] : entries) {
+    f.add(key);
+    const char type = slot.value.type == Store::Type::Int ? 'i' : 'f';
+    const std::uint32_t bits = valueBits(slot.value);
+    f.add(&type, 1);
+    f.add(&bits, sizeof bits);
+  }
+  return f.h;
+}
+
+// The values of the last checkpoint, in a small file of its own with a checksum over all of it.
+struct Mirror {
+  std::uint64_t commits = 0;
+  Entries entries;
+};
+
+std::string encodeMirror(const Entries& entries, std::uint64_t commits) {
+  std::string out = std::string(kMirrorMagic) + "\ncommits " + std::to_string(commits) + "\n";
+  for (const auto& [key, slot] : entries) {
+    char value[32];
+    if (slot.value.type == Store::Type::Int)
+      std::snprintf(value, sizeof value, "i %d", slot.value.intValue);
+    else
+      std::snprintf(value, sizeof value, "f %08x", valueBits(slot.value));
+    out += std::string(value) + " " + std::to_string(key.size()) + ":" + key + "\n";
+  }
+  Fnv f;
+  f.add(out.data(), out.size());
+  char sum[32];
+  std::snprintf(sum, sizeof sum, "end %016llx\n", static_cast<unsigned long long>(f.h));
+  return out + sum;
+}
+
+std::optional<Mirror> decodeMirror(std::string_view text) {
+  const std::size_t endAt = text.rfind("end ");
+  if (endAt == std::string_view::npos || text.size() != endAt + 21 || text.back() != '\n') return std::nullopt;
+  Fnv f;
+  f.add(text.data(), endAt);
+  char sum[32];
+  std::snprintf(sum, sizeof sum, "end %016llx\n", static_cast<unsigned long long>(f.h));
+  if (text.substr(endAt) != sum) return std::nullopt;
+  const std::string body(text.substr(0, endAt));
+  Mirror m;
+  std::size_t at = 0;
+  auto line = [&](std::string& out) {
+    const std::size_t nl = body.find('\n', at);
+    if (nl == std::string::npos) return false;
+    out = body.substr(at, nl - at);
+    at = nl + 1;
+    return true;
+  };
+  std::string l;
+  if (!line(l) || l != kMirrorMagic || !line(l)) return std::nullopt;
+  unsigned long long commits = 0;
+  if (std::sscanf(l.c_str(), "commits %llu", &commits) != 1) return std::nullopt;
+  m.commits = commits;
+  while (at < body.size()) {
+    // "i <value> <length>:<key>\n"; the key may hold any byte, newlines too.
+    char type = 0;
+    unsigned bits = 0;
+    int intValue = 0;
+    std::size_t length = 0;
+    int used = 0;
+    const char* p = body.c_str() + at;
+    if (std::sscanf(p, "i %d %zu:%n", &intValue, &length, &used) == 2 && used > 0)
+      type = 'i';
+    else if (std::sscanf(p, "f %x %zu:%n", &bits, &length, &used) == 2 && used > 0)
+      type = 'f';
+    else
+      return std::nullopt;
+    at += static_cast<std::size_t>(used);
+    if (length > body.size() - at || at + length >= body.size() || body[at + length] != '\n') return std::nullopt;
+    Store::Value v;
+    if (type == 'i') {
+      v.intValue = intValue;
+    } else {
+      v.type = Store::Type::Float;
+      v.floatValue = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    }
+    m.entries[body.substr(at, length)].value = v;
+    at += length + 1;
+  }
+  return m;
+}
+
+// Checks the write-ahead log the way SQLite reads it: frames are used up to the first whose salt
+// or running checksum does not match. The store checkpoints with truncation and never lets SQLite
+// restart the log, so a whole frame past that point is damage (a kill leaves at most a partial
+// frame or frames without a commit, which are simply unsaved).
+struct WalCheck {
+  bool damaged = false;
+  std::string detail;
+};
+
+std::uint32_t be32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+void walChecksum(bool bigEndian, const unsigned char* data, std::size_t n, std::uint32_t sum[2]) {
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    std::uint32_t x0, x1;
+    if (bigEndian) {
+      x0 = be32(data + i);
+      x1 = be32(data + i + 4);
+    } else {
+      x0 = std::uint32_t{data[i]} | (std::uint32_t{data[i + 1]} << 8) | (std::uint32_t{data[i + 2]} << 16) |
+           (std::uint32_t{data[i + 3]} << 24);
+      x1 = std::uint32_t{data[i + 4]} | (std::uint32_t{data[i + 5]} << 8) | (std::uint32_t{data[i + 6]} << 16) |
+           (std::uint32_t{data[i + 7]} << 24);
+    }
+    sum[0] += x0 + sum[1];
+    sum[1] += x1 + sum[0];
+  }
+}
+
+WalCheck inspectWal(const std::filesystem::path& wal) {
+  bool exists = false;
+  const std::string bytes = readFile(wal, exists);
+  constexpr std::size_t kHeader = 32, kFrameHeader = 24;
+  if (bytes.size() <= kHeader) return {};
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::uint32_t magic = be32(b);
+  const std::uint32_t pageSize = be32(b + 8) == 1 ? 65536u : be32(b + 8);
+  const bool validPageSize = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+  std::uint32_t sum[2] = {0, 0};
+  const bool bigEndian = (magic & 1) != 0;
+  walChecksum(bigEndian, b, 24, sum);
+  if ((magic & ~1u) != 0x377f0682u || be32(b + 4) != 3007000u || !validPageSize || sum[0] != be32(b + 24) ||
+      sum[1] != be32(b + 28))
+    return {true, "its header is damaged, so none of its " + std::to_string(bytes.size()) + " bytes can be used"};
+  const std::size_t frameSize = kFrameHeader + pageSize;
+  std::size_t frames = 0, committed = 0;
+  for (std::size_t at = kHeader; at + frameSize <= bytes.size(); at += frameSize, ++frames) {
+    const unsigned char* f = b + at;
+    std::uint32_t next[2] = {sum[0], sum[1]};
+    walChecksum(bigEndian, f, 8, next);
+    walChecksum(bigEndian, f + kFrameHeader, pageSize, next);
+    const bool ok = be32(f) != 0 && be32(f + 8) == be32(b + 16) && be32(f + 12) == be32(b + 20) &&
+                    next[0] == be32(f + 16) && next[1] == be32(f + 20);
+    if (!ok) {
+      const std::size_t total = (bytes.size() - kHeader) / frameSize;
+      return {true, "frame " + std::to_string(frames + 1) + " of " + std::to_string(total) +
+                        " is damaged; saves from there on are lost (" + std::to_string(committed) +
+                        " frames before it were kept)"};
+    }
+    sum[0] = next[0];
+    sum[1] = next[1];
+    if (be32(f + 4) != 0) committed = frames + 1;
+  }
+  return {};
+}
+
+bool writeFileDurably(const std::filesystem::path& p, const std::string& bytes) {
+  const std::filesystem::path tmp = withSuffix(p, ".tmp");
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  std::error_code ec;
+  if (ok) std::filesystem::rename(tmp, p, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 struct Store::Impl {
+  using Clock = std::chrono::steady_clock;
+
   Entries entries;
   // Map nodes never move and keys are never removed, so these stay valid until the map is cleared.
   std::vector<Entries::value_type*> pending;
@@ -80,10 +305,17 @@ struct Store::Impl {
   sqlite3* db = nullptr;
   sqlite3_stmt* begin = nullptr;
   sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* upsertMeta = nullptr;
   sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* rollback = nullptr;
   bool failing = false;
+  bool mirrorFailing = false;
   std::string problem;  // why the last load attempt did not succeed
+  std::uint64_t commits = 0;
+  int commitsSinceCheckpoint = 0;
+  bool checkpointDue = false;
+  std::chrono::milliseconds retryInterval{1000};
+  Clock::time_point nextRetry{};
 
   ~Impl() { closeDb(); }
 
@@ -94,7 +326,7 @@ struct Store::Impl {
   std::string where() const { return "preferences file " + file.string(); }
 
   void closeDb() {
-    for (sqlite3_stmt** s : {&begin, &upsert, &commit, &rollback}) {
+    for (sqlite3_stmt** s : {&begin, &upsert, &upsertMeta, &commit, &rollback}) {
       sqlite3_finalize(*s);
       *s = nullptr;
     }
@@ -120,9 +352,25 @@ struct Store::Impl {
     return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
   }
 
-  Outcome load() {
-    entries.clear();
-    pending.clear();
+  // Reads the commit count and digest; false when the file has no meta table yet (older files).
+  // `found` has bit 0 for the count and bit 1 for the digest: none before the first commit.
+  bool readMeta(std::uint64_t& count, std::uint64_t& digest, int& found) {
+    Statement select(db, "SELECT name, value FROM meta");
+    if (select.rc != SQLITE_OK) return false;
+    found = 0;
+    while (sqlite3_step(select.s) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(select.s, 0));
+      const auto value = static_cast<std::uint64_t>(sqlite3_column_int64(select.s, 1));
+      if (name && std::string_view(name) == "commits") count = value, found |= 1;
+      if (name && std::string_view(name) == "digest") digest = value, found |= 2;
+    }
+    return true;
+  }
+
+  // Opens the file and reads its rows into `loaded`; `loadedCommits` is the file's commit count.
+  Outcome load(Entries& loaded, std::uint64_t& loadedCommits) {
+    loaded.clear();
+    loadedCommits = 0;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open it");
     sqlite3_busy_timeout(db, kOpenBusyMs);
@@ -151,8 +399,10 @@ struct Store::Impl {
     }
 
     // WAL: a commit is in the file (the OS cache) as soon as it returns, so a killed process loses
-    // nothing it committed, and NORMAL sync avoids a disk flush on every frame that writes.
-    rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+    // nothing it committed, and NORMAL sync avoids a disk flush on every frame that writes. The
+    // store checkpoints itself, always truncating, so the log never holds stale frames.
+    rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;",
+                      nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot set it up");
     if (tables == 0) {
       rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
@@ -167,26 +417,41 @@ struct Store::Impl {
     while ((rc = sqlite3_step(select.s)) == SQLITE_ROW) {
       const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.s, 0));
       std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(select.s, 0)));
-      if (readRow(select.s, key)) continue;
+      if (readRow(select.s, key, loaded)) continue;
       if (skipped++ == 0) firstSkipped = key;
     }
     if (rc != SQLITE_DONE) {
-      entries.clear();
+      loaded.clear();
       return fail(rc, "cannot read its entries");
+    }
+
+    std::uint64_t digest = 0;
+    int found = 0;
+    if (readMeta(loadedCommits, digest, found)) {
+      // Rows another program added that the store cannot read are not part of the digest; a
+      // changed or missing row of ours is.
+      if (found != 0 && (found != 3 || digest != digestOf(loaded))) {
+        loaded.clear();
+        return schemaProblem("its entries do not match their digest");
+      }
+    } else {
+      rc = sqlite3_exec(db, kCreateMeta, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, "cannot create its table");
     }
     if (skipped > 0) {
       report(where() + ": skipped " + std::to_string(skipped) + " unreadable entr" + (skipped == 1 ? "y" : "ies") +
              " (first: \"" + firstSkipped + "\")");
     }
 
-    if (!prepare("BEGIN IMMEDIATE", &begin) || !prepare("COMMIT", &commit) || !prepare("ROLLBACK", &rollback)) {
+    if (!prepare(kUpsertMeta, &upsertMeta) || !prepare("BEGIN IMMEDIATE", &begin) || !prepare("COMMIT", &commit) ||
+        !prepare("ROLLBACK", &rollback)) {
       return fail(sqlite3_errcode(db), "cannot prepare its statements");
     }
     sqlite3_busy_timeout(db, kCommitBusyMs);
     return Outcome::Ok;
   }
 
-  bool readRow(sqlite3_stmt* s, const std::string& key) {
+  static bool readRow(sqlite3_stmt* s, const std::string& key, Entries& into) {
     const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
     const std::string_view type = typeText ? typeText : "";
     const int valueType = sqlite3_column_type(s, 2);
@@ -206,7 +471,7 @@ struct Store::Impl {
     } else {
       return false;
     }
-    entries[key].value = v;
+    into[key].value = v;
     return true;
   }
 
@@ -214,7 +479,8 @@ struct Store::Impl {
   bool moveAside(std::filesystem::path& aside) {
     const std::string base = ".damaged-" + timestamp();
     aside = withSuffix(file, base);
-    for (int n = 2; std::filesystem::exists(aside); ++n) aside = withSuffix(file, base + "-" + std::to_string(n));
+    for (int n = 2; std::filesystem::exists(aside) || std::filesystem::exists(withSuffix(aside, "-wal")); ++n)
+      aside = withSuffix(file, base + "-" + std::to_string(n));
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
     if (ec) {
@@ -230,35 +496,130 @@ struct Store::Impl {
     return true;
   }
 
+  // Keeps a copy of a damaged log; SQLite goes on using its good part until the next checkpoint.
+  std::filesystem::path copyWalAside() {
+    const std::string base = ".damaged-" + timestamp();
+    std::filesystem::path aside = withSuffix(file, base + "-wal");
+    for (int n = 2; std::filesystem::exists(aside); ++n)
+      aside = withSuffix(file, base + "-" + std::to_string(n) + "-wal");
+    std::error_code ec;
+    std::filesystem::copy_file(withSuffix(file, "-wal"), aside, ec);
+    return ec ? std::filesystem::path() : aside;
+  }
+
+  std::optional<Mirror> readMirror() {
+    bool exists = false;
+    const std::string text = readFile(Store::mirrorFile(file), exists);
+    if (!exists) return std::nullopt;
+    auto m = decodeMirror(text);
+    if (!m) report(where() + ": its mirror " + Store::mirrorFile(file).string() + " is damaged and is not used");
+    return m;
+  }
+
+  // Values restored from the mirror are written again at the first commit.
+  void restore(const Mirror& m) {
+    for (const auto& [key, saved] : m.entries) {
+      auto& e = slot(key);
+      e.second.value = saved.value;
+      markPending(e);
+    }
+    commits = std::max(commits, m.commits);
+  }
+
+  void markEverythingPending() {
+    for (auto& e : entries) markPending(e);
+  }
+
   bool open() {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    Outcome outcome = load();
+    const std::optional<Mirror> mirror = readMirror();
+    const WalCheck wal = inspectWal(withSuffix(file, "-wal"));
+    entries.clear();
+    pending.clear();
+    Entries loaded;
+    std::uint64_t loadedCommits = 0;
+    Outcome outcome = load(loaded, loadedCommits);
+    const std::string restored =
+        mirror ? "restored the " + std::to_string(mirror->entries.size()) + " values of its last checkpoint"
+               : "no checkpoint to restore";
     if (outcome == Outcome::Damaged) {
       closeDb();
-      entries.clear();
       const std::string why = problem;
       std::filesystem::path aside;
       if (!moveAside(aside)) {
-        report(where() + " is damaged (" + why + ") and " + problem + "; preferences will not be saved this run");
-        return false;
+        report(where() + " is damaged (" + why + ") and " + problem + "; " + restored +
+               " and keeping preferences in memory");
+        return startInMemory(mirror);
       }
-      report(where() + " is damaged (" + why + "); moved it to " + aside.string() +
-             " and started with empty preferences");
-      outcome = load();
+      outcome = load(loaded, loadedCommits);
+      if (outcome == Outcome::Ok) {
+        report(where() + " is damaged (" + why + "); moved it to " + aside.string() + ", " + restored +
+               (mirror ? "" : ", started with empty preferences"));
+        if (mirror) restore(*mirror);
+      }
+    } else if (outcome == Outcome::Ok) {
+      entries = std::move(loaded);
+      commits = loadedCommits;
+      if (wal.damaged) {
+        const auto copy = copyWalAside();
+        report(where() + ": its write-ahead log is damaged (" + wal.detail + ")" +
+               (copy.empty() ? "" : "; kept a copy as " + copy.string()));
+      }
+      if (mirror && mirror->commits > loadedCommits) {
+        report(where() + " holds " + std::to_string(loadedCommits) + " saves but its last checkpoint had " +
+               std::to_string(mirror->commits) + "; " + restored);
+        restore(*mirror);
+      }
     }
     if (outcome != Outcome::Ok) {
       closeDb();
-      entries.clear();
-      report(where() + ": " + problem + "; preferences will not be saved this run");
+      report(where() + ": " + problem + "; " + (mirror ? restored + ", " : "") +
+             "preferences are kept in memory until it can be written");
+      return startInMemory(mirror);
+    }
+    // Also folds a log with a damaged tail or unsaved frames back into the file.
+    checkpoint();
+    return true;
+  }
+
+  bool startInMemory(const std::optional<Mirror>& mirror) {
+    closeDb();
+    failing = true;
+    nextRetry = Clock::now() + retryInterval;
+    if (mirror) restore(*mirror);
+    return false;
+  }
+
+  // The file came back: what it holds fills the keys this run has not written, then everything
+  // in memory is written.
+  bool reattach() {
+    Entries loaded;
+    std::uint64_t loadedCommits = 0;
+    Outcome outcome = load(loaded, loadedCommits);
+    if (outcome == Outcome::Damaged) {
+      closeDb();
+      std::filesystem::path aside;
+      const std::string why = problem;
+      if (!moveAside(aside)) return false;
+      report(where() + " is damaged (" + why + "); moved it to " + aside.string() +
+             " and saving the preferences held in memory");
+      outcome = load(loaded, loadedCommits);
+    }
+    if (outcome != Outcome::Ok) {
+      closeDb();
       return false;
     }
+    for (auto& [key, slot] : loaded)
+      if (!entries.contains(key)) entries.emplace(key, slot);
+    commits = std::max(commits, loadedCommits);
+    markEverythingPending();
     return true;
   }
 
   void markPending(Entries::value_type& e) {
     // Without a file there is nothing to write later.
-    if (!db || e.second.pending) return;
+    if (file.empty() || e.second.pending) return;
     e.second.pending = true;
     pending.push_back(&e);
   }
@@ -269,45 +630,92 @@ struct Store::Impl {
     return *it;
   }
 
+  bool bindAndStep(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE;
+  }
+
+  bool writeMeta(const char* name, std::uint64_t value) {
+    sqlite3_bind_text(upsertMeta, 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(upsertMeta, 2, static_cast<sqlite3_int64>(value));
+    return bindAndStep(upsertMeta);
+  }
+
   bool commitPending() {
     if (pending.empty()) return true;
+    if (!db) {
+      if (file.empty() || Clock::now() < nextRetry) return false;
+      nextRetry = Clock::now() + retryInterval;
+      if (!reattach()) return false;
+    }
     int rc = sqlite3_step(begin);
     sqlite3_reset(begin);
-    if (rc == SQLITE_DONE) {
-      for (auto* e : pending) {
-        const Store::Value& v = e->second.value;
-        sqlite3_bind_text(upsert, 1, e->first.data(), static_cast<int>(e->first.size()), SQLITE_STATIC);
-        if (v.type == Store::Type::Int) {
-          sqlite3_bind_text(upsert, 2, kIntName, -1, SQLITE_STATIC);
-          sqlite3_bind_int(upsert, 3, v.intValue);
-        } else {
-          sqlite3_bind_text(upsert, 2, kFloatName, -1, SQLITE_STATIC);
-          sqlite3_bind_double(upsert, 3, v.floatValue);
-        }
-        rc = sqlite3_step(upsert);
-        sqlite3_reset(upsert);
-        if (rc != SQLITE_DONE) break;
+    bool ok = rc == SQLITE_DONE;
+    for (std::size_t i = 0; ok && i < pending.size(); ++i) {
+      const auto* e = pending[i];
+      const Store::Value& v = e->second.value;
+      sqlite3_bind_text(upsert, 1, e->first.data(), static_cast<int>(e->first.size()), SQLITE_STATIC);
+      if (v.type == Store::Type::Int) {
+        sqlite3_bind_text(upsert, 2, kIntName, -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 3, v.intValue);
+      } else {
+        sqlite3_bind_text(upsert, 2, kFloatName, -1, SQLITE_STATIC);
+        sqlite3_bind_double(upsert, 3, v.floatValue);
       }
-      if (rc == SQLITE_DONE) {
-        rc = sqlite3_step(commit);
-        sqlite3_reset(commit);
-      }
+      ok = bindAndStep(upsert);
     }
-    if (rc != SQLITE_DONE) {
+    ok = ok && writeMeta("commits", commits + 1) && writeMeta("digest", digestOf(entries));
+    if (ok) {
+      rc = sqlite3_step(commit);
+      sqlite3_reset(commit);
+      ok = rc == SQLITE_DONE;
+    }
+    if (!ok) {
+      const int code = sqlite3_extended_errcode(db);
       const std::string message = sqlite3_errmsg(db);
       if (!sqlite3_get_autocommit(db)) {
         sqlite3_step(rollback);
         sqlite3_reset(rollback);
       }
-      if (!failing) report(where() + ": could not save preferences (" + message + "); will retry");
+      if (!failing)
+        report(where() + ": could not save preferences (" + message +
+               "); they are kept in memory and saved as soon as the file can be written");
       failing = true;
+      // A lock held elsewhere passes; anything else (read-only, full, gone) needs the file again.
+      if (!isBusy(code)) {
+        closeDb();
+        nextRetry = Clock::now() + retryInterval;
+      }
       return false;
     }
+    ++commits;
     for (auto* e : pending) e->second.pending = false;
     pending.clear();
+    // The log may hold frames of the failed attempts: fold it back at once.
+    checkpointDue = ++commitsSinceCheckpoint >= kCommitsPerForcedCheckpoint || failing;
+    if (failing) report(where() + ": preferences are saved again");
     failing = false;
+    if (checkpointDue) checkpointNow();
     return true;
   }
+
+  bool checkpointNow() {
+    if (!db) return false;
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) return false;
+    if (!writeFileDurably(Store::mirrorFile(file), encodeMirror(entries, commits))) {
+      if (!mirrorFailing) report(where() + ": could not write its mirror " + Store::mirrorFile(file).string());
+      mirrorFailing = true;
+      return false;
+    }
+    mirrorFailing = false;
+    checkpointDue = false;
+    commitsSinceCheckpoint = 0;
+    return true;
+  }
+
+  bool checkpoint() { return commitPending() && checkpointNow(); }
 };
 
 Store::Store() : impl_(std::make_unique<Impl>()) {}
@@ -332,11 +740,21 @@ bool Store::open(std::filesystem::path file, ErrorHandler onError) {
   impl_->file = std::move(file);
   impl_->onError = std::move(onError);
   impl_->failing = false;
+  impl_->mirrorFailing = false;
+  impl_->commits = 0;
+  impl_->commitsSinceCheckpoint = 0;
   return impl_->open();
 }
 
 void Store::close() {
-  impl_->commitPending();
+  if (impl_->db) {
+    // Retried at once: this is the last chance.
+    impl_->commitPending();
+    if (impl_->commitsSinceCheckpoint > 0 || impl_->checkpointDue) impl_->checkpointNow();
+  } else if (!impl_->pending.empty()) {
+    impl_->nextRetry = {};
+    if (impl_->commitPending()) impl_->checkpointNow();
+  }
   impl_->closeDb();
   impl_->pending.clear();
   for (auto& e : impl_->entries) e.second.pending = false;
@@ -386,5 +804,11 @@ std::map<std::string, Store::Value> Store::entries() const {
 
 bool Store::commit() { return impl_->commitPending(); }
 bool Store::hasPendingChanges() const { return !impl_->pending.empty(); }
+
+bool Store::checkpoint() { return impl_->checkpoint(); }
+bool Store::hasUncheckpointedCommits() const { return impl_->commitsSinceCheckpoint > 0; }
+void Store::setRetryInterval(std::chrono::milliseconds interval) { impl_->retryInterval = interval; }
+
+std::filesystem::path Store::mirrorFile(const std::filesystem::path& file) { return withSuffix(file, ".mirror"); }
 
 }  // namespace prowl

@@ -2,6 +2,7 @@
 // committed to an SQLite file in one transaction per commit.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,10 +34,12 @@ class Store {
   Store& operator=(const Store&) = delete;
 
   // Commits and closes any file already open, then loads `file`, creating it if it is missing. A
-  // file that is not a store (not SQLite, or the wrong tables) is renamed aside with a
-  // ".damaged-<time>" suffix and the store starts empty on a fresh file. Problems are reported
-  // through onError (here and in later commits); when the file cannot be used at all the store
-  // keeps working in memory. Returns whether the file is in use.
+  // file that is not a store (not SQLite, the wrong tables, failing its integrity check or its
+  // digest) is renamed aside with a ".damaged-<time>" suffix, and the store starts on a fresh file
+  // with the values of the last checkpoint's mirror (`file` + ".mirror"). A damaged write-ahead log
+  // is copied aside and what precedes the damage is kept. Problems are reported through onError
+  // (here and in later commits); when the file cannot be used at all the store keeps working in
+  // memory and tries the file again at later commits. Returns whether the file is in use.
   bool open(std::filesystem::path file, ErrorHandler onError = {});
   void close();
   bool isOpen() const;
@@ -55,9 +58,21 @@ class Store {
 
   // Writes the pending changes in one transaction. Without changes it touches nothing. On failure
   // the changes stay pending for the next commit and the error is reported once per run of
-  // failures. Returns whether nothing is left pending.
+  // failures; a file that became unusable (read-only, full, gone) is reopened at a later commit,
+  // at most once per retry interval. Returns whether nothing is left pending.
   bool commit();
   bool hasPendingChanges() const;
+
+  // Commits, moves the write-ahead log into the main file and rewrites the mirror. Returns whether
+  // all of it succeeded.
+  bool checkpoint();
+  // Commits made since the last checkpoint.
+  bool hasUncheckpointedCommits() const;
+  // How long a store that lost its file waits before trying it again (default one second).
+  void setRetryInterval(std::chrono::milliseconds interval);
+
+  // The mirror beside a store file.
+  static std::filesystem::path mirrorFile(const std::filesystem::path& file);
 
  private:
   struct Impl;

@@ -42,9 +42,10 @@ int spawn(const std::vector<std::string>& args, int stdinFd, int stdoutFd, int s
   return pid;
 }
 
-int waitFor(int pid) {
+int waitFor(int pid, bool* signalled = nullptr) {
   int status = 0;
   if (waitpid(pid, &status, 0) < 0) return -1;
+  if (signalled) *signalled = WIFSIGNALED(status);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
@@ -58,7 +59,7 @@ ProwlProcess::ProwlProcess(const std::vector<std::string>& args) {
   close(fromChild[1]);
   in_ = toChild[1];
   out_ = fromChild[0];
-  signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 ProwlProcess::~ProwlProcess() {
@@ -84,6 +85,15 @@ std::string ProwlProcess::requestLine(const std::string& line) {
   }
 }
 
+void ProwlProcess::send(const nlohmann::json& req) {
+  const std::string msg = req.dump() + "\n";
+  if (write(in_, msg.data(), msg.size()) != static_cast<ssize_t>(msg.size())) throw std::runtime_error("cannot write");
+}
+
+void ProwlProcess::signal(int sig) {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
 nlohmann::json ProwlProcess::request(const nlohmann::json& req) {
   const std::string answer = requestLine(req.dump());
   if (answer.empty()) return nlohmann::json::object();
@@ -93,7 +103,7 @@ nlohmann::json ProwlProcess::request(const nlohmann::json& req) {
 int ProwlProcess::wait() {
   if (in_ >= 0) close(in_);
   in_ = -1;
-  const int code = pid_ > 0 ? waitFor(pid_) : -1;
+  const int code = pid_ > 0 ? waitFor(pid_, &killedBySignal_) : -1;
   pid_ = -1;
   if (out_ >= 0) close(out_);
   out_ = -1;

@@ -18,14 +18,20 @@ class ProwlProcess {
   // One request, one answer; an empty object when the process closed its output.
   nlohmann::json request(const nlohmann::json& req);
   std::string requestLine(const std::string& line);
-  // Closes standard input and waits; the exit status.
+  // Writes a request without waiting for its answer.
+  void send(const nlohmann::json& req);
+  void signal(int sig);
+  // Closes standard input and waits; the exit status (128 + signal when killed by one).
   int wait();
+  // Whether the last wait() found the process killed by a signal rather than exiting by itself.
+  bool killedBySignal() const { return killedBySignal_; }
 
  private:
   int pid_ = -1;
   int in_ = -1;
   int out_ = -1;
   std::string buffer_;
+  bool killedBySignal_ = false;
 };
 
 // Runs prowl to completion; its exit status (128 + signal when killed), with standard error (and

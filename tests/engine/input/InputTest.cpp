@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/input/Input.h"
 
@@ -424,4 +427,58 @@ TEST(KeyNameTest, EveryKeyParsesBackFromItsNameAndAliasesWork) {
 }
 
 }  // namespace
+// Recording: every device call is seen once, nested ones included, and feeding the recorded events
+// to another Input gives it the same frames.
+TEST(InputRecordingTest, TappedDeviceEventsReplayToTheSameFrames) {
+  Input recorded, replayed;
+  for (Input* in : {&recorded, &replayed}) {
+    in->defineAxis("Horizontal", AxisKind::Smoothed, {Key::D}, {Key::A});
+    in->defineAxis("Mouse X", AxisKind::Delta);
+  }
+  std::vector<DeviceEvent> events;
+  recorded.setDeviceTap([&events](const DeviceEvent& e) { events.push_back(e); });
+  std::vector<std::vector<DeviceEvent>> perFrame;
+  auto state = [](const Input& in) {
+    std::ostringstream out;
+    out << in.getAxis("Horizontal") << ' ' << in.mousePosition().x << ',' << in.mousePosition().y << ' '
+        << in.getKey(Key::D) << in.getKeyDown(Key::D) << in.getKeyUp(Key::D) << in.getMouseButtonDown(0)
+        << in.pointerCaptured() << ' ' << in.frame().windowSize().x << ' ' << in.getAxis("Mouse X");
+    return out.str();
+  };
+  std::vector<std::string> states;
+  auto frame = [&](auto&& play) {
+    events.clear();
+    play();
+    perFrame.push_back(events);
+    recorded.beginFrame(1.0f / 60);
+    states.push_back(state(recorded));
+  };
+  frame([&] {
+    recorded.setWindowSize({1280, 720});
+    recorded.keyEvent(Key::D, true);
+    recorded.mouseButtonEvent(0, true, {100, 200});  // calls the two-argument form inside
+  });
+  frame([&] {
+    recorded.setWindowSize({1280, 720});  // unchanged: nothing to keep
+    recorded.setPointerCaptured(true);
+    recorded.mouseMoveEvent({110, 190}, {10, -10});
+    recorded.gamepadDisconnected();  // releases every button and axis inside
+  });
+  frame([&] {
+    recorded.keyEvent(Key::D, false);
+    recorded.touchEvent(3, TouchAction::Down, {50, 60});
+    recorded.focusLost();
+  });
+  const std::vector<std::size_t> counts = {3, 3, 3};
+  ASSERT_EQ(perFrame.size(), counts.size());
+  for (std::size_t f = 0; f < counts.size(); ++f) EXPECT_EQ(perFrame[f].size(), counts[f]) << "frame " << f;
+
+  // The same events, frame by frame, into a fresh Input: the same state in each frame.
+  for (std::size_t f = 0; f < perFrame.size(); ++f) {
+    for (const auto& e : perFrame[f]) replayed.applyDeviceEvent(e);
+    replayed.beginFrame(1.0f / 60);
+    EXPECT_EQ(state(replayed), states[f]) << "frame " << f;
+  }
+}
+
 }  // namespace prowl

@@ -97,5 +97,37 @@ TEST_F(StoreSystemTest, ADamagedFileIsReportedInTheLogAndTheGameStartsEmpty) {
   EXPECT_EQ(Store(prefsFile(e)).getInt("level"), 1);
 }
 
+TEST_F(StoreSystemTest, CheckpointsPutTheSavesInTheMainFile) {
+  Engine e(config());
+  installStore(e);
+  auto& system = e.require<StoreSystem>();
+  system.checkpointInterval = 0.5;
+  // The main file alone, as if the log were lost: what the last checkpoint holds.
+  auto mainFileAlone = [&e](const char* name) {
+    const auto copy = e.dataDir() / name;
+    std::filesystem::copy_file(prefsFile(e), copy);
+    return Store(copy).getInt("frame");
+  };
+  const int atStart = system.checkpoints();
+  e.world().createObject("Writer").addComponent<FrameWriter>();
+  e.frames(20);  // a third of a second: not yet
+  EXPECT_EQ(system.checkpoints(), atStart);
+  e.frames(20);
+  EXPECT_EQ(system.checkpoints(), atStart + 1);
+  EXPECT_EQ(mainFileAlone("a.sqlite"), 30);  // the frame at half a second
+
+  test::loadScene(e, R"({"objects":[]})");  // a scene load checkpoints at once
+  EXPECT_EQ(system.checkpoints(), atStart + 2);
+  EXPECT_EQ(mainFileAlone("b.sqlite"), 40);
+
+  // Nothing new to save: no more checkpoints, however long the game runs.
+  e.frames(60);
+  const int idle = system.checkpoints();
+  e.frames(120);
+  EXPECT_EQ(system.checkpoints(), idle);
+  e.shutdown();
+  EXPECT_EQ(std::filesystem::file_size(e.dataDir() / "prefs.sqlite-wal"), 0u);
+}
+
 }  // namespace
 }  // namespace prowl

@@ -1,10 +1,12 @@
 // The persistent store: values across restarts and kills, damaged files, types and odd keys.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -205,7 +207,7 @@ TEST_F(StoreTest, ACommittedFrameSurvivesSigkillAndTheUncommittedOneIsLost) {
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
-TEST_F(StoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+TEST_F(StoreTest, ADamagedFileIsMovedAsideAndTheLastCheckpointRestored) {
   struct Damage {
     const char* what;
     std::function<void(const fs::path&)> make;
@@ -230,7 +232,10 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
   for (const auto& d : damages) {
     SCOPED_TRACE(d.what);
     fs::remove(file_);
+    fs::remove(Store::mirrorFile(file_));
     d.make(file_);
+    // Only the store that wrote x left a checkpoint behind.
+    const bool checkpointed = fs::exists(Store::mirrorFile(file_));
     const std::string original = readAll(file_);
     errors_.clear();
     {
@@ -238,7 +243,12 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
       ASSERT_EQ(errors_.size(), 1u);
       EXPECT_NE(errors_[0].find(file_.string()), std::string::npos) << errors_[0];
       EXPECT_NE(errors_[0].find("damaged"), std::string::npos) << errors_[0];
-      EXPECT_TRUE(s.entries().empty());
+      if (checkpointed) {
+        EXPECT_EQ(s.entries().size(), 1u);
+        EXPECT_EQ(s.getInt("x"), 1);
+      } else {
+        EXPECT_TRUE(s.entries().empty());
+      }
       EXPECT_TRUE(s.isOpen());
       s.setInt("fresh", 7);
       EXPECT_TRUE(s.commit());
@@ -313,17 +323,134 @@ TEST_F(StoreTest, ACommitBlockedByAnotherWriterIsRetriedAndAnIdleCommitTouchesNo
   EXPECT_EQ(again.getInt("before"), 1);
 }
 
-TEST_F(StoreTest, AnUnusablePathKeepsTheStoreInMemoryAndMovesNothing) {
-  fs::create_directories(file_);  // a folder where the file should be
-  Store s(file_, collect());
+TEST_F(StoreTest, AnUnusablePathKeepsTheStoreInMemoryUntilTheFileCanBeWritten) {
+  fs::create_directories(file_ / "sub");  // a folder where the file should be
+  Store s;
+  s.setRetryInterval(std::chrono::milliseconds(0));
+  EXPECT_FALSE(s.open(file_, collect()));
   EXPECT_FALSE(s.isOpen());
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0].find("damaged"), std::string::npos) << errors_[0];
+  EXPECT_NE(errors_[0].find("kept in memory"), std::string::npos) << errors_[0];
   EXPECT_TRUE(fs::is_directory(file_));
   EXPECT_TRUE(asideFiles().empty());
   s.setInt("a", 1);
   EXPECT_EQ(s.getInt("a"), 1);
+  EXPECT_FALSE(s.commit());  // not saved, and not reported as saved
+  EXPECT_FALSE(s.commit());
+  EXPECT_EQ(errors_.size(), 1u);  // said once
+
+  fs::remove_all(file_);  // the place becomes usable
+  s.setFloat("b", 0.25f);
   EXPECT_TRUE(s.commit());
+  EXPECT_TRUE(s.isOpen());
+  EXPECT_FALSE(s.hasPendingChanges());
+  Store again(file_);
+  EXPECT_EQ(again.getInt("a"), 1);
+  EXPECT_EQ(again.getFloat("b"), 0.25f);
+}
+
+TEST_F(StoreTest, AFullDiskHoldsWritesInMemoryAndSavesThemWhenThereIsRoomAgain) {
+  // A file size limit makes every write past the current end fail, as a full disk does.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    int reports = 0;
+    Store s;
+    s.setRetryInterval(std::chrono::milliseconds(0));
+    s.open(file_, [&reports](std::string) { ++reports; });
+    s.setInt("TotalEarning", 100);
+    if (!s.commit() || !s.checkpoint()) ::_exit(10);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t unlimited = limit.rlim_cur;
+    limit.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    s.setInt("TotalEarning", 500);
+    for (int frame = 0; frame < 5; ++frame)
+      if (s.commit()) ::_exit(11);
+    if (s.getInt("TotalEarning") != 500) ::_exit(12);
+    if (reports != 1) ::_exit(13);
+    limit.rlim_cur = unlimited;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (!s.commit()) ::_exit(14);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  Store s(file_, collect());
+  EXPECT_EQ(s.getInt("TotalEarning"), 500);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(StoreTest, ADamagedLogIsReportedCopiedAsideAndTheCheckpointKept) {
+  // The balance reaches the main file at a checkpoint; later saves live in the log only.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Store s(file_);
+    s.setInt("TotalEarning", 300);
+    if (!s.checkpoint()) ::_exit(2);
+    s.setInt("TotalEarning", 500);
+    s.setInt("level", 2);
+    if (!s.commit()) ::_exit(3);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  const fs::path wal = file_.string() + "-wal";
+  std::string bytes = readAll(wal);
+  ASSERT_GT(bytes.size(), 200u);
+  for (int i = 40; i < 200; ++i) bytes[i] = 'x';
+  writeBytes(wal, bytes);
+
+  Store s(file_, collect());
+  EXPECT_EQ(s.getInt("TotalEarning"), 300);
+  EXPECT_FALSE(s.hasKey("level"));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("write-ahead log is damaged"), std::string::npos) << errors_[0];
+  bool copied = false;
+  for (const auto& e : fs::directory_iterator(dir_))
+    copied =
+        copied || (e.path().filename().string().starts_with("prefs.sqlite.damaged-") && readAll(e.path()) == bytes);
+  EXPECT_TRUE(copied);
+  // The damaged tail is folded away: the next run is clean.
+  errors_.clear();
+  Store again(file_, collect());
+  EXPECT_EQ(again.getInt("TotalEarning"), 300);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(StoreTest, ALostOrChangedMainFileIsRestoredFromTheLastCheckpoint) {
+  struct Loss {
+    const char* what;
+    void (*make)(const fs::path&);
+  } losses[] = {
+      {"the file deleted", [](const fs::path& p) { fs::remove(p); }},
+      {"a value changed behind the store's back",
+       [](const fs::path& p) { runSql(p, "UPDATE prefs SET value = 7 WHERE key = 'TotalEarning'"); }},
+  };
+  for (const auto& l : losses) {
+    SCOPED_TRACE(l.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      Store s(file_);
+      s.setInt("TotalEarning", 900);
+      s.setInt("level", 4);
+    }
+    l.make(file_);
+    errors_.clear();
+    Store s(file_, collect());
+    EXPECT_EQ(s.getInt("TotalEarning"), 900);
+    EXPECT_EQ(s.getInt("level"), 4);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("restored the 2 values of its last checkpoint"), std::string::npos) << errors_[0];
+  }
 }
 
 TEST_F(StoreTest, OpeningAnotherFileSavesTheFirst) {
