@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsModule.h"
+#include "game/ai/CompanionModule.h"
 #include "game/menus/MenusModule.h"
 #include "game/play/PlayModule.h"
 #include "game/player/PlayerModule.h"
@@ -27,6 +28,7 @@ void installGame(Engine& engine) {
   installConsent(engine);
   installAds(engine);
   installPlayer(engine);
+  installCompanion(engine);
   installPlay(engine);
   installMenus(engine);
 }
