@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsModule.h"
+#include "game/ai/AiModule.h"
 #include "game/menus/MenusModule.h"
 #include "game/play/PlayModule.h"
 #include "game/player/PlayerModule.h"
@@ -28,6 +29,7 @@ void installGame(Engine& engine) {
   installAds(engine);
   installPlayer(engine);
   installPlay(engine);
+  installAi(engine);
   installMenus(engine);
 }
 
