@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsModule.h"
+#include "game/ai/AiModule.h"
 #include "game/ai/CompanionModule.h"
 #include "game/menus/MenusModule.h"
 #include "game/play/PlayModule.h"
@@ -30,6 +31,7 @@ void installGame(Engine& engine) {
   installPlayer(engine);
   installCompanion(engine);
   installPlay(engine);
+  installAi(engine);
   installMenus(engine);
 }
 
