@@ -52,9 +52,29 @@ def leadcat(bigcat):
     return m
 
 
+def agent_locomotion(machine):
+    """While its navigation agent moves it, the companion walks and runs by the agent's speed too."""
+    machine["parameters"].append({"name": "AgentSpeed", "type": "float", "default": 0})
+    for t in machine["transitions"]:
+        conds = t.get("conditions", [])
+        if len(conds) != 1 or conds[0].get("param") != "Speed":
+            continue
+        c = conds[0]
+        if c["op"] == "less":
+            # Slowing down needs both speeds to have dropped.
+            conds.append({"param": "AgentSpeed", "op": "less", "value": c["value"]})
+    speeding_up = [t for t in machine["transitions"]
+                   if [c.get("param") for c in t.get("conditions", [])] == ["Speed"] and t["conditions"][0]["op"] == "greater"]
+    for t in speeding_up:
+        alt = copy.deepcopy(t)
+        alt["conditions"][0]["param"] = "AgentSpeed"
+        machine["transitions"].append(alt)
+
+
 def companion(bigcat):
     m = copy.deepcopy(bigcat)
     eating_as_trigger(m, 2.0)
+    agent_locomotion(m)
     # The blow lands at the swipe's reach, a third into the clip.
     set_events(m, {"Attack Paw Right": [(0.12, "AttackSound"), (0.25, "CoPlayerDamage")],
                    "Attack Paw left": [(0.12, "AttackSound"), (0.25, "CoPlayerDamage")],
