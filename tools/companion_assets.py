@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-# Writes the state machines of the companion, of the cat driven by the second controller and of the
-# cut-scene's runner (assets/animators/companion.json, leadcat.json, cutscene_run.json), derived from
-# the player's bigcat.json so that locomotion reads the same on all of them.
+# Writes the companion's assets: the state machines of the companion, of the cat driven by the second
+# controller and of the cut-scene's runner (assets/animators/companion.json, leadcat.json,
+# cutscene_run.json), derived from the player's bigcat.json so that locomotion reads the same on all
+# of them, and the companion's model, a white tiger (assets/models/whitetiger.json) made from the
+# tiger so that it reads apart from the player's tawny cat at any distance.
 #
-#     python3 tools/companion_animators.py
+#     python3 tools/companion_assets.py
 import copy
 import json
 from pathlib import Path
@@ -94,7 +96,28 @@ def cutscene_run():
     }
 
 
+TIGER_ORANGE = [0.9, 0.47, 0.14]
+WHITE_COAT = [0.93, 0.92, 0.89]
+ICE_BLUE_EYES = [0.45, 0.7, 0.95]
+TIGER_EYES = [0.9, 0.75, 0.2]
+
+
+def white_tiger(tiger):
+    m = copy.deepcopy(tiger)
+    m["coat"]["mark"] = [0.06, 0.06, 0.08]
+    m["coat"]["belly"] = [1.0, 1.0, 0.98]
+    for part in m["parts"]:
+        if part.get("color") == TIGER_ORANGE:
+            part["color"] = WHITE_COAT
+        elif part.get("color") == TIGER_EYES:
+            part["color"] = ICE_BLUE_EYES
+    return m
+
+
 def main():
+    models = ROOT / "assets" / "models"
+    tiger = json.loads((models / "tiger.json").read_text())
+    (models / "whitetiger.json").write_text(json.dumps(white_tiger(tiger), indent=1) + "\n")
     bigcat = json.loads((ANIMATORS / "bigcat.json").read_text())
     for name, machine in [("leadcat", leadcat(bigcat)), ("companion", companion(bigcat)),
                           ("cutscene_run", cutscene_run())]:
