@@ -86,11 +86,11 @@ def player_health(rig):
     canvas = rig["Canvas"]
     p = "#/Canvas/HealthBar"
     # Under the stamina bar, in the same style.
-    health = bar("HealthBar", rect((0, 1), (40, -110), (520, 34), (0, 1)), 100, 100, (0.3, 0.85, 0.3, 1), p,
+    health = bar("HealthBar", rect((0, 1), (40, -136), (520, 34), (0, 1)), 100, 100, (0.3, 0.85, 0.3, 1), p,
                  extra=[{"type": "HealthBarScript", "slider": f"{p}:Slider", "filler": f"{p}/Fill Area/Fill:Image",
                          "colorGradient": nav_animals.GRADIENT}])
     canvas["children"] += [
-        label("HealthLabel", "HEALTH", rect((0, 1), (44, -100), (300, 30), (0, 0)), size=22, align="MiddleLeft",
+        label("HealthLabel", "HEALTH", rect((0, 1), (44, -102), (300, 30), (0, 1)), size=22, align="MiddleLeft",
               color=(1, 1, 1, 0.85), bold=True),
         health,
     ]
@@ -105,11 +105,11 @@ def animals(rng):
         out.append(make(kind, f"/Animals/{name}", at(x, z), rng.uniform(0, 360)))
 
     for i in range(10):
-        place(f"Deer{i + 1}", nav_animals.herd_animal, "deer", 4, 26, 9)
+        place(f"Deer{i + 1}", nav_animals.herd_animal, "deer", 4, 28, 13)
     for i in range(8):
-        place(f"Boar{i + 1}", nav_animals.herd_animal, "boar", -26, 6, 7)
+        place(f"Boar{i + 1}", nav_animals.herd_animal, "boar", -28, 6, 10)
     for i in range(7):
-        place(f"Buffalo{i + 1}", nav_animals.herd_animal, "buffalo", 26, -4, 8)
+        place(f"Buffalo{i + 1}", nav_animals.herd_animal, "buffalo", 28, -4, 11)
     out.append(nav_animals.aggressive_animal("buffalo", "/Animals/AngryBuffalo", at(-10, 8), 160))
     out.append(nav_animals.aggressive_animal("boar", "/Animals/AngryBoar", at(12, 6), 200))
     for i in range(3):

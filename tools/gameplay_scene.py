@@ -17,6 +17,9 @@ import random
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import nav_animals  # noqa: E402
+
 ROOT = Path(__file__).resolve().parent.parent
 GM = "#/GameManager:GameManager"
 
@@ -250,6 +253,35 @@ def special_animals():
     return {"name": "SpecialAnimals",
             "children": [hunted_animal(kind, kind, "#/SpecialAnimals", x, z, 180, active=False)
                          for kind, (x, z) in SPECIALS]}
+
+
+# Between the rows of level sites, so the herds graze where no level is laid out.
+HERDS = [("deer", (-90, -67), 6), ("deer", (90, -67), 5), ("boar", (-30, 3), 5), ("buffalo", (90, 73), 4),
+         ("deer", (-90, 73), 5)]
+FIGHTERS = [("boar", (30, -67)), ("buffalo", (-100, 3)), ("boar", (0, 73))]
+
+
+def wild_herds():
+    """The game's own navigation-mesh animals: herds that graze and flee, a few that bite. They
+    report no kills, so they never count toward a level."""
+    rng = random.Random(23)
+    root = "/WildHerds"
+    children = []
+    for n, (kind, (cx, cz), count) in enumerate(HERDS, 1):
+        herd = f"{root}/Herd{n}"
+        animals = []
+        for i in range(count):
+            while True:
+                x, z = cx + rng.uniform(-7, 7), cz + rng.uniform(-5, 5)
+                if not in_lake(x, z):
+                    break
+            animals.append(nav_animals.herd_animal(kind, f"{herd}/{kind.capitalize()}{i + 1}", at(x, z),
+                                                   rng.uniform(0, 360), wander=10))
+        children.append({"name": f"Herd{n}", "children": animals})
+    for n, (kind, (x, z)) in enumerate(FIGHTERS, 1):
+        children.append(nav_animals.aggressive_animal(kind, f"{root}/Fighter{n}", at(x, z), rng.uniform(0, 360),
+                                                      wander=8))
+    return {"name": "WildHerds", "children": children}
 
 
 def scenery(rng):
@@ -636,6 +668,7 @@ def scene():
         {"name": "Levels", "children": levels},
         free_mode_area(rng),
         special_animals(),
+        wild_herds(),
         spawn_points,
         player(first_spawn),
         companion(),

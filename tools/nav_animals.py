@@ -61,7 +61,7 @@ def herd_animal(kind, path, position, yaw, wander=14):
     k = KINDS[kind]
     nm = {"type": "NavmeshMovement", "enemytype": "Runnig", "runningSpeed": k["run"], "maxhealth": k["health"],
           "damage": 10, "radius": wander}
-    return body(kind, path, position, yaw, nm, "navgrazer", False, 9)
+    return body(kind, path, position, yaw, nm, "navgrazer", False, 7)
 
 
 def aggressive_animal(kind, path, position, yaw, wander=10):
@@ -76,4 +76,4 @@ def fleeing_animal(kind, path, position, yaw, wander=14):
     """Only ever flees; its box is the body it leaves behind."""
     k = KINDS[kind]
     ae = {"type": "AttackingEnemy", "runningSpeed": k["run"], "maxhealth": k["health"], "damage": 10, "radius": wander}
-    return body(kind, path, position, yaw, ae, "navgrazer", True, 9)
+    return body(kind, path, position, yaw, ae, "navgrazer", True, 7)

@@ -229,6 +229,7 @@ struct PhysicsWorld::Impl {
   std::uint32_t pairPass = 0;
   std::vector<Pair> scratchPairs;
   std::vector<TriggerEvent> events;
+  std::vector<TriggerEvent> delivering;  // swapped with events, so both keep their capacity
   std::vector<ColliderHandle> moved;
 
   // Scratch kept between calls so queries and moves do not allocate once warmed up.
@@ -1358,7 +1359,7 @@ void PhysicsWorld::deliverTriggerEvents() {
   // loop picks up whatever the callbacks cause.
   if (!engine_ || deliveryDepth_ > 0) return;
   ++deliveryDepth_;
-  std::vector<TriggerEvent> batch;
+  std::vector<TriggerEvent>& batch = impl_->delivering;
   for (int round = 0; round < 16 && !impl_->events.empty(); ++round) {
     batch.swap(impl_->events);
     impl_->events.clear();
@@ -1371,12 +1372,12 @@ void PhysicsWorld::deliverTriggerEvents() {
       Collider& b = *e.colliderB;
       auto tell = [&](Collider& self, Collider& other) {
         // A hook may destroy either side at once; nothing is handed a collider that is gone.
-        const std::weak_ptr<void> selfLife = self.lifetime(), otherLife = other.lifetime();
+        const Ref<Collider> selfLife(&self), otherLife(&other);
         const char* hook = e.phase == TriggerPhase::Enter  ? "onTriggerEnter"
                            : e.phase == TriggerPhase::Stay ? "onTriggerStay"
                                                            : "onTriggerExit";
         auto call = [&](Behaviour& bh) {
-          if (otherLife.expired()) return;
+          if (!otherLife) return;
           switch (e.phase) {
             case TriggerPhase::Enter:
               bh.onTriggerEnter(other);
@@ -1390,7 +1391,7 @@ void PhysicsWorld::deliverTriggerEvents() {
           }
         };
         notify(self.gameObject(), hook, call);
-        if (selfLife.expired()) return;
+        if (!selfLife) return;
         // The body's (or character's) object hears about its child colliders too.
         if (GameObject* body = self.bodyAncestor()) notify(*body, hook, call);
       };
@@ -1410,19 +1411,19 @@ void PhysicsWorld::notifyEach(GameObject& object, const char* hook, void (*call)
   auto& list = scratch_[depth];
   list.clear();
   for (const auto& c : object.components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) list.emplace_back(b, b->lifetime());
+    if (c && c->isBehaviour() && c->alive()) list.emplace_back(static_cast<Behaviour*>(c.get()));
   // A hook may destroy its object, or others, at once: only what is still alive is touched.
-  const std::weak_ptr<void> objectLife = object.lifetime();
-  for (const auto& [b, life] : list) {
-    if (life.expired()) continue;
+  const Ref<GameObject> objectLife(&object);
+  for (const Ref<Behaviour>& life : list) {
+    Behaviour* b = life.get();
+    if (!b) continue;
     const TypeInfo& type = b->type();  // owned by the registry, outlives the behaviour
     try {
       call(*b, ctx);
     } catch (const std::exception& e) {
       if (engine_)
         engine_->log().error("Exception in " + type.name() + "." + hook + " on '" +
-                             (objectLife.expired() ? std::string("a destroyed object") : object.path()) +
-                             "': " + e.what());
+                             (!objectLife ? std::string("a destroyed object") : object.path()) + "': " + e.what());
     }
   }
   list.clear();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace prowl {
@@ -125,8 +126,8 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Collider*> components_;
   int deliveryDepth_ = 0;
   std::size_t notifyDepth_ = 0;
-  // Behaviours with their lifetimes: a hook may destroy objects at once.
-  std::deque<std::vector<std::pair<Behaviour*, std::weak_ptr<void>>>> scratch_;
+  // Checked references: a hook may destroy objects at once.
+  std::deque<std::vector<Ref<Behaviour>>> scratch_;
 };
 
 template <class F>
