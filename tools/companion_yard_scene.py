@@ -16,12 +16,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import animal_yard_scene as yard  # noqa: E402
+import companion_parts  # noqa: E402
 import nav_animals  # noqa: E402
 from gameplay_scene import label, rect, to_text  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
-COMPANION_LAYER = 12
-
 # Seconds of the view's widening while sprinting.
 DESIRE_TIME = 1.5
 
@@ -42,34 +41,6 @@ def lead_cat(rig):
         elif c["type"] == "Animator":
             c["controller"] = "leadcat"
     player["position"] = yard.at(0, -6, 0.05)
-
-
-def companion_object(path, position, leader, offset):
-    """The companion: its mover, state machine, follower, agent (off until it fights), the volume in
-    which it notices animals, its fight and its health, and the white tiger's model."""
-    return {
-        "name": path.rsplit("/", 1)[1], "layer": COMPANION_LAYER, "position": position,
-        "components": [
-            {"type": "CharacterController", "radius": 0.34, "height": 1.2, "center": [0, 0.62, 0], "skinWidth": 0.02,
-             "stepOffset": 0.3, "slopeLimit": 45},
-            {"type": "Animator", "controller": "companion"},
-            # The wider ground sphere keeps it grounded on the navigation mesh's lift while its agent
-            # carries it.
-            {"type": "ThirdPersonControllerAI", "mainPlayer": leader, "offset": offset,
-             "GroundLayers": ["Default", "Ground", "Props"], "GroundedRadius": 0.4,
-             "CameraTarget": f"#{path}/CameraRoot"},
-            {"type": "NavMeshAgent", "enabled": False, "speed": 2, "acceleration": 10, "angularSpeed": 360,
-             "radius": 0.4, "height": 1.2},
-            {"type": "SphereCollider", "isTrigger": True, "radius": 6, "center": [0, 0.6, 0]},
-            {"type": "CoplayerAttack"},
-            {"type": "PlayerTriggerAI", "maxhealth": 100},
-        ],
-        "children": [
-            {"name": "Model", "scale": [1.12, 1.12, 1.12],
-             "components": [{"type": "ModelRenderer", "model": "whitetiger"}]},
-            {"name": "CameraRoot", "position": [0, 0.9, 0]},
-        ],
-    }
 
 
 def eat_button(canvas):
@@ -125,7 +96,7 @@ def scene():
     health_under_stamina(rig["Canvas"])
     display_only_stamina(rig["Canvas"])
     eat_button(rig["Canvas"])
-    follower = companion_object("/Companion", yard.at(3.2, -6, 0.05), "#/Player:ThirdPersonController", [0.8, 0, 0])
+    follower = companion_parts.companion_object("/Companion", yard.at(3.2, -6, 0.05), "#/Player:ThirdPersonController", [0.8, 0, 0])
     return {"objects": [
         rig["Sun"], rig["Main Camera"], *yard.ground(), rig["Player"], follower, rig["PlayerFollowCamera"],
         animals(rng), rig["RunningSound"], rig["Audio"], rig["Canvas"],
