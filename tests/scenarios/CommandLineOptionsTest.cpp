@@ -43,7 +43,8 @@ TEST(CommandLineOptionsTest, BadValuesAreRefusedWithWhatWasExpected) {
       {{"--fixed-dt", "abc"}, "--fixed-dt: expected a time in seconds from 0.0001 to 0.3333, not 'abc'"},
       {{"--fixed-dt", "1"}, "expected a time in seconds from 0.0001 to 0.3333, not '1'"},
       {{"--fixed-dt", "nan"}, "expected a time in seconds from 0.0001 to 0.3333, not 'nan'"},
-      {{"--scene", "Nope"}, "no scene named 'Nope'; the scenes are: GamePlay, MainMenu, Splash, Start, TestYard"},
+      {{"--scene", "Nope"},
+       "no scene named 'Nope'; the scenes are: AnimalYard, CompanionYard, GamePlay, MainMenu, Splash, Start, TestYard"},
       {{"--assets", "/no/such/folder"}, "--assets /no/such/folder: no such folder"},
   };
   const std::regex longNumber("[0-9]{25}");
