@@ -16,7 +16,9 @@ void PlayerTriggerAI::describe(TypeBuilder<PlayerTriggerAI>& t) {
   using C = PlayerTriggerAI;
   t.name("PlayerTriggerAI");
   t.field("maxhealth", &C::maxhealth);
+  t.field("damage", &C::damage);
   t.field("currenthealth", &C::currenthealth);
+  t.field("Playerdead", &C::Playerdead);
   t.state("anim", &C::anim);
   t.op("Die", &C::Die);
 }
@@ -28,7 +30,11 @@ void PlayerTriggerAI::onStart() {
   anim = getComponent<Animator>();
 }
 
-void PlayerTriggerAI::Die() { start(PlayerDeath()); }
+void PlayerTriggerAI::Die() {
+  if (Playerdead) return;  // one death
+  Playerdead = true;
+  start(PlayerDeath());
+}
 
 Sequence PlayerTriggerAI::PlayerDeath() {
   co_await seconds(2);

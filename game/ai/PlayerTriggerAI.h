@@ -21,9 +21,11 @@ class PlayerTriggerAI : public Behaviour {
   static inline Ref<PlayerTriggerAI> instance;
 
   int32_t maxhealth = 0;
+  int32_t damage = 0;  // per hit, for whatever hurts the companion
   int32_t currenthealth = 0;
+  bool Playerdead = false;
 
-  // Starts the death sequence.
+  // Marks the companion dead and starts its death animation.
   void Die();
 
  protected:

@@ -3,6 +3,7 @@
 // "Enemy" that is not one of the game's own animals, and contacts that leave.
 #include <vector>
 
+#include "game/ai/PlayerTriggerAI.h"
 #include "tests/game/ai/CompanionFixture.h"
 
 namespace prowl::test {
@@ -131,6 +132,23 @@ TEST_F(CoplayerAttackTest, TheBlowWithoutAnAnimalDoesNothingAndOnABodyStillHits)
   attack->CoPlayerDamage();
   engine.run(1.0f);
   EXPECT_EQ(engine.log().count("Animation time"), 1u) << "no second death";
+}
+
+TEST_F(CoplayerAttackTest, TheCompanionStartsAtFullHealthAndDiesOnceAfterItsDeathClip) {
+  loadWith(nlohmann::json::array());
+  auto* health = engine.world().find("/Companion")->getComponent<PlayerTriggerAI>();
+  ASSERT_NE(health, nullptr);
+  EXPECT_EQ(health->currenthealth, 100);
+  EXPECT_EQ(PlayerTriggerAI::instance.get(), health);
+  health->Die();
+  health->Die();
+  engine.run(2.1f);
+  engine.run(0.2f);
+  const std::string state = animator->currentStateName();
+  EXPECT_TRUE(state == "Death" || state == "Death1") << state;
+  EXPECT_FALSE(engine.log().contains("Player is dead")) << "waits for the clip and a second more";
+  engine.run(3.0f);  // the 2 s clip and 1 s
+  EXPECT_EQ(engine.log().count("Player is dead"), 1u);
 }
 
 }  // namespace
