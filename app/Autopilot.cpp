@@ -2,122 +2,158 @@
 #include "Autopilot.h"
 
 #include <cstdio>
-#include <functional>
-#include <nlohmann/json.hpp>
+#include <cstdlib>
+#include <fstream>
 
-#include "engine/setup/Automation.h"
+#include "HuntPilot.h"
 
 namespace prowl {
+namespace {
 
-Autopilot::Json Autopilot::ask(const Json& request) {
-  Json answer = automation_.handle(request);
-  if (answer.value("ok", false) == false)
-    say("(" + request.value("op", std::string("?")) + " refused: " + answer.value("error", std::string()) + ")");
-  return answer;
-}
+constexpr int kMenuFrames = 600;           // 10 s for a screen to come up
+constexpr double kMissionSeconds = 240.0;  // a mission the autopilot cannot finish in 4 min is given up
+constexpr const char* kBalanceKey = "TotalEarning";
+constexpr int kLevels = 20;
 
-void Autopilot::say(const std::string& line) {
-  Json t = automation_.handle(Json{{"op", "step"}, {"frames", 0}});
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "[demo %6.2fs] ", t.value("unscaledTime", 0.0));
-  out_ << stamp << line << '\n' << std::flush;
-}
-
-void Autopilot::frames(int n) { ask({{"op", "step"}, {"frames", n}}); }
-std::string Autopilot::scene() { return ask({{"op", "scene"}}).value("name", std::string()); }
-bool Autopilot::objectActive(const std::string& path) {
-  Json o = automation_.handle(Json{{"op", "object"}, {"object", path}});
-  return o.value("ok", false) && o.value("activeInHierarchy", false);
-}
-void Autopilot::hold(const std::string& axis, float value) { ask({{"op", "axis"}, {"name", axis}, {"value", value}}); }
-void Autopilot::key(const std::string& k, const std::string& action) {
-  ask({{"op", "key"}, {"key", k}, {"action", action}});
+// The process's peak resident memory since the last reset, from the kernel's own count.
+long peakMemoryKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
 }
 
-bool Autopilot::stepUntil(const std::string& what, int maxFrames, const std::function<bool()>& done) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    frames(1);
-  }
-  say("gave up waiting for " + what);
-  return false;
-}
+// Starts a new peak, so each mission's own is seen (not the run's so far).
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+}  // namespace
 
 bool Autopilot::acceptTerms() {
-  frames(1);
-  if (objectActive("/ConsentUI/TermsDialog")) {
-    say("first launch: the terms of service dialog is shown; accepting");
-    ask({{"op", "click"}, {"object", "/ConsentUI/TermsDialog/Accept"}});
+  client_.frames(1);
+  if (client_.active("/ConsentUI/TermsDialog")) {
+    client_.say("first launch: the terms of service dialog is shown; accepting");
+    client_.press({"Accept"});
   } else {
-    say("terms already accepted on an earlier launch");
+    client_.say("terms already accepted on an earlier launch");
   }
-  if (!stepUntil("the splash", 600, [this] { return scene() == "Splash"; })) return false;
-  say("scene " + scene() + " is up");
   return true;
 }
 
-void Autopilot::reportPlayer(const std::string& what) {
-  Json o = automation_.handle(Json{{"op", "object"}, {"object", "/Player"}});
-  Json a = automation_.handle(Json{{"op", "anim"}, {"object", "/Player"}});
-  Json energy = automation_.handle(Json{{"op", "text"}, {"object", "/Canvas/EnergyText"}});
-  char line[256];
-  const Json p = o.value("position", Json::array({0, 0, 0}));
-  std::snprintf(line, sizeof line, "%s: player at (%.2f, %.2f, %.2f), state %s, stamina %s", what.c_str(),
-                p[0].get<double>(), p[1].get<double>(), p[2].get<double>(), a.value("state", std::string("?")).c_str(),
-                energy.value("text", std::string("?")).c_str());
-  say(line);
-  Json sounds = automation_.handle(Json{{"op", "sounds"}, {"since", soundsSeen_}});
-  if (sounds.value("ok", false)) {
-    std::string heard;
-    for (const auto& s : sounds["plays"]) heard += (heard.empty() ? "" : ", ") + s.value("clip", std::string());
-    soundsSeen_ = sounds.value("next", soundsSeen_);
-    if (!heard.empty()) say("  heard: " + heard);
-  }
-}
-
-bool Autopilot::walkInTheYard() {
-  if (!automation_.handle(Json{{"op", "load"}, {"scene", "TestYard"}}).value("ok", false)) {
-    say("this build has no test yard to walk in");
-    return true;
-  }
-  if (!stepUntil("the test yard", 10, [this] { return scene() == "TestYard"; })) return false;
-  frames(30);
-  reportPlayer("in the yard");
-  hold("Vertical", 1);
-  frames(120);
-  reportPlayer("after walking 2 s");
-  key("LeftShift", "down");
-  frames(120);
-  reportPlayer("after sprinting 2 s");
-  key("LeftShift", "up");
-  hold("Vertical", 0);
-  frames(60);
-  reportPlayer("gliding to a stop");
-  key("Space", "tap");
-  frames(15);
-  reportPlayer("jumping");
-  frames(60);
-  key("H", "tap");
-  frames(20);
-  reportPlayer("howling");
-  frames(180);
-  key("F", "tap");
-  frames(10);
-  reportPlayer("attacking");
-  frames(60);
-  key("P", "tap");
-  frames(10);
-  reportPlayer("special attack");
-  frames(60);
+bool Autopilot::reachMainMenu() {
+  if (!client_.stepUntil("the main menu", 3 * kMenuFrames,
+                         [this] { return client_.scene() == "MainMenu" && client_.active("/Canvas/MainMenuPanel"); }))
+    return false;
+  client_.say("main menu; balance " + std::to_string(client_.prefInt(kBalanceKey)));
   return true;
 }
 
-bool Autopilot::run() {
-  say("autopilot starts");
-  bool ok = acceptTerms();
-  if (ok) ok = walkInTheYard();
-  say(ok ? "autopilot done" : "autopilot stopped early");
-  return ok;
+bool Autopilot::startMission(int level) {
+  // Play, then through the roster (when it is there) to the mode, mission mode, the level: each
+  // press waits for the screen it opens.
+  const std::string levelButton = "Level" + std::to_string(level);
+  const std::vector<std::vector<std::string>> path = {
+      {"PlayButton"}, {"MissionModeButton", "SelectButton", "ContinueButton"}, {levelButton, "MissionModeButton"}};
+  std::string last;
+  for (const auto& names : path) {
+    const auto pressed = client_.pressWhenShown(names, kMenuFrames);
+    if (!pressed) return false;
+    client_.say("pressed " + *pressed);
+    last = *pressed;
+    client_.stepUntil("the next screen", kMenuFrames, [&] { return !client_.active(last); });
+  }
+  if (last.find(levelButton) == std::string::npos) {
+    const auto pressed = client_.pressWhenShown({levelButton}, kMenuFrames);
+    if (!pressed) return false;
+    client_.say("pressed " + *pressed);
+  }
+  if (!client_.stepUntil("the hunt", 3 * kMenuFrames, [this] { return client_.scene() == "GamePlay"; })) return false;
+  // The objective is read once the scene has set itself up behind the loading screen.
+  client_.stepUntil("the loading screen to go", kMenuFrames,
+                    [this] { return !client_.active("/Canvas/LoadingPanel"); });
+  client_.frames(30);
+  if (!client_.pressWhenShown({"ObjectivePanel/OkButton"}, kMenuFrames)) return false;
+  client_.say("mission " + std::to_string(level) + ": objective read, the hunt starts");
+  return true;
+}
+
+std::optional<bool> Autopilot::playMission(int level) {
+  const int balanceBefore = client_.prefInt(kBalanceKey);
+  resetPeakMemory();
+  if (!startMission(level)) return std::nullopt;
+  HuntOutcome outcome = HuntPilot(client_).run(kMissionSeconds);
+  if (client_.interrupted()) return std::nullopt;
+  if (outcome.completed) {
+    client_.say("mission " + std::to_string(level) + " completed");
+    client_.frames(240);  // the coin count-up on the results panel
+  } else {
+    client_.say(outcome.failed ? "mission " + std::to_string(level) + " failed"
+                               : "mission " + std::to_string(level) + " given up");
+  }
+  if (!goHome()) return std::nullopt;
+  const int coins = client_.prefInt(kBalanceKey) - balanceBefore;
+  const long peakKb = peakMemoryKb();
+  client_.say("stored balance " + std::to_string(client_.prefInt(kBalanceKey)) + " (" + (coins >= 0 ? "+" : "") +
+              std::to_string(coins) + "); peak memory " + std::to_string(peakKb / 1024) + " MB");
+  played_.push_back({level, outcome.completed, outcome.kills, outcome.feedings, coins, peakKb});
+  return outcome.completed;
+}
+
+bool Autopilot::goHome() {
+  if (client_.scene() == "GamePlay" && !client_.pressWhenShown({"HomeButton", "FreeHomeButton"}, 2 * kMenuFrames)) {
+    // Given up mid-hunt: home through the pause panel.
+    client_.pressWhenShown({"PauseButton"}, kMenuFrames);
+    client_.pressWhenShown({"PausePanel/Box/HomeButton", "HomeButton"}, kMenuFrames);
+  }
+  return reachMainMenu();
+}
+
+void Autopilot::buyNextAnimal() {
+  // The roster: walk it until an animal can be bought with the balance, buy it, come back.
+  if (!client_.pressWhenShown({"PlayButton"}, kMenuFrames)) return;
+  client_.frames(60);
+  for (int i = 0; i < 8 && !client_.interrupted(); ++i) {
+    if (client_.press({"BuyButton"})) {
+      client_.pressWhenShown({"YesButton", "ConfirmButton"}, 120);
+      client_.frames(60);
+      client_.say("bought an animal; balance now " + std::to_string(client_.prefInt(kBalanceKey)));
+      break;
+    }
+    if (!client_.press({"NextAnimalButton", "RightButton"})) break;
+    client_.frames(20);
+  }
+  client_.pressWhenShown({"BackButton"}, kMenuFrames);
+  reachMainMenu();
+}
+
+void Autopilot::summary() {
+  client_.say("timeline:");
+  for (const auto& e : played_) {
+    char line[192];
+    std::snprintf(line, sizeof line, "  mission %d: %s, %d kills, %d feedings, %+d coins, peak memory %ld kB", e.level,
+                  e.completed ? "completed" : "not completed", e.kills, e.feedings, e.coins, e.peakKb);
+    client_.say(line);
+  }
+  client_.say("stored balance " + std::to_string(client_.prefInt(kBalanceKey)));
+}
+
+bool Autopilot::run(int missions) {
+  client_.say("autopilot starts");
+  bool ok = acceptTerms() && reachMainMenu();
+  // The next level after a completed one (round the 20 again after the last), the same after a
+  // failure, as a person would retry it.
+  int level = 1;
+  for (int played = 0; ok && played < missions; ++played) {
+    const std::optional<bool> completed = playMission(level);
+    ok = completed.has_value();
+    if (ok && *completed) {
+      level = level % kLevels + 1;
+      if (ok) buyNextAnimal();
+    }
+  }
+  summary();
+  client_.say(client_.interrupted() ? "a player took over" : ok ? "autopilot done" : "autopilot stopped early");
+  return ok || client_.interrupted();
 }
 
 }  // namespace prowl

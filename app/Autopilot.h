@@ -1,10 +1,14 @@
-// The demo autopilot: plays through the automation requests and prints what happens.
+// The demo autopilot: plays the game through the automation layer's own input (clicks, keys,
+// axes) from a fresh install through the menus into missions, and prints what happens.
 #pragma once
 
 #include <functional>
-#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "AutomationClient.h"
 
 namespace prowl {
 
@@ -12,28 +16,34 @@ class Automation;
 
 class Autopilot {
  public:
-  Autopilot(Automation& automation, std::ostream& out) : automation_(automation), out_(out) {}
+  Autopilot(Automation& automation, std::ostream& out) : client_(automation, out) {}
 
-  // Runs the whole demo; false when a step did not go as expected.
-  bool run();
+  // A person took over (attract mode in the window): every later step is skipped.
+  void setInterrupted(std::function<bool()> interrupted) { client_.setInterrupted(std::move(interrupted)); }
+
+  // Plays `missions` missions in a row; false when a step did not go as expected.
+  bool run(int missions);
 
  private:
-  using Json = nlohmann::json;
-  Json ask(const Json& request);
-  bool stepUntil(const std::string& what, int maxFrames, const std::function<bool()>& done);
-  void say(const std::string& line);
-  std::string scene();
-  bool objectActive(const std::string& path);
-  void hold(const std::string& axis, float value);
-  void key(const std::string& key, const std::string& action);
-  void frames(int n);
-  void reportPlayer(const std::string& what);
   bool acceptTerms();
-  bool walkInTheYard();
+  bool reachMainMenu();
+  bool startMission(int level);
+  // Completed or not; nothing when the menus did not go as expected.
+  std::optional<bool> playMission(int level);
+  bool goHome();
+  void buyNextAnimal();
+  void summary();
 
-  Automation& automation_;
-  std::ostream& out_;
-  std::size_t soundsSeen_ = 0;
+  AutomationClient client_;
+  struct Entry {
+    int level;
+    bool completed;
+    int kills;
+    int feedings;
+    int coins;
+    long peakKb;
+  };
+  std::vector<Entry> played_;
 };
 
 }  // namespace prowl

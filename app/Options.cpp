@@ -64,7 +64,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--frames", o.frames, "run this many frames, then quit")
       ->check(wholeNumber("of frames", std::numeric_limits<long>::max()));
   app.add_flag("--automation", o.automation, "answer JSON requests on standard input, one per line");
-  app.add_flag("--demo", o.demo, "let the autopilot play and print what happens");
+  app.add_flag("--demo", o.demo, "let the autopilot play and print what happens (in the window: until a key or click)");
+  app.add_option("--demo-missions", o.demoMissions, "missions the autopilot plays in a row (default 1)")
+      ->check(wholeNumber("of missions from 1", 1000))
+      ->check(CLI::Range(1, 1000));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   bool automation = false;
   bool demo = false;
+  int demoMissions = 1;
   std::string dataDir;
   std::filesystem::path assetsDir;  // empty: beside the executable
   uint64_t seed = 1;

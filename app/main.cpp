@@ -27,7 +27,7 @@ int runHeadless(Engine& engine, const Options& o) {
   if (o.demo) {
     Automation automation(engine);
     addGameAutomation(automation, engine);
-    return Autopilot(automation, std::cout).run() ? 0 : 1;
+    return Autopilot(automation, std::cout).run(o.demoMissions) ? 0 : 1;
   }
   if (o.automation) {
     Automation automation(engine);
@@ -80,6 +80,17 @@ int runWindow(Engine& engine, const Options& o) {
   if (auto* audio = engine.system<AudioSystem>()) audio->setOutput(std::make_unique<MixerAudio>(&engine.log()));
   std::unique_ptr<Automation> automation;
   std::unique_ptr<RequestReader> reader;
+  if (o.demo) {
+    // Attract mode: the autopilot plays until a person presses anything, then the game is theirs.
+    Automation pilotInput(engine);
+    addGameAutomation(pilotInput, engine);
+    window.attachAutomation(pilotInput, engine);
+    Autopilot pilot(pilotInput, std::cout);
+    const std::uint64_t pressesBefore = window.userPresses();
+    pilot.setInterrupted([&] { return window.userPresses() != pressesBefore || window.closed(); });
+    pilot.run(o.demoMissions);
+    if (window.closed()) return 0;
+  }
   if (o.automation) {
     automation = std::make_unique<Automation>(engine);
     addGameAutomation(*automation, engine);
@@ -150,7 +161,8 @@ int run(const Options& o) {
     throw StartError("no scene named '" + config.startScene + "'; the scenes are: " + sceneNames(engine));
   engine.log().setSink([&o](const LogLine& l) {
     if (o.automation) return;  // standard output carries the protocol; lines are read with `log`
-    std::fprintf(l.level == LogLevel::Error ? stderr : stdout, "[%ld] %s\n", l.frame, l.text.c_str());
+    // The demo's standard output is its timeline; the engine's lines go beside it.
+    std::fprintf(l.level == LogLevel::Error || o.demo ? stderr : stdout, "[%ld] %s\n", l.frame, l.text.c_str());
   });
   installEngineModules(engine);
   installGame(engine);

@@ -114,7 +114,7 @@ def button(name, text, r, op, arg=None, color=(0.95, 0.72, 0.22, 1), active=True
                   active=active)
 
 
-def bar(name, r, value, maximum, fill_color, path, extra=(), interactable=False, handle=False, active=True):
+def bar(name, r, value, maximum, fill_color, path, extra=(), interactable=False, handle=False, active=True, labels=()):
     fill = f"{path}/Fill Area/Fill"
     slider = {"type": "Slider", "minValue": 0, "maxValue": maximum, "value": value, "interactable": interactable,
               "fillRect": fill}
@@ -130,6 +130,7 @@ def bar(name, r, value, maximum, fill_color, path, extra=(), interactable=False,
         if e.get("type") == "Slider":
             slider.update({k: v for k, v in e.items() if k != "type"})
     others = [e for e in extra if e.get("type") != "Slider"]
+    children += list(labels)
     return widget(name, r, {"type": "Image", "sprite": "rounded", "color": [0.08, 0.08, 0.08, 0.65]}, slider,
                   *others, children=children, active=active)
 
@@ -628,9 +629,10 @@ def canvas():
               color=(0.35, 1, 0.45, 1), active=False),
         label("KillMessage", "Prey down!  +200 coins", rect(pos=(0, 300), size=(1100, 110)), size=64, bold=True,
               color=(1, 0.85, 0.3, 1), active=False),
-        widget("FeedingBar", rect((0.5, 0), (0, 200), (700, 90)), active=False, children=[
-            label("Caption", "Feeding", rect((0.5, 1), (0, 0), (600, 50)), size=34),
-            bar("Bar", rect((0.5, 0), (0, 10), (640, 30)), 0, 1, (0.75, 0.15, 0.1, 1), f"{c}/FeedingBar/Bar"),
+        # The game shows and hides the bar itself, so its caption rides on it.
+        widget("FeedingBar", rect((0.5, 0), (0, 200), (700, 90)), children=[
+            bar("Bar", rect((0.5, 0), (0, 10), (640, 30)), 0, 1, (0.75, 0.15, 0.1, 1), f"{c}/FeedingBar/Bar",
+                active=False, labels=[label("Caption", "Feeding", rect((0.5, 1), (0, 45), (600, 50)), size=34)]),
         ]),
         objective,
         *results_panels(),

@@ -50,8 +50,12 @@ class WindowBackend : public InputBackend, public WindowListener {
     input_->focusLost();
     platform_.onFocusLost();
   }
-  void onKey(Key key, bool down) override { input_->keyEvent(key, down); }
+  void onKey(Key key, bool down) override {
+    if (down) platform_.onUserPress();
+    input_->keyEvent(key, down);
+  }
   void onMouseButton(int button, bool down, glm::vec2 position) override {
+    if (down) platform_.onUserPress();
     input_->mouseButtonEvent(button, down, position);
   }
   void onMouseMove(glm::vec2 position, glm::vec2 delta) override { input_->mouseMoveEvent(position, delta); }
@@ -69,9 +73,13 @@ class WindowBackend : public InputBackend, public WindowListener {
     }
   }
   void onTouch(std::int64_t finger, TouchAction action, glm::vec2 position) override {
+    if (action == TouchAction::Down) platform_.onUserPress();
     input_->touchEvent(finger, action, position);
   }
-  void onGamepadButton(GamepadButton button, bool down) override { input_->gamepadButtonEvent(button, down); }
+  void onGamepadButton(GamepadButton button, bool down) override {
+    if (down) platform_.onUserPress();
+    input_->gamepadButtonEvent(button, down);
+  }
   void onGamepadAxis(GamepadAxis axis, float value) override { input_->gamepadAxisEvent(axis, value); }
   void onGamepadRemoved() override { input_->gamepadDisconnected(); }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -63,12 +64,18 @@ class WindowPlatform : public EngineSystem {
   Renderer& renderer() { return *renderer_; }
   bool closed() const { return closed_; }
 
+  // Keys, buttons and touches a person pressed on the window (not injected input): what ends the
+  // attract mode.
+  std::uint64_t userPresses() const { return userPresses_; }
+
   // Called by the event backend.
   void onWindowClosed() { closed_ = true; }
+  void onUserPress() { ++userPresses_; }
   void onFocusLost() { capture_.released(); }
 
  private:
   struct Scenery;
+  std::uint64_t userPresses_ = 0;
   void drawWorld(Engine& engine);
   void drawScatters(Engine& engine);
   void drawWidgets(Engine& engine);

@@ -100,32 +100,42 @@ int ProwlProcess::wait() {
   return code;
 }
 
-int runProwl(const std::vector<std::string>& args, std::string* err, double timeoutSeconds) {
-  int errPipe[2];
-  if (pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+int runProwl(const std::vector<std::string>& args, std::string* err, double timeoutSeconds, std::string* out) {
+  int errPipe[2], outPipe[2];
+  if (pipe(errPipe) != 0 || pipe(outPipe) != 0) throw std::runtime_error("pipe failed");
   const int devnull = open("/dev/null", O_RDWR);
-  const int pid = spawn(args, devnull, devnull, errPipe[1], {errPipe[0]});
+  const int pid = spawn(args, devnull, outPipe[1], errPipe[1], {errPipe[0], outPipe[0]});
   close(errPipe[1]);
+  close(outPipe[1]);
   close(devnull);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-  std::string collected;
+  std::string collected[2];
+  pollfd fds[2] = {{errPipe[0], POLLIN, 0}, {outPipe[0], POLLIN, 0}};
   bool timedOut = false;
-  for (;;) {
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd fd{errPipe[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) == 0) {
+    if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) == 0) {
       timedOut = true;
       kill(pid, SIGKILL);
       break;
     }
-    char chunk[4096];
-    const ssize_t n = read(errPipe[0], chunk, sizeof chunk);
-    if (n <= 0) break;
-    collected.append(chunk, static_cast<std::size_t>(n));
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        collected[i].append(chunk, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;  // poll skips negative descriptors
+      }
+    }
   }
-  close(errPipe[0]);
-  if (err) *err = collected;
+  for (const auto& fd : fds)
+    if (fd.fd >= 0) close(fd.fd);
+  if (err) *err = collected[0];
+  if (out) *out = collected[1];
   const int code = waitFor(pid);
   return timedOut ? kTimedOut : code;
 }

@@ -28,9 +28,11 @@ class ProwlProcess {
   std::string buffer_;
 };
 
-// Runs prowl to completion; its exit status (128 + signal when killed), with standard error
-// collected. A run still going after `timeoutSeconds` is killed and answers kTimedOut.
+// Runs prowl to completion; its exit status (128 + signal when killed), with standard error (and
+// standard output, when asked) collected. A run still going after `timeoutSeconds` is killed and
+// answers kTimedOut.
 inline constexpr int kTimedOut = -2;
-int runProwl(const std::vector<std::string>& args, std::string* err = nullptr, double timeoutSeconds = 120);
+int runProwl(const std::vector<std::string>& args, std::string* err = nullptr, double timeoutSeconds = 120,
+             std::string* out = nullptr);
 
 }  // namespace prowl::test

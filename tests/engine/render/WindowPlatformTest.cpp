@@ -209,6 +209,23 @@ TEST_F(WindowScene, AutomationReachesTheWindowsOwnKeys) {
   EXPECT_TRUE(engine.log().contains("Screenshot saved to"));
 }
 
+TEST_F(WindowScene, OnlyAPersonsPressesCountAsTakingOver) {
+  // What ends the attract mode: presses that came through the window, not the autopilot's input.
+  Automation automation(engine);
+  platform->attachAutomation(automation, engine);
+  const auto before = platform->userPresses();
+  automation.handle({{"op", "key"}, {"key", "Space"}, {"action", "tap"}});
+  automation.handle({{"op", "step"}, {"frames", 2}});
+  EXPECT_EQ(platform->userPresses(), before);
+  platform->window().postKey(Key::Space, true);
+  platform->window().postKey(Key::Space, false);
+  engine.frame();
+  EXPECT_EQ(platform->userPresses(), before + 1);
+  platform->window().postMouseButton(pixel({10, 10}), 0, true);
+  engine.frame();
+  EXPECT_EQ(platform->userPresses(), before + 2);
+}
+
 TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   Input& input = engine.require<InputSystem>().input();
   // Each capture is checked the frame after a click takes it: other windows on the same display
