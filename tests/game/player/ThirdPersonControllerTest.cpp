@@ -88,7 +88,9 @@ TEST_F(ThirdPersonControllerTest, AnEmptyBarHoversJustAboveZeroWhileTheAnimalKee
     engine.frame();
     EXPECT_TRUE(flag("sprint"));
     EXPECT_LE(bar().value(), 1.0f);
-    if (i > 20) EXPECT_LE(bar().value(), 13 * kDt + 1e-5f) << "frame " << i;
+    if (i > 20) {
+      EXPECT_LE(bar().value(), 13 * kDt + 1e-5f) << "frame " << i;
+    }
   }
   EXPECT_FLOAT_EQ(number("targetSpeed"), 5.335f);
 }
