@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "game/ads/AdsModule.h"
 #include "game/ai/AiModule.h"
+#include "game/ai/CompanionModule.h"
 #include "game/menus/MenusModule.h"
 #include "game/menus/SettingScript.h"
 #include "game/play/PlayModule.h"
@@ -31,6 +32,7 @@ void installGame(Engine& engine) {
   installAds(engine);
   installPresentation(engine);
   installPlayer(engine);
+  installCompanion(engine);
   installPlay(engine);
   installAi(engine);
   installMenus(engine);

@@ -18,6 +18,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import companion_parts  # noqa: E402
 import nav_animals  # noqa: E402
 import scene_behaviours  # noqa: E402
 from menus_roster import player_looks  # noqa: E402
@@ -356,11 +357,61 @@ def player(spawn):
 
 
 def companion():
-    return {"name": "Companion", "layer": COPLAYER_LAYER, "active": False, "scale": [0.9, 0.9, 0.9],
-            # It drops to the ground from where it is placed until its own controller drives it.
-            "components": [{"type": "CapsuleCollider", "radius": 0.35, "height": 1.2, "center": [0, 0.6, 0]},
-                           {"type": "Rigidbody", "mass": 40, "freezeRotation": True},
-                           {"type": "ModelRenderer", "model": "cat", "color": [0.35, 0.3, 0.26]}]}
+    # Placed and revealed by the game manager beside the player; it follows the player's leader.
+    return companion_parts.companion_object("/Companion", [0, 0, 0], "#/Player/Leader:ThirdPersonController",
+                                            [0.8, 0, 0], active=False)
+
+
+def with_companion_leader(player_object):
+    """The invisible leader on the player that the companion follows, at the player's speeds."""
+    cheetah = next(c for c in player_object["components"] if c["type"] == "CheetahController")
+    player_object["children"].append(companion_parts.leader_object(cheetah["MoveSpeed"], cheetah["SprintSpeed"]))
+    return player_object
+
+
+# ---- the cut-scene before the first mission: a tiger's run across the plain it is set on
+
+INTRO_ROOT = "/IntroCutScene"
+INTRO_RUN_FROM = (-144, -90)
+INTRO_RUN_TO = (-108, -93)
+INTRO_SECONDS = 6.5
+
+
+def intro_cut_scene():
+    """A letterboxed shot of a tiger running across the first level's ground; it plays the first time
+    mission 1 starts, before its objective, and any key skips it."""
+    r = INTRO_ROOT
+
+    def bar(name, top):
+        y = 1 if top else 0
+        return widget(name, {"type": "RectTransform", "anchorMin": [0, y], "anchorMax": [1, y], "pivot": [0.5, y],
+                             "anchoredPosition": [0, 0], "sizeDelta": [0, 150]},
+                      {"type": "Image", "color": [0, 0, 0, 1]})
+
+    letterbox = {"name": "Letterbox", "components": [{"type": "Canvas", "sortingOrder": 20}], "children": [
+        bar("Top", True), bar("Bottom", False),
+        label("Caption", "Somewhere on these plains, a tiger is hunting.", rect((0.5, 0), (0, 95), (1500, 60)),
+              size=40, color=(1, 0.92, 0.75, 1)),
+        label("Skip", "Press any key to skip", rect((1, 0), (-40, 30), (500, 40), (1, 0)), size=24,
+              align="MiddleRight", color=(1, 1, 1, 0.6)),
+    ]}
+    camera = {"name": "Camera", "position": at(-127, -102, 1.8), "components": [
+        {"type": "VirtualCamera", "priority": 50, "fieldOfView": 42, "lookAt": f"#{r}/Tiger",
+         "lookAtOffset": [0, 0.8, 0], "damping": 0.2}]}
+    tiger = {"name": "Tiger", "position": at(*INTRO_RUN_FROM), "rotation": [0, 93, 0], "components": [
+        {"type": "NavMeshAgent", "speed": 7, "acceleration": 14, "angularSpeed": 240, "radius": 0.5, "height": 1.2},
+        {"type": "Animator", "controller": "cutscene_run"},
+        {"type": "ModelRenderer", "model": "tiger"}]}
+    return {"name": r[1:], "components": [
+        {"type": "TigerMovementCutScene", "player": f"#{r}/Tiger", "target": f"#{r}/RunTarget"},
+        {"type": "CutSceneTimeline", "duration": INTRO_SECONDS, "missionLevel": 1, "seenKey": "IntroCutSceneSeen",
+         "shownWhilePlaying": [f"#{r}/Camera", f"#{r}/Tiger", f"#{r}/Letterbox"],
+         "hiddenWhilePlaying": ["#/Canvas/ObjectivePanel", "#/Canvas/LevelBadge"],
+         "cues": [{"time": 0.3, "call": [{"target": f"#{r}:TigerMovementCutScene", "op": "StartRuning"}]}]},
+    ], "children": [
+        {"name": "RunTarget", "position": at(*INTRO_RUN_TO)},
+        {**camera, "active": False}, {**tiger, "active": False}, {**letterbox, "active": False},
+    ]}
 
 
 def cameras():
@@ -678,11 +729,12 @@ def scene():
         special_animals(),
         wild_herds(),
         spawn_points,
-        player(first_spawn),
+        with_companion_leader(player(first_spawn)),
         companion(),
         templates(),
         *sounds(),
         canvas(),
+        intro_cut_scene(),
     ]
     scene_behaviours.dress_gameplay(objects, sys.modules[__name__])
     return {"objects": objects}

@@ -13,11 +13,13 @@
 #include "game/player/PlayerDamageAISystem.h"
 #include "game/player/UVOffset.h"
 #include "game/player/lionSpac.h"
+#include "game/player/ThirdPersonController.h"
 
 namespace prowl {
 
 void installPlayer(Engine& engine) {
   engine.types().add<CheetahController>();
+  engine.types().add<ThirdPersonController>();
   engine.types().add<PlayerDamageAISystem>();
   engine.types().add<BasicRigidBodyPush>();
   engine.types().add<FootDust>();

@@ -44,7 +44,7 @@ TEST(CommandLineOptionsTest, BadValuesAreRefusedWithWhatWasExpected) {
       {{"--fixed-dt", "1"}, "expected a time in seconds from 0.0001 to 0.3333, not '1'"},
       {{"--fixed-dt", "nan"}, "expected a time in seconds from 0.0001 to 0.3333, not 'nan'"},
       {{"--scene", "Nope"},
-       "no scene named 'Nope'; the scenes are: AnimalYard, GamePlay, MainMenu, Splash, Start, TestYard"},
+       "no scene named 'Nope'; the scenes are: AnimalYard, CompanionYard, GamePlay, MainMenu, Splash, Start, TestYard"},
       {{"--assets", "/no/such/folder"}, "--assets /no/such/folder: no such folder"},
       {{"--window-size", "big"},
        "--window-size: expected a window size WIDTHxHEIGHT in pixels from 320x240 to 16384x16384, like 1024x768, "
