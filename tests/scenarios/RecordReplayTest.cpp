@@ -51,6 +51,8 @@ class RecordReplayTest : public ::testing::Test {
     step(300);
     click("/Canvas/MainMenuPanel/Menu/PlayButton");
     step(120);
+    click("/Canvas/AnimalSelectionPanel/SelectButton");
+    step(120);
     click("/Canvas/ModeSelectionPanel/Box/MissionModeButton");
     step(120);
     click("/Canvas/LevelSelectionPanel/Box/Strip/Content/Level1");
@@ -90,7 +92,7 @@ TEST_F(RecordReplayTest, AMissionRecordedInOneProcessReplaysInAnotherToTheSameWo
     requests += e.kind == RecordedRun::Entry::Kind::Request;
     digests += e.kind == RecordedRun::Entry::Kind::Digest;
   }
-  EXPECT_EQ(requests, 15) << "the clicks, keys and axes, and none of the steps or reads";
+  EXPECT_EQ(requests, 16) << "the clicks, keys and axes, and none of the steps or reads";
   EXPECT_GE(digests, run.frames / 60);
 
   std::string err;
