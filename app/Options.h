@@ -19,8 +19,8 @@ struct Options {
   std::string platform = "desktop";
   std::string scene;
   float fixedDt = 1.0f / 60.0f;
-  long frames = -1;              // until quit
-  int windowWidth = 1280;        // the window's size in pixels at the start
+  long frames = -1;        // until quit
+  int windowWidth = 1280;  // the window's size in pixels at the start
   int windowHeight = 720;
   std::filesystem::path record;  // write the run's seed, options and input here
   std::filesystem::path replay;  // play a recorded run back

@@ -11,9 +11,9 @@
 #include "game/player/PhotoMode.h"
 #include "game/player/PlaneRotator.h"
 #include "game/player/PlayerDamageAISystem.h"
+#include "game/player/ThirdPersonController.h"
 #include "game/player/UVOffset.h"
 #include "game/player/lionSpac.h"
-#include "game/player/ThirdPersonController.h"
 
 namespace prowl {
 
