@@ -513,7 +513,8 @@ def play_display():
         label("HealthText", "100", rect((0, 1), (580, -40), (140, 34)), size=30, align="MiddleLeft"),
         bar("EnergyBar", rect((0, 1), (40, -90), (520, 26)), 100, 100, (0.98, 0.78, 0.2, 1), f"{p}/EnergyBar"),
         label("EnergyText", "100", rect((0, 1), (580, -86), (140, 34)), size=26, align="MiddleLeft"),
-        widget("Counters", rect((0.5, 1), (0, -30), (640, 70)), panel_image((0, 0, 0, 0.45)), children=[
+        # Under the bars, so it clears their numbers and the buttons on narrow (4:3) screens too.
+        widget("Counters", rect((0, 1), (40, -135), (640, 70)), panel_image((0, 0, 0, 0.45)), children=[
             label("AnimalsLabel", "Hunted", rect((0, 0.5), (20, 0), (150, 60)), size=30, align="MiddleLeft"),
             label("DeadCount", "0", rect((0, 0.5), (170, 0), (70, 60)), size=36, bold=True, align="MiddleRight"),
             label("Slash", "/", rect((0, 0.5), (240, 0), (30, 60)), size=36),
