@@ -17,7 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import nav_animals  # noqa: E402
-from gameplay_scene import bar, label, rect, to_text, widget  # noqa: E402
+from gameplay_scene import bar, grid_height, label, rect, widget, write_scene  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 SIZE = 140.0
@@ -39,14 +39,7 @@ GRID = [[ground_height(ORIGIN + c * CELL, ORIGIN + r * CELL) for c in range(RES)
 
 
 def height_at(x, z):
-    gx = min(max((x - ORIGIN) / CELL, 0.0), RES - 1.0)
-    gz = min(max((z - ORIGIN) / CELL, 0.0), RES - 1.0)
-    c, r = min(int(gx), RES - 2), min(int(gz), RES - 2)
-    fx, fz = gx - c, gz - r
-    h00, h10, h01, h11 = GRID[r][c], GRID[r][c + 1], GRID[r + 1][c], GRID[r + 1][c + 1]
-    if fx + fz <= 1:
-        return h00 + fx * (h10 - h00) + fz * (h01 - h00)
-    return h11 + (1 - fx) * (h01 - h11) + (1 - fz) * (h10 - h11)
+    return grid_height(GRID, ORIGIN, CELL, x, z)
 
 
 def at(x, z, lift=0.0):
@@ -137,12 +130,7 @@ def scene():
 
 
 def main():
-    out = ROOT / "assets" / "scenes" / "AnimalYard.json"
-    data = scene()
-    text = to_text(data) + "\n"
-    assert json.loads(text) == data
-    out.write_text(text)
-    print(f"wrote {out} ({len(text) // 1024} KiB, {text.count(chr(10))} lines)", file=sys.stderr)
+    write_scene("AnimalYard", scene())
 
 
 if __name__ == "__main__":

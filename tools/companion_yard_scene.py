@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import animal_yard_scene as yard  # noqa: E402
 import companion_parts  # noqa: E402
 import nav_animals  # noqa: E402
-from gameplay_scene import label, rect, to_text  # noqa: E402
+from gameplay_scene import label, rect, write_scene  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 # Seconds of the view's widening while sprinting.
@@ -104,12 +104,7 @@ def scene():
 
 
 def main():
-    out = ROOT / "assets" / "scenes" / "CompanionYard.json"
-    data = scene()
-    text = to_text(data) + "\n"
-    assert json.loads(text) == data
-    out.write_text(text)
-    print(f"wrote {out} ({len(text) // 1024} KiB, {text.count(chr(10))} lines)", file=sys.stderr)
+    write_scene("CompanionYard", scene())
 
 
 if __name__ == "__main__":

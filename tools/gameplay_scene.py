@@ -58,16 +58,21 @@ def ground_height(x, z):
 GRID = [[ground_height(ORIGIN + c * CELL, ORIGIN + r * CELL) for c in range(RES)] for r in range(RES)]
 
 
-def height_at(x, z):
-    """The terrain collider's own interpolation (two triangles per cell)."""
-    gx = min(max((x - ORIGIN) / CELL, 0.0), RES - 1.0)
-    gz = min(max((z - ORIGIN) / CELL, 0.0), RES - 1.0)
-    c, r = min(int(gx), RES - 2), min(int(gz), RES - 2)
+def grid_height(grid, origin, cell, x, z):
+    """The terrain collider's own interpolation (two triangles per cell) on a square height grid."""
+    res = len(grid)
+    gx = min(max((x - origin) / cell, 0.0), res - 1.0)
+    gz = min(max((z - origin) / cell, 0.0), res - 1.0)
+    c, r = min(int(gx), res - 2), min(int(gz), res - 2)
     fx, fz = gx - c, gz - r
-    h00, h10, h01, h11 = GRID[r][c], GRID[r][c + 1], GRID[r + 1][c], GRID[r + 1][c + 1]
+    h00, h10, h01, h11 = grid[r][c], grid[r][c + 1], grid[r + 1][c], grid[r + 1][c + 1]
     if fx + fz <= 1:
         return h00 + fx * (h10 - h00) + fz * (h01 - h00)
     return h11 + (1 - fx) * (h01 - h11) + (1 - fz) * (h10 - h11)
+
+
+def height_at(x, z):
+    return grid_height(GRID, ORIGIN, CELL, x, z)
 
 
 def in_lake(x, z, margin=4.0):
@@ -788,13 +793,17 @@ def keys_and_look(doc):
     return doc
 
 
-def main():
-    out = ROOT / "assets" / "scenes" / "GamePlay.json"
-    data = keys_and_look(scene())
+def write_scene(name, data):
+    """Writes assets/scenes/<name>.json in the tools' layout, checking it reads back the same."""
+    out = ROOT / "assets" / "scenes" / f"{name}.json"
     text = to_text(data) + "\n"
     assert json.loads(text) == data
     out.write_text(text)
     print(f"wrote {out} ({len(text) // 1024} KiB, {text.count(chr(10))} lines)", file=sys.stderr)
+
+
+def main():
+    write_scene("GamePlay", keys_and_look(scene()))
 
 
 if __name__ == "__main__":
