@@ -12,10 +12,19 @@ void Log::write(LogLevel level, std::string_view text) {
   if (lines_.size() >= kKeep) {
     // Keep memory bounded on long runs; indices stay stable for `since`.
     const std::size_t drop = kKeep / 2;
+    for (std::size_t i = 0; i < drop; ++i) spare_.push_back(std::move(lines_[i].text));
     lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(drop));
     first_ += drop;
   }
-  lines_.push_back(LogLine{level, std::string(text), frame_});
+  std::string kept;
+  if (!spare_.empty()) {
+    kept = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    kept.reserve(kLineCapacity);  // room for a usual line, so that its reuse later fits one too
+  }
+  kept.assign(text);
+  lines_.push_back(LogLine{level, std::move(kept), frame_});
   if (sink_) sink_(lines_.back());
 }
 

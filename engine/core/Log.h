@@ -37,7 +37,11 @@ class Log {
 
  private:
   static constexpr std::size_t kKeep = 20000;
+  static constexpr std::size_t kLineCapacity = 96;
   std::vector<LogLine> lines_;
+  // The texts of dropped lines, emptied but with their storage: once a long run has dropped lines
+  // once, writing a line reuses one of them instead of allocating.
+  std::vector<std::string> spare_;
   std::size_t first_ = 0;
   long frame_ = 0;
   std::function<void(const LogLine&)> sink_;

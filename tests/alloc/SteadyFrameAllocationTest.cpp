@@ -6,6 +6,7 @@
 #include "AllocCounter.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/EngineSetup.h"
@@ -35,6 +36,19 @@ TEST(SteadyFrames, SixHundredFramesOfTheYardWithInputHeldAllocateNothing) {
     engine.frame();
     ASSERT_EQ(bench::allocationCount() - before, 0u) << "steady frame " << frame << " allocated";
   }
+}
+
+TEST(SteadyFrames, ALongRunsLogWritesLinesWithoutAllocatingOnceItHasDroppedSome) {
+  // A line written every physics step (the companion in position) must not cost an allocation
+  // each: once the log has dropped its oldest lines, their storage carries the new ones.
+  Log log;
+  const std::string line = "a line longer than any short-string buffer holds";
+  for (int i = 0; i < 30000; ++i) log.info(i % 3 ? line : "short");  // short ones too: they are dropped first
+  const uint64_t before = bench::allocationCount();
+  for (int i = 0; i < 15000; ++i) log.info(line);
+  EXPECT_EQ(bench::allocationCount() - before, 0u);
+  EXPECT_EQ(log.next(), 45000u);
+  EXPECT_EQ(log.since(44999).front().text, line) << "the reused storage holds the new text";
 }
 
 TEST(SteadyFrames, PlayingAOneShotAllocatesNothing) {
