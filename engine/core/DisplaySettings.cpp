@@ -8,12 +8,11 @@ namespace prowl {
 
 namespace {
 
-// Low suits software rendering and weak machines: a short view hidden in thick fog and no shadows.
-// Every level keeps the same frame cap, because stamina is counted per frame and a lower cap would
-// make sprints last longer on Low. Medium is the look the game was tuned with. High draws as far as the camera
+// Low suits software rendering and weak machines: a short view hidden in thick fog, no shadows, and
+// half the frame rate. Medium is the look the game was tuned with. High draws as far as the camera
 // sees, with sharper shadows and smoothed edges.
 constexpr std::array<QualityLevel, 3> kLevels{{
-    {"Low", 150, 0.15f, false, 512, 30, 0, 60},
+    {"Low", 150, 0.15f, false, 512, 30, 0, 30},
     {"Medium", 400, 0.25f, true, 1024, 45, 0, 60},
     {"High", 1000, 0.4f, true, 2048, 50, 4, 60},
 }};
