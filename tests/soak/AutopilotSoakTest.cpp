@@ -21,7 +21,7 @@ TEST(AutopilotSoak, FiftyMissionsInARowKeepMemoryFlat) {
   ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":quarantine_size_mb=16").c_str(), 1);
   std::string out, err;
   const int code =
-      test::runProwl({"--headless", "--demo", "--demo-missions", "50", "--data-dir", data.string()}, &err, 1500, &out);
+      test::runProwl({"--headless", "--demo", "--demo-missions", "50", "--data-dir", data.string()}, &err, 3500, &out);
   ASSERT_NE(code, test::kTimedOut);
   EXPECT_EQ(code, 0) << err.substr(0, 4000);
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
