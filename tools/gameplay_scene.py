@@ -620,7 +620,7 @@ def canvas():
     ])
     info = widget("AnimalInfoPanel", rect(size=(1200, 760)), panel_image(), active=False, children=[
         label("Title", "Your animal", rect((0.5, 1), (0, -70), (1100, 90)), size=56, bold=True),
-        label("Specs", "Speed, strength and stamina of the hunter you chose.", rect(size=(1000, 200)), size=34),
+        label("Stats", "Speed, strength and stamina of the hunter you chose.", rect(size=(1000, 200)), size=34),
         button("BackButton", "Back", rect((0.5, 0), (0, 80), (260, 100)), "AnimalRendererBack"),
     ])
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

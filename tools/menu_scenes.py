@@ -246,7 +246,7 @@ def main_menu():
         {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, hub]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             with_guide_button(main_menu_panel()), menus_roster.roster_panel(roster_ui()),
-            menus_roster.with_legend_specs(mode_selection_panel(), roster_ui()),
+            menus_roster.with_legend_stats(mode_selection_panel(), roster_ui()),
             level_selection_panel(), menus_roster.guide_panel(roster_ui()), settings_panel(), exit_panel(),
             loading_panel()]},
     ]}

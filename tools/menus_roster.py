@@ -52,11 +52,11 @@ def stand_x(i):
 def roster_models():
     cats = []
     for i, (asset, model, _, _) in enumerate(ROSTER):
-        spec = info(asset)
-        cats.append({"name": spec["Animal_name"], "position": [stand_x(i), 0.21, 0], "rotation": [0, 200, 0],
+        stat = info(asset)
+        cats.append({"name": stat["Animal_name"], "position": [stand_x(i), 0.21, 0], "rotation": [0, 200, 0],
                      "scale": [1.25, 1.25, 1.25],
                      "components": [{"type": "ModelRenderer", "model": model},
-                                    {"type": "lionSpac", "Speed": spec["speed"], "Damage": spec["power"]}]})
+                                    {"type": "lionSpac", "Speed": stat["speed"], "Damage": stat["power"]}]})
     return cats
 
 
@@ -139,11 +139,11 @@ def roster_panel(ui):
     def arrow(name, text, x, anchor, op):
         return button(name, text, rect(anchor, (x, 40), (130, 170)), t, op, font=90)
 
-    specs = widget("Specs", rect((0, 0), (60, 60), (560, 250), (0, 0)), panel_image((0, 0, 0, 0.6)), children=[
+    stats = widget("Stats", rect((0, 0), (60, 60), (560, 250), (0, 0)), panel_image((0, 0, 0, 0.6)), children=[
         label("SpeedLabel", "Speed", rect((0, 1), (30, -40), (150, 60), (0, 0.5)), size=36, align="MiddleLeft"),
-        bar("SpeedBar", rect((0, 1), (190, -40), (330, 34), (0, 0.5)), 0, 10, (0.45, 0.8, 1, 1), f"{p}/Specs/SpeedBar"),
+        bar("SpeedBar", rect((0, 1), (190, -40), (330, 34), (0, 0.5)), 0, 10, (0.45, 0.8, 1, 1), f"{p}/Stats/SpeedBar"),
         label("PowerLabel", "Power", rect((0, 1), (30, -115), (150, 60), (0, 0.5)), size=36, align="MiddleLeft"),
-        bar("PowerBar", rect((0, 1), (190, -115), (330, 34), (0, 0.5)), 0, 10, (1, 0.45, 0.3, 1), f"{p}/Specs/PowerBar"),
+        bar("PowerBar", rect((0, 1), (190, -115), (330, 34), (0, 0.5)), 0, 10, (1, 0.45, 0.3, 1), f"{p}/Stats/PowerBar"),
         label("Hint", "Drag to turn the view", rect((0, 0), (30, 22), (500, 44), (0, 0)), size=26,
               align="MiddleLeft", color=(0.8, 0.8, 0.8, 1)),
     ])
@@ -189,7 +189,7 @@ def roster_panel(ui):
               "Animals": [f"#/Roster/{info(a)['Animal_name']}:Transform" for a, _, _, _ in ROSTER],
               "prices": [price for _, _, _, price in ROSTER],
               "cam": "#/PreviewRig", "cameraOffset": CAMERA_OFFSET,
-              "power_bar": f"{p}/Specs/PowerBar:Slider", "speed_bar": f"{p}/Specs/SpeedBar:Slider",
+              "power_bar": f"{p}/Stats/PowerBar:Slider", "speed_bar": f"{p}/Stats/SpeedBar:Slider",
               "Cashtext": f"{p}/PriceTag/Cash:Text", "TotalEarning": f"{p}/Coins/TotalEarning:Text",
               "animalName": f"{p}/Banner/Name:Text",
               "pricetag": f"{p}/PriceTag", "buyButton": f"{p}/BuyButton", "nextButton": f"{p}/SelectButton",
@@ -217,7 +217,7 @@ def roster_panel(ui):
                "OpenFreeCashPanel", font=34),
         arrow("LeftButton", "<", 60, (0, 0.5), "LeftButtonFun"),
         arrow("RightButton", ">", -60, (1, 0.5), "RightButtonFun"),
-        specs, price,
+        stats, price,
         button("BuyButton", "Buy", rect((1, 0), (-60, 60), (460, 120), (1, 0)), t, "BuyButton", font=52),
         button("SelectButton", "Hunt with it", rect((1, 0), (-60, 60), (460, 120), (1, 0)), t, "Next", font=46),
         button("BackButton", "Back", rect((0.5, 0), (0, 60), (240, 90), (0.5, 0)), t, "Back", color=grey),
@@ -226,11 +226,11 @@ def roster_panel(ui):
 
 
 def guide_panel(ui):
-    """The field guide: the hunted animals and the player's own cat, one at a time with its specs."""
+    """The field guide: the hunted animals and the player's own cat, one at a time with its stats."""
     rect, widget, label, bar, button, panel_image = (ui[k] for k in (
         "rect", "widget", "label", "bar", "button", "panel_image"))
     p = "#/Canvas/GuidePanel"
-    t = f"{p}:RenderAnimalSpecs"
+    t = f"{p}:RenderAnimalStats"
     names = [info(a)["Animal_name"] for a in GUIDE_PREY] + ["Your cat"]
     buttons = [button(f"Animal{i + 1}", n, rect((0, 1), (40, -40 - i * 110), (300, 90), (0, 1)), t, "selectanimal",
                       i + 1, font=34) for i, n in enumerate(names)]
@@ -246,7 +246,7 @@ def guide_panel(ui):
         label("Hint", "Drag to turn the view", rect((0.5, 0), (0, 30), (500, 44)), size=26,
               color=(0.8, 0.8, 0.8, 1)),
     ])
-    script = {"type": "RenderAnimalSpecs", "RenderAniamlsSpecs": GUIDE_PREY,
+    script = {"type": "RenderAnimalStats", "RenderAniamlsSpecs": GUIDE_PREY,
               "animals": [f"#/GuideStage/{info(a)['Animal_name']}" for a in GUIDE_PREY],
               "players": [f"#/GuideStage/Own {info(a)['Animal_name']}" for a, _, _, _ in ROSTER],
               "playerspecs": [a for a, _, _, _ in ROSTER],
@@ -284,15 +284,15 @@ def guide_button(ui):
 LEGENDS = [(7, 5, 6), (6, 6, 8), (5, 8, 7), (4, 9, 9)]
 
 
-def with_legend_specs(mode_panel, ui):
-    """Gives each special-hunt button of the mode panel three spec bars that fill when it opens."""
+def with_legend_stats(mode_panel, ui):
+    """Gives each special-hunt button of the mode panel three stat bars that fill when it opens."""
     rect, widget, label, bar = (ui[k] for k in ("rect", "widget", "label", "bar"))
     special = next(c for c in mode_panel["children"] if c["name"] == "SpecialModePanel")
     box = special["children"][0]
     box["components"][0]["sizeDelta"] = [1200, 760]
     buttons = [c for c in box["children"] if c["name"].startswith("Special")]
     for i, (b, values) in enumerate(zip(buttons, LEGENDS)):
-        path = f"{ui['MODE']}/SpecialModePanel/Box/{b['name']}/Specs"
+        path = f"{ui['MODE']}/SpecialModePanel/Box/{b['name']}/Stats"
         b["components"][0]["sizeDelta"] = [500, 200]
         b["components"][0]["anchoredPosition"] = [-265 if i % 2 == 0 else 265, 105 if i < 2 else -110]
         title = next(c for c in b["children"] if c["name"] == "Label")
@@ -305,7 +305,7 @@ def with_legend_specs(mode_panel, ui):
             rows.append(bar(f"{name}Bar", rect((0, 1), (180, y - 7), (290, 22), (0, 1)), 0, 10,
                             (0.35, 0.2, 0.08, 1), f"{path}/{name}Bar"))
         speed, power, strength = values
-        b["children"].append(widget("Specs", rect((0.5, 0), (0, 10), (500, 126), (0.5, 0)),
+        b["children"].append(widget("Stats", rect((0.5, 0), (0, 10), (500, 126), (0.5, 0)),
                                     {"type": "Animal_Info", "speedbar": f"{path}/SpeedBar:Slider",
                                      "powerbar": f"{path}/PowerBar:Slider",
                                      "strenghtbar": f"{path}/StrengthBar:Slider", "speed": speed, "power": power,

@@ -1,4 +1,4 @@
-// The animal roster: arrows, spec bars, prices, purchase, rewarded coins and the preview camera.
+// The animal roster: arrows, stat bars, prices, purchase, rewarded coins and the preview camera.
 #include "game/menus/AnimalSelectionScript.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ void AnimalSelectionScript::describe(TypeBuilder<AnimalSelectionScript>& t) {
       if (self.prices[i] < 0) where.at("prices").at(i).fail("a price of 0 coins or more");
     for (std::size_t i = 0; i < self.Animals.size(); ++i) {
       if (!self.Animals[i]) where.at("Animals").at(i).fail("a roster animal's model");
-      if (!specsOf(*self.Animals[i]))
+      if (!statsOf(*self.Animals[i]))
         where.at("Animals").at(i).fail("an animal with a lionSpac on its model or a parent of it");
     }
   });
@@ -83,9 +83,9 @@ bool AnimalSelectionScript::isOwned(int index) const {
   return index >= 0 && PrefKeys::AnimalStatus(index).get(store()) == 1;
 }
 
-lionSpac* AnimalSelectionScript::specsOf(const Transform& animal) {
+lionSpac* AnimalSelectionScript::statsOf(const Transform& animal) {
   for (const Transform* t = &animal; t; t = t->parent())
-    if (auto* specs = t->gameObject().getComponent<lionSpac>()) return specs;
+    if (auto* stats = t->gameObject().getComponent<lionSpac>()) return stats;
   return nullptr;
 }
 
@@ -140,7 +140,7 @@ void AnimalSelectionScript::fixedUpdate() {
   loadingPercentageText->text = MenuLoading::percentLabel(loadingBar->value());
 }
 
-// ---- arrows and specs
+// ---- arrows and stats
 
 void AnimalSelectionScript::LeftButtonFun() {
   MenuHelpers::click();
@@ -175,14 +175,14 @@ void AnimalSelectionScript::checkSpecs() {
   speed_bar->setValue(0);
   if (!hasAnimal() || !Animals[AnimalIndex]) return;
   if (animalName) animalName->text = Animals[AnimalIndex]->gameObject().name();
-  const lionSpac* specs = specsOf(*Animals[AnimalIndex]);
-  if (!specs) return;
+  const lionSpac* stats = statsOf(*Animals[AnimalIndex]);
+  if (!stats) return;
   // A quick second press restarts the bars instead of letting two tweens pull at one slider.
   auto& tweens = engine().require<TweenSystem>();
   tweens.kill(*power_bar);
   tweens.kill(*speed_bar);
-  tweens.value(*power_bar, specs->Damage, kSpecTweenSeconds).setEase(Ease::InOutBack);
-  tweens.value(*speed_bar, specs->Speed, kSpecTweenSeconds).setEase(Ease::InOutBack);
+  tweens.value(*power_bar, stats->Damage, kStatTweenSeconds).setEase(Ease::InOutBack);
+  tweens.value(*speed_bar, stats->Speed, kStatTweenSeconds).setEase(Ease::InOutBack);
 }
 
 // ---- purchase and confirmation

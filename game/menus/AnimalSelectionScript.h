@@ -73,11 +73,11 @@ class AnimalSelectionScript : public Behaviour {
   bool isOwned(int index) const;
   // Moves `cam` one frame of `dt` toward its place before roster animal `index` (kept in range).
   void moveCameraToward(int index, float dt);
-  // The spec holder of a roster animal: on its model or the nearest parent; null if none.
-  static lionSpac* specsOf(const Transform& animal);
+  // The stat holder of a roster animal: on its model or the nearest parent; null if none.
+  static lionSpac* statsOf(const Transform& animal);
 
   static constexpr int kRewardCoins = 100;
-  static constexpr float kSpecTweenSeconds = 1;
+  static constexpr float kStatTweenSeconds = 1;
   static constexpr float kPriceTweenSeconds = 2;
   static constexpr float kCameraFollowRate = 5;
   static constexpr float kCameraBackOff = 0.4f;

@@ -1,4 +1,4 @@
-// The three-bar spec widget.
+// The three-bar stat widget.
 #include "game/menus/Animal_Info.h"
 
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-// A three-bar spec widget: its bars empty when it is shown and fill to the scene's values shortly
+// A three-bar stat widget: its bars empty when it is shown and fill to the scene's values shortly
 // after.
 #pragma once
 

@@ -11,7 +11,7 @@
 #include "game/menus/ModeSelectionScript.h"
 #include "game/menus/PanelStage.h"
 #include "game/menus/RenderAnimalInfoLibrary.h"
-#include "game/menus/RenderAnimalSpecs.h"
+#include "game/menus/RenderAnimalStats.h"
 #include "game/menus/RosterBackdrop.h"
 #include "game/menus/SettingScript.h"
 #include "game/menus/SplashLoader.h"
@@ -27,7 +27,7 @@ void installMenus(Engine& engine) {
   engine.types().add<ControlsPage>();
   engine.types().add<AnimalSelectionScript>();
   engine.types().add<Animal_Info>();
-  engine.types().add<RenderAnimalSpecs>();
+  engine.types().add<RenderAnimalStats>();
   engine.types().add<PanelStage>();
   engine.types().add<RosterBackdrop>();
   engine.addSystem<RenderAnimalInfoLibrary>(engine.assetPath("animals"));

@@ -1,4 +1,4 @@
-// One animal's specs for the information viewer: a data asset (assets/animals/<name>.json), loaded
+// One animal's stats for the information viewer: a data asset (assets/animals/<name>.json), loaded
 // once, shared by reference and never changed while the game runs.
 //
 //   { "Animal_name": "Snow leopard", "speed": 7.5, "power": 6, "animaltype": "Runner" }

@@ -1,4 +1,4 @@
-// The roster's spec values of one animal.
+// The roster's stat values of one animal.
 #include "game/player/lionSpac.h"
 
 #include "engine/scene/TypeBuilder.h"

@@ -1,4 +1,4 @@
-// An animal's two spec values for the roster's spec bars, placed on its model or a parent of it.
+// An animal's two stat values for the roster's stat bars, placed on its model or a parent of it.
 #pragma once
 
 #include "engine/core/Behaviour.h"

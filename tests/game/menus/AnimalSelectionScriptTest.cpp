@@ -50,13 +50,13 @@ TEST_F(RosterTest, AFreshInstallOwnsTheFirstAnimalAndShowsPricesOfTheOthers) {
   EXPECT_FALSE(shown(in("SelectButton")));
   EXPECT_EQ(text(in("Banner/Name")), "Leopard");
 
-  // The bars start empty and settle on the animal's spec values after their one-second tween.
-  EXPECT_FLOAT_EQ(bar("Specs/SpeedBar"), 0);
+  // The bars start empty and settle on the animal's stat values after their one-second tween.
+  EXPECT_FLOAT_EQ(bar("Stats/SpeedBar"), 0);
   engine.run(1.1f);
-  const lionSpac* specs = AnimalSelectionScript::specsOf(*roster().Animals[1]);
-  ASSERT_NE(specs, nullptr);
-  EXPECT_FLOAT_EQ(bar("Specs/SpeedBar"), specs->Speed);
-  EXPECT_FLOAT_EQ(bar("Specs/PowerBar"), specs->Damage);
+  const lionSpac* stats = AnimalSelectionScript::statsOf(*roster().Animals[1]);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_FLOAT_EQ(bar("Stats/SpeedBar"), stats->Speed);
+  EXPECT_FLOAT_EQ(bar("Stats/PowerBar"), stats->Damage);
 }
 
 TEST_F(RosterTest, TheArrowsStopAtBothEndsAndHideThere) {
@@ -248,9 +248,9 @@ class RosterDataTest : public MenusTest {
   }
 };
 
-std::string rosterScene(const std::string& animals, const std::string& prices, bool specs = true) {
-  const std::string spec = specs ? R"(,{"type":"lionSpac","Speed":5,"Damage":4})" : "";
-  return R"({"objects":[{"name":"Cat","components":[{"type":"Transform"})" + spec +
+std::string rosterScene(const std::string& animals, const std::string& prices, bool stats = true) {
+  const std::string stat = stats ? R"(,{"type":"lionSpac","Speed":5,"Damage":4})" : "";
+  return R"({"objects":[{"name":"Cat","components":[{"type":"Transform"})" + stat +
          R"(]},{"name":"Roster","components":[{"type":"AnimalSelectionScript","Animals":)" + animals + R"(,"prices":)" +
          prices + "}]}]}";
 }
@@ -265,16 +265,16 @@ TEST_F(RosterDataTest, ARosterThatCannotShowItsAnimalsIsRefusedByPlace) {
       {"no animals", rosterScene("[]", "[]"), "/Animals"},
       {"a price short", rosterScene(R"(["#/Cat"])", "[]"), "/prices"},
       {"a negative price", rosterScene(R"(["#/Cat"])", "[-5]"), "/prices/0"},
-      {"an animal without specs", rosterScene(R"(["#/Cat"])", "[0]", false), "/Animals/0"},
+      {"an animal without stats", rosterScene(R"(["#/Cat"])", "[0]", false), "/Animals/0"},
       {"a dangling animal", rosterScene(R"(["#/Nobody"])", "[0]"), "Animals"},
       {"an unknown animal info",
-       R"({"objects":[{"name":"V","components":[{"type":"RenderAnimalSpecs","RenderAniamlsSpecs":["unicorn"]}]}]})",
+       R"({"objects":[{"name":"V","components":[{"type":"RenderAnimalStats","RenderAniamlsSpecs":["unicorn"]}]}]})",
        "RenderAniamlsSpecs/0"},
       {"an animal info named by a path",
-       R"({"objects":[{"name":"V","components":[{"type":"RenderAnimalSpecs","playerspecs":["../scenes/MainMenu"]}]}]})",
+       R"({"objects":[{"name":"V","components":[{"type":"RenderAnimalStats","playerspecs":["../scenes/MainMenu"]}]}]})",
        "playerspecs/0"},
-      {"specs without their models",
-       R"({"objects":[{"name":"V","components":[{"type":"RenderAnimalSpecs","RenderAniamlsSpecs":["lion"]}]}]})",
+      {"stats without their models",
+       R"({"objects":[{"name":"V","components":[{"type":"RenderAnimalStats","RenderAniamlsSpecs":["lion"]}]}]})",
        "/RenderAniamlsSpecs"},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-// The field guide of the MainMenu scene (one animal at a time with its specs, the player's own cat
+// The field guide of the MainMenu scene (one animal at a time with its stats, the player's own cat
 // last) and the animal info assets it reads, including the files that are refused.
 #include <filesystem>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include "engine/core/DataError.h"
 #include "engine/ui/Slider.h"
 #include "game/menus/RenderAnimalInfoLibrary.h"
-#include "game/menus/RenderAnimalSpecs.h"
+#include "game/menus/RenderAnimalStats.h"
 #include "tests/game/menus/MenusFixture.h"
 
 namespace prowl::test {
@@ -23,7 +23,7 @@ class GuideTest : public MenusTest {
     ASSERT_TRUE(shown(kGuide));
     ASSERT_FALSE(shown(kMain)) << "the guide takes the main menu's place";
   }
-  RenderAnimalSpecs& guide() { return *object(kGuide).getComponent<RenderAnimalSpecs>(); }
+  RenderAnimalStats& guide() { return *object(kGuide).getComponent<RenderAnimalStats>(); }
   std::string card(const std::string& child) { return std::string(kGuide) + "/Card/" + child; }
   // Names of the guide's models that are shown.
   std::vector<std::string> shownModels() {
@@ -51,7 +51,7 @@ TEST_F(GuideTest, TheLastButtonShowsThePlayersOwnCat) {
   }
 }
 
-TEST_F(GuideTest, AnAnimalsCardShowsItsNameTypeAndSpecs) {
+TEST_F(GuideTest, AnAnimalsCardShowsItsNameTypeAndStats) {
   openGuide();
   EXPECT_EQ(shownModels(), std::vector<std::string>{"Deer"}) << "the guide opens on its first animal";
   click(std::string(kGuide) + "/List/Animal3");
@@ -130,11 +130,11 @@ TEST_F(AnimalInfoFileTest, BadFilesAreRefusedNamingTheFileAndPlace) {
 namespace prowl::test {
 namespace {
 
-TEST_F(MenusTest, TheLegendsSpecBarsFillShortlyAfterTheirDialogOpensAndStartEmptyEachTime) {
+TEST_F(MenusTest, TheLegendsStatBarsFillShortlyAfterTheirDialogOpensAndStartEmptyEachTime) {
   PrefKeys::kUnlockedLevel.set(store(), 12);
   openModeSelectionThroughRoster();
-  const std::string specs = std::string(kMode) + "/SpecialModePanel/Box/Special1/Specs/";
-  auto value = [&](const char* bar) { return object(specs + bar).getComponent<Slider>()->value(); };
+  const std::string stats = std::string(kMode) + "/SpecialModePanel/Box/Special1/Stats/";
+  auto value = [&](const char* bar) { return object(stats + bar).getComponent<Slider>()->value(); };
   for (int opening = 0; opening < 2; ++opening) {
     SCOPED_TRACE(opening);
     click(std::string(kMode) + "/Box/SpecialModeButton");

@@ -1,5 +1,5 @@
-// The animal information viewer: the display lists, switching models and the spec bars and labels.
-#include "game/menus/RenderAnimalSpecs.h"
+// The animal information viewer: the display lists, switching models and the stat bars and labels.
+#include "game/menus/RenderAnimalStats.h"
 
 #include <algorithm>
 
@@ -14,9 +14,9 @@
 
 namespace prowl {
 
-void RenderAnimalSpecs::describe(TypeBuilder<RenderAnimalSpecs>& t) {
-  using R = RenderAnimalSpecs;
-  t.name("RenderAnimalSpecs");
+void RenderAnimalStats::describe(TypeBuilder<RenderAnimalStats>& t) {
+  using R = RenderAnimalStats;
+  t.name("RenderAnimalStats");
   t.field("RenderAniamlsSpecs", &R::RenderAniamlsSpecs);
   t.field("animals", &R::animals);
   t.field("players", &R::players);
@@ -34,15 +34,15 @@ void RenderAnimalSpecs::describe(TypeBuilder<RenderAnimalSpecs>& t) {
   t.op("Switchfunction", &R::Switchfunction);
   t.op("ShowSpecs", &R::ShowSpecs);
   t.op("DisableAllAnimals", &R::DisableAllAnimals);
-  // Models and specs go in pairs; a gap in either list would show the wrong card or none.
+  // Models and stats go in pairs; a gap in either list would show the wrong card or none.
   t.check([](R& self, const ReadContext& where) {
-    auto pairs = [&where](const auto& models, const auto& specs, const char* modelsKey, const char* specsKey) {
-      if (models.size() != specs.size())
-        where.at(specsKey).fail("one animal info per entry of " + std::string(modelsKey) + " (" +
+    auto pairs = [&where](const auto& models, const auto& stats, const char* modelsKey, const char* statsKey) {
+      if (models.size() != stats.size())
+        where.at(statsKey).fail("one animal info per entry of " + std::string(modelsKey) + " (" +
                                 std::to_string(models.size()) + ")");
       for (std::size_t i = 0; i < models.size(); ++i) {
         if (!models[i]) where.at(modelsKey).at(i).fail("an animal model");
-        if (!specs[i]) where.at(specsKey).at(i).fail("an animal info");
+        if (!stats[i]) where.at(statsKey).at(i).fail("an animal info");
       }
     };
     pairs(self.animals, self.RenderAniamlsSpecs, "animals", "RenderAniamlsSpecs");
@@ -50,7 +50,7 @@ void RenderAnimalSpecs::describe(TypeBuilder<RenderAnimalSpecs>& t) {
   });
 }
 
-void RenderAnimalSpecs::onStart() {
+void RenderAnimalStats::onStart() {
   RenderAnimal_Spec_list = RenderAniamlsSpecs;
   animal_List_Display = animals;
   if (!players.empty()) {
@@ -65,11 +65,11 @@ void RenderAnimalSpecs::onStart() {
   if (firstShown > 0) Switchfunction(firstShown);
 }
 
-void RenderAnimalSpecs::selectanimal(int num) { Switchfunction(num); }
+void RenderAnimalStats::selectanimal(int num) { Switchfunction(num); }
 
-void RenderAnimalSpecs::Switchfunction(int no) {
+void RenderAnimalStats::Switchfunction(int no) {
   if (no < 1 || no > static_cast<int>(animal_List_Display.size())) {
-    engine().log().error("RenderAnimalSpecs: no animal " + std::to_string(no) + " to show (1 to " +
+    engine().log().error("RenderAnimalStats: no animal " + std::to_string(no) + " to show (1 to " +
                          std::to_string(animal_List_Display.size()) + ")");
     return;
   }
@@ -78,7 +78,7 @@ void RenderAnimalSpecs::Switchfunction(int no) {
   ShowSpecs(no - 1);
 }
 
-void RenderAnimalSpecs::ShowSpecs(int num) {
+void RenderAnimalStats::ShowSpecs(int num) {
   if (num < 0 || num >= static_cast<int>(RenderAnimal_Spec_list.size()) || !RenderAnimal_Spec_list[num]) return;
   const RenderAnimal_Info& info = *RenderAnimal_Spec_list[num];
   powerbar->setValue(0);
@@ -94,7 +94,7 @@ void RenderAnimalSpecs::ShowSpecs(int num) {
   typetext->text = std::string(RenderAnimal_Info::typeLabel(info.animaltype));
 }
 
-void RenderAnimalSpecs::DisableAllAnimals() {
+void RenderAnimalStats::DisableAllAnimals() {
   for (auto& model : animal_List_Display)
     if (model) model->setActive(false);
 }

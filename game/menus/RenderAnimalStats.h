@@ -16,9 +16,9 @@ class TypeBuilder;
 class Slider;
 class Text;
 
-class RenderAnimalSpecs : public Behaviour {
+class RenderAnimalStats : public Behaviour {
  public:
-  static void describe(TypeBuilder<RenderAnimalSpecs>& t);
+  static void describe(TypeBuilder<RenderAnimalStats>& t);
 
   std::vector<RenderAnimalInfoRef> RenderAniamlsSpecs;
   std::vector<Ref<GameObject>> animals;  // parallel to RenderAniamlsSpecs
