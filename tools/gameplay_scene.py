@@ -400,7 +400,7 @@ def intro_cut_scene():
         label("Skip", "Press any key to skip", rect((1, 0), (-40, 30), (500, 40), (1, 0)), size=24,
               align="MiddleRight", color=(1, 1, 1, 0.6)),
     ]}
-    camera = {"name": "Camera", "position": at(-127, -102, 1.8), "components": [
+    camera = {"name": "Camera", "position": at(-127, -97.5, 1.4), "components": [
         {"type": "VirtualCamera", "priority": 50, "fieldOfView": 42, "lookAt": f"#{r}/Tiger",
          "lookAtOffset": [0, 0.8, 0], "damping": 0.2}]}
     tiger = {"name": "Tiger", "position": at(*INTRO_RUN_FROM), "rotation": [0, 93, 0], "components": [
@@ -739,8 +739,10 @@ def scene():
         companion(),
         templates(),
         *sounds(),
-        canvas(),
+        # Before the canvas: the cut-scene hides the objective before the panel's first frame, so the
+        # goal types itself out after the run.
         intro_cut_scene(),
+        canvas(),
     ]
     scene_behaviours.dress_gameplay(objects, sys.modules[__name__])
     return {"objects": objects}

@@ -31,7 +31,13 @@ void CutSceneTimeline::describe(TypeBuilder<CutSceneTimeline>& t) {
   });
 }
 
-void CutSceneTimeline::onStart() { setShown(false); }
+// Decided before the first frame of the objects listed after it, once the hunt's set-up (listed
+// before it) has chosen the mode and level: a panel hidden before its own first frame starts its
+// behaviours when it comes back, so the objective types itself out after the run, not behind it.
+void CutSceneTimeline::onStart() {
+  setShown(false);
+  if (shouldPlay()) Play();
+}
 
 bool CutSceneTimeline::shouldPlay() const {
   if (engine().config().headless && !playHeadless) return false;
@@ -42,13 +48,6 @@ bool CutSceneTimeline::shouldPlay() const {
 }
 
 void CutSceneTimeline::update() {
-  // Decided on the first frame, once the hunt's set-up has chosen the mode and level and shown its
-  // panels, so that hiding them sticks.
-  if (!decided) {
-    decided = true;
-    if (shouldPlay()) Play();
-    return;
-  }
   if (!playing) return;
   clock += engine().time().unscaledDeltaTime;
   for (std::size_t i = 0; i < cues.size() && playing; ++i) {
@@ -64,7 +63,6 @@ void CutSceneTimeline::update() {
 void CutSceneTimeline::Play() {
   if (playing) return;
   playing = true;
-  decided = true;
   clock = 0;
   fired.assign(cues.size(), false);
   // The actors move on game time, which the hunt's set-up holds at 0 until the objective is read.

@@ -46,7 +46,6 @@ class CutSceneTimeline : public Behaviour {
   void Finish();
 
   bool playing = false;
-  bool decided = false;
   float clock = 0;
   float savedTimeScale = 0;
   std::vector<bool> fired;

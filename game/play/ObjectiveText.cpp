@@ -34,9 +34,10 @@ std::string ObjectiveText::Goal(const GameManager& gm) {
   const int level = StateOf(gm, "currentLevel");
   if (mode == 2 && level >= 0 && level < static_cast<int>(gm.levels.size())) {
     const auto& animals = gm.levels[static_cast<std::size_t>(level)].enemies;
-    const std::string count = animals.size() == 1 ? "the animal" : "all " + std::to_string(animals.size()) + " animals";
+    const bool one = animals.size() == 1;
+    const std::string count = one ? "the animal" : "all " + std::to_string(animals.size()) + " animals";
     return "Level " + std::to_string(level + 1) + ": hunt " + count + " of this ground - " + Census(animals) +
-           ". Sprint to catch them and bite when close.";
+           ". Sprint to catch " + (one ? "it" : "them") + " and bite when close.";
   }
   if (mode == 1 && gm.FreeModeLevels) {
     std::vector<Ref<GameObject>> animals;

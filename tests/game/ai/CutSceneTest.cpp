@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/setup/EngineSetup.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/Text.h"
 #include "game/GameSetup.h"
 #include "game/ai/CutSceneTimeline.h"
 #include "tests/support/TestSupport.h"
@@ -27,12 +28,12 @@ std::string cutScene(glm::vec3 targetAt, float agentStoppingDistance, bool playH
     {"name":"Runner","components":[{"type":"NavMeshAgent","speed":1,"acceleration":30,"radius":0.4,"height":1.2},
       {"type":"Animator","controller":"cutscene_run"}]},
     {"name":"Target"},
-    {"name":"Panel"},
     {"name":"CutCamera","active":false},
     {"name":"Director","components":[
       {"type":"TigerMovementCutScene","player":"#/Runner","target":"#/Target"},
       {"type":"CutSceneTimeline","duration":6,"shownWhilePlaying":["#/CutCamera"],"hiddenWhilePlaying":["#/Panel"],
-       "cues":[{"time":0.5,"call":[{"target":"#/Director:TigerMovementCutScene","op":"StartRuning"}]}]}]}]})");
+       "cues":[{"time":0.5,"call":[{"target":"#/Director:TigerMovementCutScene","op":"StartRuning"}]}]}]},
+    {"name":"Panel","components":[{"type":"Text"},{"type":"TypeWriterTextEffects","fullText":"Hunt","delay":0.05}]}]})");
   for (auto& o : doc["objects"]) {
     if (o["name"] == "Target") o["position"] = {targetAt.x, targetAt.y, targetAt.z};
     if (o["name"] == "Runner") o["components"][0]["stoppingDistance"] = agentStoppingDistance;
@@ -85,7 +86,8 @@ TEST_F(CutSceneTest, TheCueSendsTheRunnerAtSevenMetresASecondAndArrivalDropsTheR
 TEST_F(CutSceneTest, ATargetAlreadyWithinAMetreEndsTheRunAtTheFirstReportBelowIt) {
   load({0.5f, 0, 0});
   engine.frame();
-  engine.run(0.5f);
+  engine.run(0.4f);  // short of the cue at 0.5 s
+  ASSERT_FALSE(running());
   bool sawRun = false;
   for (int i = 0; i < 30 && !sawRun; ++i) {
     sawRun = running();
@@ -127,6 +129,19 @@ TEST_F(CutSceneTest, ThePlayingTimelineShowsItsObjectsRunsGameTimeAndRestoresEve
   EXPECT_FALSE(active("/CutCamera"));
   EXPECT_TRUE(active("/Panel"));
   EXPECT_FLOAT_EQ(engine.time().timeScale, 0);
+}
+
+// The panel is hidden before its own first frame, so it types its text once it is back, not behind the run.
+TEST_F(CutSceneTest, APanelHiddenFromTheStartTypesItsTextAfterTheRun) {
+  load({20, 0, 0});
+  engine.frame();
+  ASSERT_TRUE(timeline->isPlaying());
+  Text& text = *engine.world().find("/Panel")->getComponent<Text>();
+  for (int i = 0; i < 400 && timeline->isPlaying(); ++i) engine.frame();
+  ASSERT_TRUE(active("/Panel"));
+  EXPECT_EQ(text.text, "") << "nothing typed while hidden";
+  engine.run(0.5f);
+  EXPECT_EQ(text.text, "Hunt");
 }
 
 TEST_F(CutSceneTest, AnyKeySkipsItAndTheCuesNotYetReachedNeverFire) {
