@@ -42,7 +42,7 @@ Json parametersOf(const AnimatorStateMachine* machine) {
 
 void Animator::describe(TypeBuilder<Animator>& t) {
   t.name("Animator");
-  t.field("controller", &Animator::controller, std::string());
+  t.field("controller", &Animator::controller);
   // A controller that cannot be read refuses the scene, not just this animator.
   t.check([](Animator& a, const ReadContext& where) {
     if (a.controller.empty() || !where.engine) return;
@@ -56,8 +56,8 @@ void Animator::describe(TypeBuilder<Animator>& t) {
       throw;
     }
   });
-  t.field("speed", &Animator::speed, 1.0f);
-  t.field("keepStateOnDisable", &Animator::keepStateOnDisable, false);
+  t.field("speed", &Animator::speed);
+  t.field("keepStateOnDisable", &Animator::keepStateOnDisable);
   t.property("currentState", [](const Animator& a) { return a.currentStateName(); });
   t.property("normalizedTime", [](const Animator& a) { return a.normalizedTime(); });
   t.property("isInTransition", [](const Animator& a) { return a.isInTransition(); });

@@ -11,10 +11,10 @@ namespace prowl {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.name("AudioSource");
-  t.field("clip", &AudioSource::clip, std::string());
-  t.field("loop", &AudioSource::loop, false);
-  t.field("volume", &AudioSource::volume, 1.0f);
-  t.field("playOnAwake", &AudioSource::playOnAwake, true);
+  t.field("clip", &AudioSource::clip);
+  t.field("loop", &AudioSource::loop);
+  t.field("volume", &AudioSource::volume);
+  t.field("playOnAwake", &AudioSource::playOnAwake);
   t.property("isPlaying", &AudioSource::isPlaying);
   t.op("play", &AudioSource::play);
   t.op("stop", &AudioSource::stop);

@@ -8,10 +8,10 @@ namespace prowl {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
   t.name("Camera");
-  t.field("fieldOfView", &Camera::fieldOfView, 60.0f);
-  t.field("nearClipPlane", &Camera::nearClipPlane, 0.3f);
-  t.field("farClipPlane", &Camera::farClipPlane, 1000.0f);
-  t.field("backgroundColor", &Camera::backgroundColor, Color::rgba(0.55f, 0.72f, 0.9f));
+  t.field("fieldOfView", &Camera::fieldOfView);
+  t.field("nearClipPlane", &Camera::nearClipPlane);
+  t.field("farClipPlane", &Camera::farClipPlane);
+  t.field("backgroundColor", &Camera::backgroundColor);
   t.check([](Camera& c, const ReadContext& where) {
     if (!(c.fieldOfView > 0 && c.fieldOfView < 180))
       where.at("fieldOfView").fail("a field of view above 0 and below 180 degrees");

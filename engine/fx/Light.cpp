@@ -8,8 +8,8 @@ namespace prowl {
 void Light::describe(TypeBuilder<Light>& t) {
   t.name("Light");
   t.field("lightType", &Light::lightType);
-  t.field("color", &Light::color, Color{});
-  t.field("intensity", &Light::intensity, 1.0f);
+  t.field("color", &Light::color);
+  t.field("intensity", &Light::intensity);
   t.field("range", &Light::range);
   t.check([](Light& l, const ReadContext& where) {
     if (!(l.intensity >= 0 && l.intensity <= 1000)) where.at("intensity").fail("an intensity from 0 to 1000");

@@ -13,19 +13,19 @@ namespace prowl {
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
   t.name("ParticleSystem");
-  t.field("duration", &ParticleSystem::duration, 5.0f);
-  t.field("loop", &ParticleSystem::loop, true);
-  t.field("playOnAwake", &ParticleSystem::playOnAwake, true);
-  t.field("startDelay", &ParticleSystem::startDelay, 0.0f);
-  t.field("emissionRate", &ParticleSystem::emissionRate, 10.0f);
-  t.field("burstCount", &ParticleSystem::burstCount, 0);
-  t.field("startLifetime", &ParticleSystem::startLifetime, 5.0f);
-  t.field("startSpeed", &ParticleSystem::startSpeed, 5.0f);
-  t.field("startSize", &ParticleSystem::startSize, 1.0f);
-  t.field("startColor", &ParticleSystem::startColor, Color{});
-  t.field("gravityModifier", &ParticleSystem::gravityModifier, 0.0f);
-  t.field("coneAngle", &ParticleSystem::coneAngle, 25.0f);
-  t.field("maxParticles", &ParticleSystem::maxParticles, 1000);
+  t.field("duration", &ParticleSystem::duration);
+  t.field("loop", &ParticleSystem::loop);
+  t.field("playOnAwake", &ParticleSystem::playOnAwake);
+  t.field("startDelay", &ParticleSystem::startDelay);
+  t.field("emissionRate", &ParticleSystem::emissionRate);
+  t.field("burstCount", &ParticleSystem::burstCount);
+  t.field("startLifetime", &ParticleSystem::startLifetime);
+  t.field("startSpeed", &ParticleSystem::startSpeed);
+  t.field("startSize", &ParticleSystem::startSize);
+  t.field("startColor", &ParticleSystem::startColor);
+  t.field("gravityModifier", &ParticleSystem::gravityModifier);
+  t.field("coneAngle", &ParticleSystem::coneAngle);
+  t.field("maxParticles", &ParticleSystem::maxParticles);
   t.property("isPlaying", &ParticleSystem::isPlaying);
   t.property("particleCount", &ParticleSystem::particleCount);
   t.op("play", [](ParticleSystem& p) { p.play(true); });

@@ -48,11 +48,11 @@ bool readBool(const AnimatorStateMachine& sm, std::string_view name) {
 
 void ModelRenderer::describe(TypeBuilder<ModelRenderer>& t) {
   t.name("ModelRenderer");
-  t.field("model", &ModelRenderer::model, std::string());
-  t.field("color", &ModelRenderer::color, std::optional<Color>());
-  t.field("visible", &ModelRenderer::visible, true);
-  t.field("speedParameter", &ModelRenderer::speedParameter, std::string("Speed"));
-  t.field("speedScale", &ModelRenderer::speedScale, 1.0f);
+  t.field("model", &ModelRenderer::model);
+  t.field("color", &ModelRenderer::color);
+  t.field("visible", &ModelRenderer::visible);
+  t.field("speedParameter", &ModelRenderer::speedParameter);
+  t.field("speedScale", &ModelRenderer::speedScale);
   t.property("poseAction", &ModelRenderer::poseAction);
   t.op("SetColor", [](ModelRenderer& r, Color c) { r.color = c; });
   t.op("ClearColor", [](ModelRenderer& r) { r.color.reset(); });

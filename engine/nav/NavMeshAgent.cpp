@@ -12,14 +12,13 @@
 namespace prowl {
 
 void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
-  const NavAgentParams d;
   t.name("NavMeshAgent");
-  t.field("speed", &NavMeshAgent::speed, d.speed);
-  t.field("acceleration", &NavMeshAgent::acceleration, d.acceleration);
-  t.field("angularSpeed", &NavMeshAgent::angularSpeed, 120.0f);
-  t.field("stoppingDistance", &NavMeshAgent::stoppingDistance, d.stoppingDistance);
-  t.field("radius", &NavMeshAgent::radius, d.radius);
-  t.field("height", &NavMeshAgent::height, d.height);
+  t.field("speed", &NavMeshAgent::speed);
+  t.field("acceleration", &NavMeshAgent::acceleration);
+  t.field("angularSpeed", &NavMeshAgent::angularSpeed);
+  t.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+  t.field("radius", &NavMeshAgent::radius);
+  t.field("height", &NavMeshAgent::height);
   t.property("destination", &NavMeshAgent::destination, [](NavMeshAgent& a, glm::vec3 v) { a.setDestination(v); });
   t.property("remainingDistance", &NavMeshAgent::remainingDistance);
   t.property("hasPath", &NavMeshAgent::hasPath);

@@ -20,12 +20,12 @@ class NavMeshAgent : public Behaviour {
   static void describe(TypeBuilder<NavMeshAgent>& t);
 
   // Read by the navigation system every frame; changes apply from the next movement on.
-  float speed = 3.5f;             // m/s
-  float acceleration = 8.0f;      // m/s²
-  float angularSpeed = 120.0f;    // degrees per second
-  float stoppingDistance = 0.0f;  // brakes once this close to the end of its path
-  float radius = 0.5f;
-  float height = 2.0f;
+  float speed = NavAgentParams{}.speed;                        // m/s
+  float acceleration = NavAgentParams{}.acceleration;          // m/s²
+  float angularSpeed = 120.0f;                                 // degrees per second
+  float stoppingDistance = NavAgentParams{}.stoppingDistance;  // brakes once this close to the end of its path
+  float radius = NavAgentParams{}.radius;
+  float height = NavAgentParams{}.height;
 
   // False (with one log line) when the agent is disabled or not on the mesh, or when nothing
   // navigable is near `target`; then the agent keeps going where it was going.

@@ -6,16 +6,15 @@
 namespace prowl {
 
 void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& t) {
-  const NavMeshConfig d;
   t.name("NavMeshSettings");
-  t.field("walkableLayers", &NavMeshSettings::walkableLayers, LayerMask::all());
-  t.field("agentRadius", &NavMeshSettings::agentRadius, d.agentRadius);
-  t.field("agentHeight", &NavMeshSettings::agentHeight, d.agentHeight);
-  t.field("agentMaxClimb", &NavMeshSettings::agentMaxClimb, d.agentMaxClimb);
-  t.field("agentMaxSlope", &NavMeshSettings::agentMaxSlope, d.agentMaxSlope);
-  t.field("cellSize", &NavMeshSettings::cellSize, d.cellSize);
-  t.field("cellHeight", &NavMeshSettings::cellHeight, d.cellHeight);
-  t.field("tileSize", &NavMeshSettings::tileSize, d.tileSize);
+  t.field("walkableLayers", &NavMeshSettings::walkableLayers);
+  t.field("agentRadius", &NavMeshSettings::agentRadius);
+  t.field("agentHeight", &NavMeshSettings::agentHeight);
+  t.field("agentMaxClimb", &NavMeshSettings::agentMaxClimb);
+  t.field("agentMaxSlope", &NavMeshSettings::agentMaxSlope);
+  t.field("cellSize", &NavMeshSettings::cellSize);
+  t.field("cellHeight", &NavMeshSettings::cellHeight);
+  t.field("tileSize", &NavMeshSettings::tileSize);
 }
 
 NavMeshConfig NavMeshSettings::config() const {

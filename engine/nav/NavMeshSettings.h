@@ -16,13 +16,13 @@ class NavMeshSettings : public Component {
   static void describe(TypeBuilder<NavMeshSettings>& t);
 
   LayerMask walkableLayers = LayerMask::all();
-  float agentRadius = 0.5f;
-  float agentHeight = 2.0f;
-  float agentMaxClimb = 0.4f;
-  float agentMaxSlope = 45.0f;
-  float cellSize = 0.3f;
-  float cellHeight = 0.2f;
-  int tileSize = 64;
+  float agentRadius = NavMeshConfig{}.agentRadius;
+  float agentHeight = NavMeshConfig{}.agentHeight;
+  float agentMaxClimb = NavMeshConfig{}.agentMaxClimb;
+  float agentMaxSlope = NavMeshConfig{}.agentMaxSlope;
+  float cellSize = NavMeshConfig{}.cellSize;
+  float cellHeight = NavMeshConfig{}.cellHeight;
+  int tileSize = NavMeshConfig{}.tileSize;
 
   NavMeshConfig config() const;
 };

@@ -14,8 +14,8 @@ namespace prowl {
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
   t.name("BoxCollider");
   t.base<Collider>();
-  t.field("size", &BoxCollider::size_, NonNegative<glm::vec3>(glm::vec3(1.0f)));
-  t.field("center", &BoxCollider::center_, glm::vec3(0.0f));
+  t.field("size", &BoxCollider::size_);
+  t.field("center", &BoxCollider::center_);
 }
 
 void BoxCollider::setSize(glm::vec3 size) {

@@ -11,9 +11,9 @@ namespace prowl {
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
   t.name("CapsuleCollider");
   t.base<Collider>();
-  t.field("radius", &CapsuleCollider::radius_, NonNegative<float>(0.5f));
-  t.field("height", &CapsuleCollider::height_, NonNegative<float>(2.0f));
-  t.field("center", &CapsuleCollider::center_, glm::vec3(0.0f));
+  t.field("radius", &CapsuleCollider::radius_);
+  t.field("height", &CapsuleCollider::height_);
+  t.field("center", &CapsuleCollider::center_);
 }
 
 void CapsuleCollider::setRadius(float radius) {

@@ -30,12 +30,12 @@ void requireNonNegative(float v, const char* what) {
 void CharacterController::describe(TypeBuilder<CharacterController>& t) {
   t.name("CharacterController");
   t.base<Collider>();
-  t.field("height", &CharacterController::height_, NonNegative<float>(2.0f));
-  t.field("radius", &CharacterController::radius_, NonNegative<float>(0.5f));
-  t.field("center", &CharacterController::center_, glm::vec3(0.0f));
-  t.field("slopeLimit", &CharacterController::slopeLimit_, 45.0f);
-  t.field("stepOffset", &CharacterController::stepOffset_, NonNegative<float>(0.3f));
-  t.field("skinWidth", &CharacterController::skinWidth_, NonNegative<float>(0.08f));
+  t.field("height", &CharacterController::height_);
+  t.field("radius", &CharacterController::radius_);
+  t.field("center", &CharacterController::center_);
+  t.field("slopeLimit", &CharacterController::slopeLimit_);
+  t.field("stepOffset", &CharacterController::stepOffset_);
+  t.field("skinWidth", &CharacterController::skinWidth_);
   t.property("velocity", &CharacterController::velocity);
   t.property("isGrounded", &CharacterController::isGrounded);
   t.op("move", [](CharacterController& self, glm::vec3 d) { return int(self.move(d)); });

@@ -28,7 +28,7 @@ bool sameShape(const ShapeDesc& a, const ShapeDesc& b) {
 
 void Collider::describe(TypeBuilder<Collider>& t) {
   t.name("Collider");
-  t.field("isTrigger", &Collider::isTrigger_, false);
+  t.field("isTrigger", &Collider::isTrigger_);
   t.field("triggerLayers", &Collider::triggerLayers_);
   t.property("isStatic", &Collider::isStatic);
 }

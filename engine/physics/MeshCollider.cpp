@@ -29,8 +29,8 @@ std::string checkMesh(const std::vector<glm::vec3>& vertices, const std::vector<
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
   t.name("MeshCollider");
   t.base<Collider>();
-  t.field("vertices", &MeshCollider::vertices_, std::vector<glm::vec3>{});
-  t.field("triangles", &MeshCollider::triangles_, std::vector<int>{});
+  t.field("vertices", &MeshCollider::vertices_);
+  t.field("triangles", &MeshCollider::triangles_);
   t.check([](MeshCollider& self, const ReadContext& where) {
     if (const std::string problem = checkMesh(self.vertices_, self.triangles_); !problem.empty())
       where.at("triangles").fail("three valid vertex indices a triangle (" + problem + ")");

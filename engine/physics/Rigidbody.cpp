@@ -15,12 +15,12 @@ namespace prowl {
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
   t.name("Rigidbody");
-  t.field("mass", &Rigidbody::mass_, NonNegative<float>(1.0f));
-  t.field("isKinematic", &Rigidbody::isKinematic_, false);
-  t.field("freezeRotation", &Rigidbody::freezeRotation_, false);
-  t.field("useGravity", &Rigidbody::useGravity_, true);
-  t.field("drag", &Rigidbody::drag_, NonNegative<float>(0.0f));
-  t.field("angularDrag", &Rigidbody::angularDrag_, NonNegative<float>(0.05f));
+  t.field("mass", &Rigidbody::mass_);
+  t.field("isKinematic", &Rigidbody::isKinematic_);
+  t.field("freezeRotation", &Rigidbody::freezeRotation_);
+  t.field("useGravity", &Rigidbody::useGravity_);
+  t.field("drag", &Rigidbody::drag_);
+  t.field("angularDrag", &Rigidbody::angularDrag_);
   t.property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity);
   t.op("addImpulse", &Rigidbody::addImpulse);
 }

@@ -10,8 +10,8 @@ namespace prowl {
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
   t.name("SphereCollider");
   t.base<Collider>();
-  t.field("radius", &SphereCollider::radius_, NonNegative<float>(0.5f));
-  t.field("center", &SphereCollider::center_, glm::vec3(0.0f));
+  t.field("radius", &SphereCollider::radius_);
+  t.field("center", &SphereCollider::center_);
 }
 
 void SphereCollider::setRadius(float radius) {

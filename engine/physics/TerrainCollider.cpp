@@ -17,9 +17,9 @@ namespace prowl {
 Json FieldCodec<TerrainHeights>::write(const TerrainHeights& v) { return v.values; }
 
 void TerrainHills::describe(RecordBuilder<TerrainHills>& r) {
-  r.field("amplitude", &TerrainHills::amplitude, NonNegative<float>(0.0f));
-  r.field("frequency", &TerrainHills::frequency, NonNegative<float>(0.05f));
-  r.field("seed", &TerrainHills::seed, 0);
+  r.field("amplitude", &TerrainHills::amplitude);
+  r.field("frequency", &TerrainHills::frequency);
+  r.field("seed", &TerrainHills::seed);
 }
 
 void FieldCodec<TerrainHeights>::read(const Json& j, TerrainHeights& v, const ReadContext& c) {
@@ -40,10 +40,10 @@ void FieldCodec<TerrainHeights>::read(const Json& j, TerrainHeights& v, const Re
 void TerrainCollider::describe(TypeBuilder<TerrainCollider>& t) {
   t.name("TerrainCollider");
   t.base<Collider>();
-  t.field("resolution", &TerrainCollider::resolution_, 33);
-  t.field("size", &TerrainCollider::size_, NonNegative<glm::vec3>(glm::vec3(100.0f, 10.0f, 100.0f)));
-  t.field("heights", &TerrainCollider::heights_, TerrainHeights{});
-  t.field("hills", &TerrainCollider::hills_, TerrainHills{});
+  t.field("resolution", &TerrainCollider::resolution_);
+  t.field("size", &TerrainCollider::size_);
+  t.field("heights", &TerrainCollider::heights_);
+  t.field("hills", &TerrainCollider::hills_);
   t.op("heightAt", [](TerrainCollider& self, float x, float z) { return self.heightAt(x, z); });
   t.check([](TerrainCollider& self, const ReadContext& where) {
     if (self.heights_.values.empty() && (self.resolution_ < 2 || self.resolution_ > 4097))

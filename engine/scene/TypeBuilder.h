@@ -24,7 +24,7 @@ namespace prowl {
 
 namespace detail {
 
-// Without a default the in-class initialiser is the default: nothing is reset at creation.
+// The in-class initialiser is the default: a type that is made starts from it, so nothing is reset.
 template <class Owner, class C, class M>
 FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member) {
   FieldInfoT<Owner> f;
@@ -39,13 +39,6 @@ FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member) {
       FieldCodec<M>::copy(static_cast<const C&>(s).*member, static_cast<C&>(d).*member, cc);
     };
   }
-  return f;
-}
-
-template <class Owner, class C, class M>
-FieldInfoT<Owner> memberField(std::string name, FieldKind kind, M C::*member, M def) {
-  FieldInfoT<Owner> f = memberField<Owner, C, M>(std::move(name), kind, member);
-  f.reset = [member, def](Owner& o) { static_cast<C&>(o).*member = def; };
   return f;
 }
 
@@ -130,23 +123,9 @@ void TypeBuilder<T>::field(std::string name, M C::*member) {
 
 template <class T>
 template <class M, class C>
-void TypeBuilder<T>::field(std::string name, M C::*member, std::type_identity_t<M> def) {
-  static_assert(std::is_base_of_v<C, T>);
-  info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::Serialized, member, def));
-}
-
-template <class T>
-template <class M, class C>
 void TypeBuilder<T>::state(std::string name, M C::*member) {
   static_assert(std::is_base_of_v<C, T>);
   info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member));
-}
-
-template <class T>
-template <class M, class C>
-void TypeBuilder<T>::state(std::string name, M C::*member, std::type_identity_t<M> def) {
-  static_assert(std::is_base_of_v<C, T>);
-  info_.fields_.push_back(detail::memberField<Component, C, M>(std::move(name), FieldKind::State, member, def));
 }
 
 template <class T>
@@ -237,13 +216,7 @@ class RecordBuilder {
   // A record read from data starts from a default-made record, so the in-class initialisers are the defaults.
   template <class M, class C>
   void field(std::string name, M C::*member) {
-    auto f = detail::memberField<T, C, M>(std::move(name), FieldKind::Serialized, member);
-    f.reset = [member](T& o) { static_cast<C&>(o).*member = static_cast<const C&>(T{}).*member; };
-    info_.fields.push_back(std::move(f));
-  }
-  template <class M, class C>
-  void field(std::string name, M C::*member, std::type_identity_t<M> def) {
-    info_.fields.push_back(detail::memberField<T, C, M>(std::move(name), FieldKind::Serialized, member, def));
+    info_.fields.push_back(detail::memberField<T, C, M>(std::move(name), FieldKind::Serialized, member));
   }
   // A field without a default: a record that leaves it out is refused.
   template <class M, class C>
@@ -284,7 +257,7 @@ template <class T>
 void readRecord(const Json& j, T& v, const ReadContext& c) {
   if (!j.is_object()) c.fail("a record");
   const auto& fields = RecordInfo<T>::get().fields;
-  for (const auto& f : fields) f.reset(v);
+  v = T{};  // what the data leaves out takes the in-class default, not what the record held before
   for (auto it = j.begin(); it != j.end(); ++it) {
     const FieldInfoT<T>* found = nullptr;
     for (const auto& f : fields)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <type_traits>
 
 #include "engine/scene/TypeInfo.h"
 
@@ -25,14 +24,10 @@ class TypeBuilder {
   // Serialised: scene files set it. The default is the member's in-class initialiser.
   template <class M, class C>
   void field(std::string name, M C::*member);
-  template <class M, class C>
-  void field(std::string name, M C::*member, std::type_identity_t<M> def);
 
   // Private state: automation reads it, data cannot set it.
   template <class M, class C>
   void state(std::string name, M C::*member);
-  template <class M, class C>
-  void state(std::string name, M C::*member, std::type_identity_t<M> def);
 
   // A computed value; with a setter automation may write it.
   template <class G>

@@ -10,11 +10,7 @@ namespace prowl {
 
 std::unique_ptr<Component> TypeInfo::create() const {
   if (!create_) throw std::logic_error("component type " + name_ + " is abstract");
-  auto c = create_();
-  for (const TypeInfo* t = this; t; t = t->base_)
-    for (const auto& f : t->fields_)
-      if (f.reset) f.reset(*c);
-  return c;
+  return create_();
 }
 
 bool TypeInfo::isA(const TypeInfo& other) const {

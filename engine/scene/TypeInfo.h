@@ -1,4 +1,4 @@
-// The one description of a component type: name, fields with defaults, operations callable by name.
+// The one description of a component type: name, fields, operations callable by name.
 #pragma once
 
 #include <functional>
@@ -28,7 +28,6 @@ struct FieldInfoT {
   std::function<Json(const Owner&)> get;
   std::function<void(Owner&, const Json&, const ReadContext&)> set;  // empty when read-only
   std::function<void(const Owner&, Owner&, const CopyContext&)> copy;
-  std::function<void(Owner&)> reset;  // applies the default
 };
 
 using FieldInfo = FieldInfoT<Component>;

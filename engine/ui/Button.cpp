@@ -9,7 +9,7 @@ namespace prowl {
 void Button::describe(TypeBuilder<Button>& t) {
   t.name("Button");
   t.base<Selectable>();
-  t.field("onClick", &Button::onClick, Event<>());
+  t.field("onClick", &Button::onClick);
 }
 
 void Button::click() { onClick.raise(engine().log()); }

@@ -9,7 +9,7 @@ namespace prowl {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
   t.name("Canvas");
-  t.field("sortingOrder", &Canvas::sortingOrder, 0);
+  t.field("sortingOrder", &Canvas::sortingOrder);
 }
 
 void Canvas::onEnable() {

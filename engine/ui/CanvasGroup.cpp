@@ -7,10 +7,10 @@ namespace prowl {
 
 void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
   t.name("CanvasGroup");
-  t.field("alpha", &CanvasGroup::alpha, 1.0f);
-  t.field("interactable", &CanvasGroup::interactable, true);
-  t.field("blocksRaycasts", &CanvasGroup::blocksRaycasts, true);
-  t.field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, false);
+  t.field("alpha", &CanvasGroup::alpha);
+  t.field("interactable", &CanvasGroup::interactable);
+  t.field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  t.field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
 }  // namespace prowl

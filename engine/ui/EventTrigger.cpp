@@ -10,13 +10,13 @@
 namespace prowl {
 
 void EventTriggerEntry::describe(RecordBuilder<EventTriggerEntry>& r) {
-  r.field("eventID", &EventTriggerEntry::eventID, EventTriggerType::PointerClick);
-  r.field("callback", &EventTriggerEntry::callback, std::vector<Binding>());
+  r.field("eventID", &EventTriggerEntry::eventID);
+  r.field("callback", &EventTriggerEntry::callback);
 }
 
 void EventTrigger::describe(TypeBuilder<EventTrigger>& t) {
   t.name("EventTrigger");
-  t.field("triggers", &EventTrigger::triggers, std::vector<EventTriggerEntry>());
+  t.field("triggers", &EventTrigger::triggers);
 }
 
 void EventTrigger::addListener(EventTriggerType type, std::function<void(const PointerEventData&)> listener) {

@@ -7,7 +7,7 @@ namespace prowl {
 
 void Graphic::describe(TypeBuilder<Graphic>& t) {
   t.name("Graphic");
-  t.field("color", &Graphic::color, Color{});
+  t.field("color", &Graphic::color);
 }
 
 }  // namespace prowl

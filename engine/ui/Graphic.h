@@ -14,7 +14,7 @@ class Graphic : public Behaviour {
   static void describe(TypeBuilder<Graphic>& t);
 
   Color color;
-  bool raycastTarget = true;  // each kind declares its own default
+  bool raycastTarget = true;  // a kind that differs sets its own in its constructor
 
   float alpha() const { return color.a; }
   void setAlpha(float a) { color.a = a; }

@@ -11,10 +11,10 @@ namespace prowl {
 void Image::describe(TypeBuilder<Image>& t) {
   t.name("Image");
   t.base<Graphic>();
-  t.field("raycastTarget", &Image::raycastTarget, true);
-  t.field("sprite", &Image::sprite, std::string());
-  t.field("fillAmount", &Image::fillAmount, 1.0f);
-  t.field("fillMethod", &Image::fillMethod, FillMethod::Horizontal);
+  t.field("raycastTarget", &Image::raycastTarget);
+  t.field("sprite", &Image::sprite);
+  t.field("fillAmount", &Image::fillAmount);
+  t.field("fillMethod", &Image::fillMethod);
 }
 
 float Image::clampedFill() const { return std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 0.0f; }

@@ -9,11 +9,11 @@ namespace prowl {
 
 void RectTransform::describe(TypeBuilder<RectTransform>& t) {
   t.name("RectTransform");
-  t.field("anchorMin", &RectTransform::anchorMin, glm::vec2(0.5f, 0.5f));
-  t.field("anchorMax", &RectTransform::anchorMax, glm::vec2(0.5f, 0.5f));
-  t.field("pivot", &RectTransform::pivot, glm::vec2(0.5f, 0.5f));
-  t.field("anchoredPosition", &RectTransform::anchoredPosition, glm::vec2(0, 0));
-  t.field("sizeDelta", &RectTransform::sizeDelta, glm::vec2(100, 100));
+  t.field("anchorMin", &RectTransform::anchorMin);
+  t.field("anchorMax", &RectTransform::anchorMax);
+  t.field("pivot", &RectTransform::pivot);
+  t.field("anchoredPosition", &RectTransform::anchoredPosition);
+  t.field("sizeDelta", &RectTransform::sizeDelta);
   t.property("rect", [](const RectTransform& r) {
     Rect w = const_cast<RectTransform&>(r).worldRect();
     return glm::vec4(w.x, w.y, w.width, w.height);

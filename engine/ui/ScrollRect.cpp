@@ -13,11 +13,11 @@ namespace prowl {
 
 void ScrollRect::describe(TypeBuilder<ScrollRect>& t) {
   t.name("ScrollRect");
-  t.field("content", &ScrollRect::content, Ref<RectTransform>());
-  t.field("viewport", &ScrollRect::viewport, Ref<RectTransform>());
-  t.field("horizontal", &ScrollRect::horizontal, true);
-  t.field("vertical", &ScrollRect::vertical, true);
-  t.field("onValueChanged", &ScrollRect::onValueChanged, Event<glm::vec2>());
+  t.field("content", &ScrollRect::content);
+  t.field("viewport", &ScrollRect::viewport);
+  t.field("horizontal", &ScrollRect::horizontal);
+  t.field("vertical", &ScrollRect::vertical);
+  t.field("onValueChanged", &ScrollRect::onValueChanged);
   t.property("horizontalNormalizedPosition", &ScrollRect::horizontalNormalizedPosition,
              &ScrollRect::setHorizontalNormalizedPosition);
   t.property("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition,

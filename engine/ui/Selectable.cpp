@@ -12,12 +12,12 @@ namespace prowl {
 
 void Selectable::describe(TypeBuilder<Selectable>& t) {
   t.name("Selectable");
-  t.field("interactable", &Selectable::interactable, true);
-  t.field("targetGraphic", &Selectable::targetGraphic, Ref<Graphic>());
-  t.field("normalColor", &Selectable::normalColor, Color{1, 1, 1, 1});
-  t.field("highlightedColor", &Selectable::highlightedColor, Color{0.96f, 0.96f, 0.96f, 1});
-  t.field("pressedColor", &Selectable::pressedColor, Color{0.78f, 0.78f, 0.78f, 1});
-  t.field("disabledColor", &Selectable::disabledColor, Color{0.78f, 0.78f, 0.78f, 0.5f});
+  t.field("interactable", &Selectable::interactable);
+  t.field("targetGraphic", &Selectable::targetGraphic);
+  t.field("normalColor", &Selectable::normalColor);
+  t.field("highlightedColor", &Selectable::highlightedColor);
+  t.field("pressedColor", &Selectable::pressedColor);
+  t.field("disabledColor", &Selectable::disabledColor);
   t.field("selectedColor", &Selectable::selectedColor);
   t.field("navigation", &Selectable::navigation);
   t.property("isInteractable", [](const Selectable& s) { return s.isInteractable(); });

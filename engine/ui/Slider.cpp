@@ -12,14 +12,14 @@ namespace prowl {
 void Slider::describe(TypeBuilder<Slider>& t) {
   t.name("Slider");
   t.base<Selectable>();
-  t.field("minValue", &Slider::minValue_, 0.0f);
-  t.field("maxValue", &Slider::maxValue_, 1.0f);
-  t.field("wholeNumbers", &Slider::wholeNumbers_, false);
-  t.field("value", &Slider::value_, 0.0f);
-  t.field("direction", &Slider::direction, SliderDirection::LeftToRight);
-  t.field("fillRect", &Slider::fillRect, Ref<RectTransform>());
-  t.field("handleRect", &Slider::handleRect, Ref<RectTransform>());
-  t.field("onValueChanged", &Slider::onValueChanged, Event<float>());
+  t.field("minValue", &Slider::minValue_);
+  t.field("maxValue", &Slider::maxValue_);
+  t.field("wholeNumbers", &Slider::wholeNumbers_);
+  t.field("value", &Slider::value_);
+  t.field("direction", &Slider::direction);
+  t.field("fillRect", &Slider::fillRect);
+  t.field("handleRect", &Slider::handleRect);
+  t.field("onValueChanged", &Slider::onValueChanged);
   t.property("normalizedValue", &Slider::normalizedValue, &Slider::setNormalizedValue);
   t.op("SetValue", &Slider::setValue);
   t.check([](Slider& s, const ReadContext& where) {

@@ -8,12 +8,12 @@ namespace prowl {
 void Text::describe(TypeBuilder<Text>& t) {
   t.name("Text");
   t.base<Graphic>();
-  t.field("raycastTarget", &Text::raycastTarget, false);
-  t.field("text", &Text::text, std::string());
-  t.field("fontSize", &Text::fontSize, 32);
-  t.field("alignment", &Text::alignment, TextAnchor::MiddleCenter);
-  t.field("fontStyle", &Text::fontStyle, FontStyle::Normal);
-  t.field("richText", &Text::richText, true);
+  t.field("raycastTarget", &Text::raycastTarget);
+  t.field("text", &Text::text);
+  t.field("fontSize", &Text::fontSize);
+  t.field("alignment", &Text::alignment);
+  t.field("fontStyle", &Text::fontStyle);
+  t.field("richText", &Text::richText);
   t.check([](Text& self, const ReadContext& where) {
     if (self.fontSize <= 0 || self.fontSize > 1024) where.at("fontSize").fail("a font size from 1 to 1024");
   });

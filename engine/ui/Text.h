@@ -44,6 +44,8 @@ class Text : public Graphic {
  public:
   static void describe(TypeBuilder<Text>& t);
 
+  Text() { raycastTarget = false; }  // labels let pointers through to what lies under them
+
   std::string text;
   int fontSize = 32;
   TextAnchor alignment = TextAnchor::MiddleCenter;

@@ -9,9 +9,9 @@ namespace prowl {
 void Toggle::describe(TypeBuilder<Toggle>& t) {
   t.name("Toggle");
   t.base<Selectable>();
-  t.field("isOn", &Toggle::isOn, true);
-  t.field("graphic", &Toggle::graphic, Ref<Graphic>());
-  t.field("onValueChanged", &Toggle::onValueChanged, Event<bool>());
+  t.field("isOn", &Toggle::isOn);
+  t.field("graphic", &Toggle::graphic);
+  t.field("onValueChanged", &Toggle::onValueChanged);
   t.op("SetIsOn", &Toggle::setIsOn);
 }
 

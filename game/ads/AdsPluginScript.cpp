@@ -51,10 +51,10 @@ constexpr std::size_t kGameLink = 2;
 
 void AdsPluginScript::describe(TypeBuilder<AdsPluginScript>& t) {
   t.name("AdsPluginScript");
-  t.field("privacyPolicyLink", &AdsPluginScript::privacyPolicyLink, std::string());
-  t.field("termAndServicesLink", &AdsPluginScript::termAndServicesLink, std::string());
-  t.field("onRewardedAdComplete", &AdsPluginScript::onRewardedAdComplete, Event<>());
-  t.state("consent", &AdsPluginScript::consent, ConsentStatus::Unknown);
+  t.field("privacyPolicyLink", &AdsPluginScript::privacyPolicyLink);
+  t.field("termAndServicesLink", &AdsPluginScript::termAndServicesLink);
+  t.field("onRewardedAdComplete", &AdsPluginScript::onRewardedAdComplete);
+  t.state("consent", &AdsPluginScript::consent);
   t.property("userConsent", [](const AdsPluginScript&) { return AdsPluginScript::userConsent; });
   t.property("isInstance", [](const AdsPluginScript& a) { return a.isInstance(); });
   t.op("RequestBannerTop", &AdsPluginScript::RequestBannerTop);

@@ -42,7 +42,7 @@ void AudioScript::describe(TypeBuilder<AudioScript>& t) {
       {"spawnsound", &AudioScript::spawnsound, "PlaySpawnSound", &AudioScript::PlaySpawnSound},
   };
   for (const Effect& e : effects) {
-    t.field(e.clipField, e.clip, std::string());
+    t.field(e.clipField, e.clip);
     t.op(e.op, e.play);
   }
   t.check([](AudioScript& hub, const ReadContext& where) {

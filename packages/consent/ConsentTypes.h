@@ -27,10 +27,10 @@ struct ConsentSection {
   bool initiallyOn = true;  // shown while the player has not decided yet
 
   static void describe(RecordBuilder<ConsentSection>& r) {
-    r.field("id", &ConsentSection::id, std::string());
-    r.field("title", &ConsentSection::title, std::string());
-    r.field("description", &ConsentSection::description, std::string());
-    r.field("initiallyOn", &ConsentSection::initiallyOn, true);
+    r.field("id", &ConsentSection::id);
+    r.field("title", &ConsentSection::title);
+    r.field("description", &ConsentSection::description);
+    r.field("initiallyOn", &ConsentSection::initiallyOn);
   }
 };
 

@@ -9,9 +9,9 @@ namespace prowl {
 
 void TermsDialog::describe(TypeBuilder<TermsDialog>& t) {
   t.name("TermsDialog");
-  t.field("termsUrl", &TermsDialog::termsUrl, std::string());
-  t.field("privacyUrl", &TermsDialog::privacyUrl, std::string());
-  t.field("closed", &TermsDialog::closed, Event<>());
+  t.field("termsUrl", &TermsDialog::termsUrl);
+  t.field("privacyUrl", &TermsDialog::privacyUrl);
+  t.field("closed", &TermsDialog::closed);
   t.property("isOpen", &TermsDialog::isOpen);
   t.op("Accept", &TermsDialog::accept);
   t.op("OpenTerms", &TermsDialog::openTerms);

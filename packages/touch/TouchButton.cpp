@@ -9,9 +9,9 @@ namespace prowl {
 void TouchButton::describe(TypeBuilder<TouchButton>& t) {
   t.name("TouchButton");
   t.base<TouchControl>();
-  t.field("acceptsMouse", &TouchButton::acceptsMouse, true);
-  t.field("key", &TouchButton::key, Key::None);
-  t.field("button", &TouchButton::button, std::string());
+  t.field("acceptsMouse", &TouchButton::acceptsMouse);
+  t.field("key", &TouchButton::key);
+  t.field("button", &TouchButton::button);
 }
 
 void TouchButton::awake() {

@@ -17,7 +17,7 @@ class TouchControl : public Behaviour, public PointerHandler {
  public:
   static void describe(TypeBuilder<TouchControl>& t);
 
-  bool acceptsMouse = true;  // false: only fingers operate it; each kind declares its default
+  bool acceptsMouse = true;  // false: only fingers operate it; a kind that differs sets its own in its constructor
 
   bool acceptsPointer(const PointerEventData& e) const override { return acceptsMouse || !e.isMouse(); }
   void onPointerDown(const PointerEventData& e) override;

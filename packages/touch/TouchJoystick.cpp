@@ -13,12 +13,12 @@ namespace prowl {
 void TouchJoystick::describe(TypeBuilder<TouchJoystick>& t) {
   t.name("TouchJoystick");
   t.base<TouchControl>();
-  t.field("acceptsMouse", &TouchJoystick::acceptsMouse, true);
-  t.field("horizontalAxis", &TouchJoystick::horizontalAxis, std::string("Horizontal"));
-  t.field("verticalAxis", &TouchJoystick::verticalAxis, std::string("Vertical"));
-  t.field("radius", &TouchJoystick::radius, 0.0f);
-  t.field("deadZone", &TouchJoystick::deadZone, 0.1f);
-  t.field("knob", &TouchJoystick::knob, Ref<RectTransform>());
+  t.field("acceptsMouse", &TouchJoystick::acceptsMouse);
+  t.field("horizontalAxis", &TouchJoystick::horizontalAxis);
+  t.field("verticalAxis", &TouchJoystick::verticalAxis);
+  t.field("radius", &TouchJoystick::radius);
+  t.field("deadZone", &TouchJoystick::deadZone);
+  t.field("knob", &TouchJoystick::knob);
   t.property("value", [](const TouchJoystick& j) { return j.value(); });
   t.check([](TouchJoystick& j, const ReadContext& where) {
     if (j.radius < 0) where.at("radius").fail("a radius of 0 (half the control's rectangle) or more");

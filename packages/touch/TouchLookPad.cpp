@@ -9,9 +9,9 @@ namespace prowl {
 void TouchLookPad::describe(TypeBuilder<TouchLookPad>& t) {
   t.name("TouchLookPad");
   t.base<TouchControl>();
-  t.field("acceptsMouse", &TouchLookPad::acceptsMouse, false);
-  t.field("horizontalAxis", &TouchLookPad::horizontalAxis, std::string("Mouse X"));
-  t.field("verticalAxis", &TouchLookPad::verticalAxis, std::string("Mouse Y"));
+  t.field("acceptsMouse", &TouchLookPad::acceptsMouse);
+  t.field("horizontalAxis", &TouchLookPad::horizontalAxis);
+  t.field("verticalAxis", &TouchLookPad::verticalAxis);
   t.field("sensitivity", &TouchLookPad::sensitivity);
 }
 

@@ -14,6 +14,8 @@ class TouchLookPad : public TouchControl {
  public:
   static void describe(TypeBuilder<TouchLookPad>& t);
 
+  TouchLookPad() { acceptsMouse = false; }
+
   std::string horizontalAxis = "Mouse X";
   std::string verticalAxis = "Mouse Y";
   float sensitivity = 0.2f;  // degrees of look per reference unit of finger movement

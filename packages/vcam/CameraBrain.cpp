@@ -14,9 +14,9 @@ namespace prowl {
 
 void CameraBrain::describe(TypeBuilder<CameraBrain>& t) {
   t.name("CameraBrain");
-  t.field("blendTime", &CameraBrain::blendTime, 0.5f);
-  t.field("blendStyle", &CameraBrain::blendStyle, BlendStyle::EaseInOut);
-  t.field("ignoreTimeScale", &CameraBrain::ignoreTimeScale, false);
+  t.field("blendTime", &CameraBrain::blendTime);
+  t.field("blendStyle", &CameraBrain::blendStyle);
+  t.field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
   t.property("isBlending", &CameraBrain::isBlending);
   t.property("activeCamera", [](const CameraBrain& b) {
     VirtualCamera* c = b.activeCamera();

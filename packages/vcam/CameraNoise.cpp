@@ -21,8 +21,8 @@ float wobble(double t, double offset) {
 void CameraNoise::describe(TypeBuilder<CameraNoise>& t) {
   t.name("CameraNoise");
   t.field("profile", &CameraNoise::profile);
-  t.field("amplitudeGain", &CameraNoise::amplitudeGain, 1.0f);
-  t.field("frequencyGain", &CameraNoise::frequencyGain, 1.0f);
+  t.field("amplitudeGain", &CameraNoise::amplitudeGain);
+  t.field("frequencyGain", &CameraNoise::frequencyGain);
   t.property("isShaking", &CameraNoise::isShaking);
   t.op("clearProfile", &CameraNoise::clearProfile);
 }

@@ -13,8 +13,8 @@ struct NoiseProfile {
   float frequency = 1;  // wobbles per second at gain 1
 
   static void describe(RecordBuilder<NoiseProfile>& r) {
-    r.field("amplitude", &NoiseProfile::amplitude, 1.0f);
-    r.field("frequency", &NoiseProfile::frequency, 1.0f);
+    r.field("amplitude", &NoiseProfile::amplitude);
+    r.field("frequency", &NoiseProfile::frequency);
   }
   bool operator==(const NoiseProfile&) const = default;
 };

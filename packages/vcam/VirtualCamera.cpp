@@ -17,19 +17,19 @@ namespace prowl {
 
 void VirtualCamera::describe(TypeBuilder<VirtualCamera>& t) {
   t.name("VirtualCamera");
-  t.field("priority", &VirtualCamera::priority, 10);
+  t.field("priority", &VirtualCamera::priority);
   t.field("follow", &VirtualCamera::follow);
   t.field("lookAt", &VirtualCamera::lookAt);
-  t.field("fieldOfView", &VirtualCamera::fieldOfView, 40.0f);
-  t.field("followOffset", &VirtualCamera::followOffset, glm::vec3(0, 1, -4));
-  t.field("binding", &VirtualCamera::binding, FollowBinding::LockToTarget);
-  t.field("damping", &VirtualCamera::damping, 0.0f);
-  t.field("lookAtOffset", &VirtualCamera::lookAtOffset, glm::vec3(0));
-  t.field("orbitXAxis", &VirtualCamera::orbitXAxis, std::string());
-  t.field("orbitYAxis", &VirtualCamera::orbitYAxis, std::string());
-  t.field("orbitSpeed", &VirtualCamera::orbitSpeed, glm::vec2(120, 60));
-  t.field("orbitPitchMin", &VirtualCamera::orbitPitchMin, -30.0f);
-  t.field("orbitPitchMax", &VirtualCamera::orbitPitchMax, 70.0f);
+  t.field("fieldOfView", &VirtualCamera::fieldOfView);
+  t.field("followOffset", &VirtualCamera::followOffset);
+  t.field("binding", &VirtualCamera::binding);
+  t.field("damping", &VirtualCamera::damping);
+  t.field("lookAtOffset", &VirtualCamera::lookAtOffset);
+  t.field("orbitXAxis", &VirtualCamera::orbitXAxis);
+  t.field("orbitYAxis", &VirtualCamera::orbitYAxis);
+  t.field("orbitSpeed", &VirtualCamera::orbitSpeed);
+  t.field("orbitPitchMin", &VirtualCamera::orbitPitchMin);
+  t.field("orbitPitchMax", &VirtualCamera::orbitPitchMax);
   t.property("isLive", &VirtualCamera::isLive);
   t.check([](VirtualCamera& v, const ReadContext& where) {
     if (!(v.fieldOfView > 0 && v.fieldOfView < 180))

@@ -15,10 +15,10 @@ class Recorder : public Behaviour {
  public:
   static void describe(TypeBuilder<Recorder>& t) {
     t.name("Recorder");
-    t.field("label", &Recorder::label, std::string("r"));
+    t.field("label", &Recorder::label);
     t.op("Ping", &Recorder::Ping);
   }
-  std::string label;
+  std::string label = "r";
   void Ping() { note("ping"); }
 
  protected:

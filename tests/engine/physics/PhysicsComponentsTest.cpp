@@ -32,7 +32,7 @@ class Walker : public Behaviour {
  public:
   static void describe(TypeBuilder<Walker>& t) {
     t.name("Walker");
-    t.field("velocity", &Walker::velocity, glm::vec3(0.0f));
+    t.field("velocity", &Walker::velocity);
   }
   glm::vec3 velocity{0.0f};
 
@@ -83,7 +83,7 @@ class Destroyer : public Behaviour {
  public:
   static void describe(TypeBuilder<Destroyer>& t) {
     t.name("Destroyer");
-    t.field("self", &Destroyer::self, false);
+    t.field("self", &Destroyer::self);
   }
   bool self = false;
   void onTriggerEnter(Collider& c) override { engine().world().destroyImmediate(self ? gameObject() : c.gameObject()); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/Behaviour.h"
@@ -37,29 +38,29 @@ class Holder : public Behaviour {
  public:
   static void describe(TypeBuilder<Holder>& t) {
     t.name("Holder");
-    t.field("count", &Holder::count, 3);
-    t.field("speed", &Holder::speed, 2.5f);
-    t.field("mood", &Holder::mood, Mood::Calm);
+    t.field("count", &Holder::count);
+    t.field("speed", &Holder::speed);
+    t.field("mood", &Holder::mood);
     t.field("target", &Holder::target);
     t.field("peer", &Holder::peer);
     t.field("spots", &Holder::spots);
-    t.field("tint", &Holder::tint, Color{1, 1, 1, 1});
+    t.field("tint", &Holder::tint);
     t.field("onPoke", &Holder::onPoke);
     t.field("thing", &Holder::thing);
-    t.state("_hidden", &Holder::_hidden, 7);
+    t.state("_hidden", &Holder::_hidden);
     t.op("Add", &Holder::Add);
     t.op("Reset", &Holder::Reset);
   }
-  int count = 0;
-  float speed = 0;
-  Mood mood = Mood::Angry;
+  int count = 3;
+  float speed = 2.5f;
+  Mood mood = Mood::Calm;
   Ref<GameObject> target;
   Ref<Holder> peer;
   std::vector<Spot> spots;
   Color tint;
   Event<> onPoke;
   Prefab thing;
-  int _hidden = 0;
+  int _hidden = 7;
   void Add(int n) { count += n; }
   void Reset() { count = 0; }
 };
@@ -88,6 +89,29 @@ class Pacer : public Behaviour {
   std::vector<Gait> gaits;
   int _lap = -1;
 };
+
+// A field takes no default argument: the in-class initialiser is the only default.
+template <class B>
+concept FieldTakesDefault = requires(B& b) {
+  b.field("count", &Holder::count, 3);
+};
+template <class B>
+concept StateTakesDefault = requires(B& b) {
+  b.state("_hidden", &Holder::_hidden, 7);
+};
+template <class R>
+concept RecordFieldTakesDefault = requires(R& r) {
+  r.field("beats", &Gait::beats, 4);
+};
+template <class B, class R>
+concept TakesFields = requires(B& b, R& r) {
+  b.field("count", &Holder::count);
+  b.state("_hidden", &Holder::_hidden);
+  r.field("beats", &Gait::beats);
+};
+static_assert(TakesFields<TypeBuilder<Holder>, RecordBuilder<Gait>>);
+static_assert(!FieldTakesDefault<TypeBuilder<Holder>> && !StateTakesDefault<TypeBuilder<Holder>> &&
+              !RecordFieldTakesDefault<RecordBuilder<Gait>>);
 
 class SceneLoadTest : public ::testing::Test {
  protected:
@@ -134,6 +158,28 @@ TEST_F(SceneLoadTest, InClassInitialisersAreTheDefaults) {
   EXPECT_FLOAT_EQ(p.gaits[0].stride, 1.25f);
   EXPECT_EQ(p.gaits[0].beats, 2);
   EXPECT_EQ(p.gaits[1].beats, 4);
+}
+
+// Loading adds nothing to the in-class defaults: for the engine's own types and the fixtures above.
+TEST_F(SceneLoadTest, EveryTypeLoadsWithTheValuesItIsMadeWith) {
+  EXPECT_EQ(test::defaultsThatDiffer(engine), std::vector<std::string>{});
+}
+
+// A check that rewrites a value it was not given is a second source of defaults, and is named.
+class Rounder : public Behaviour {
+ public:
+  static void describe(TypeBuilder<Rounder>& t) {
+    t.name("Rounder");
+    t.field("level", &Rounder::level);
+    t.check([](Rounder& r, const ReadContext&) { r.level = std::max(r.level, 5); });
+  }
+  int level = 1;
+};
+
+TEST(TypeDefaultsTest, AValueChangedOnLoadIsNamed) {
+  Engine engine{test::testConfig()};
+  engine.types().add<Rounder>();
+  EXPECT_EQ(test::defaultsThatDiffer(engine), std::vector<std::string>{"Rounder.level: 5 vs 1"});
 }
 
 TEST_F(SceneLoadTest, InstantiateCopiesValuesAndRemapsInnerReferences) {
