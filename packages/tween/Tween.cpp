@@ -11,20 +11,46 @@ namespace {
 constexpr double kSlack = 1e-5;
 }  // namespace
 
-Tween::Tween(std::unique_ptr<TweenTrack> track, const Object& target, const GameObject* object, float duration,
-             long createdFrame, const TextScrambler::RandomIndex& random)
-    : track_(std::move(track)),
-      targetLife_(target.lifetime()),
-      objectLife_(object ? object->lifetime() : std::weak_ptr<void>()),
-      target_(&target),
-      object_(object),
-      duration_(duration > 0 ? duration : 0),
-      createdFrame_(createdFrame),
-      random_(random) {}
+Tween::~Tween() {
+  if (track_) track_->~TweenTrack();
+}
 
-bool Tween::isTargetAlive() const { return !targetLife_.expired(); }
+void Tween::bind(const Object& target, const GameObject* object, float duration, long createdFrame,
+                 const TextScrambler::RandomIndex& random) {
+  targetSlot_ = target.generationSlot();
+  targetGeneration_ = target.generation();
+  objectSlot_ = object ? object->generationSlot() : nullptr;
+  objectGeneration_ = object ? object->generation() : 0;
+  target_ = &target;
+  object_ = object;
+  duration_ = duration > 0 ? duration : 0;
+  createdFrame_ = createdFrame;
+  random_ = &random;
+  killed_ = false;
+}
 
-const GameObject* Tween::object() const { return objectLife_.expired() ? nullptr : object_; }
+void Tween::release() {
+  if (track_) track_->~TweenTrack();
+  track_ = nullptr;
+  targetSlot_ = objectSlot_ = nullptr;
+  target_ = nullptr;
+  object_ = nullptr;
+  ease = kDefaultEase;
+  delay = 0;
+  id.clear();  // keeps its storage for the next id
+  snapping = unscaled = false;
+  autoKill = true;
+  onComplete = nullptr;
+  onRewind = nullptr;
+  position_ = delayLeft_ = 0;
+  delayRead_ = begun_ = hasFrom_ = backwards_ = paused_ = complete_ = false;
+  killed_ = true;
+  ++generation_;
+}
+
+bool Tween::isTargetAlive() const { return targetSlot_ && *targetSlot_ == targetGeneration_; }
+
+const GameObject* Tween::object() const { return objectSlot_ && *objectSlot_ == objectGeneration_ ? object_ : nullptr; }
 
 bool Tween::setFrom(float v) {
   if (!track_->setFrom(v)) return false;
@@ -55,7 +81,7 @@ void Tween::begin() {
 
 void Tween::apply(double position) {
   const double f = duration_ > 0 ? position / duration_ : 1.0;
-  track_->apply(evaluateEase(ease, static_cast<float>(f)), snapping, random_);
+  track_->apply(evaluateEase(ease, static_cast<float>(f)), snapping, *random_);
 }
 
 void Tween::finishForward() {

@@ -1,12 +1,14 @@
 // One tween: a track moved from its start to its end over a duration, after a delay, with an
 // ease, optional snapping to whole numbers, completion callback, id and its own clock (scaled or
-// unscaled). Owned by the tween system; game code holds TweenHandles.
+// unscaled). Owned and reused by the tween system's pool; game code holds TweenHandles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "packages/tween/Ease.h"
 #include "packages/tween/TweenTrack.h"
@@ -15,14 +17,14 @@ namespace prowl {
 
 class GameObject;
 class Object;
+class TweenSystem;
 
 class Tween {
  public:
-  // `target` is what the track writes; the tween dies with it. `object` is the scene object it
-  // belongs to, for killing and playing backwards by object.
-  // `random` feeds the text scrambler and must outlive the tween (the system's own source).
-  Tween(std::unique_ptr<TweenTrack> track, const Object& target, const GameObject* object, float duration,
-        long createdFrame, const TextScrambler::RandomIndex& random);
+  Tween() = default;
+  Tween(const Tween&) = delete;
+  Tween& operator=(const Tween&) = delete;
+  ~Tween();
 
   // Settings.
   Ease ease = kDefaultEase;
@@ -45,6 +47,8 @@ class Tween {
   const Object* target() const { return target_; }
   const GameObject* object() const;
   long createdFrame() const { return createdFrame_; }
+  // Moves on each time the pool takes the tween back, so a handle to its earlier use goes quiet.
+  std::uint32_t generation() const { return generation_; }
 
   bool setFrom(float v);
   bool setFrom(glm::vec3 v);
@@ -62,18 +66,43 @@ class Tween {
   void kill(bool complete = false);
 
  private:
+  friend class TweenSystem;
+
+  // Room for the largest track, so a reused tween builds its track in place.
+  static constexpr std::size_t kTrackBytes = 256;
+
+  // Takes a free tween into use: a new track of type `T`, `target` (it dies with it) and `object`
+  // (the scene object it belongs to, for killing and playing backwards by object). `random` feeds
+  // the text scrambler and must outlive the tween (the system's own source).
+  template <class T, class... Args>
+  void use(const Object& target, const GameObject* object, float duration, long createdFrame,
+           const TextScrambler::RandomIndex& random, Args&&... trackArgs) {
+    static_assert(sizeof(T) <= kTrackBytes && alignof(T) <= alignof(std::max_align_t), "track too big for a tween");
+    track_ = new (trackStorage_) T(std::forward<Args>(trackArgs)...);
+    bind(target, object, duration, createdFrame, random);
+  }
+  void bind(const Object& target, const GameObject* object, float duration, long createdFrame,
+            const TextScrambler::RandomIndex& random);
+  // Back to the pool: track, callbacks and target dropped, settings reset, generation moved on.
+  void release();
+
   void begin();
   void apply(double position);
   void finishForward();
 
-  std::unique_ptr<TweenTrack> track_;
-  std::weak_ptr<void> targetLife_;
-  std::weak_ptr<void> objectLife_;
-  const Object* target_;
-  const GameObject* object_;
-  float duration_;
-  long createdFrame_;
-  const TextScrambler::RandomIndex& random_;
+  alignas(std::max_align_t) std::byte trackStorage_[kTrackBytes];
+  TweenTrack* track_ = nullptr;
+  // The generations the target and object had when the tween took them: a changed one means gone.
+  const std::uint32_t* targetSlot_ = nullptr;
+  const std::uint32_t* objectSlot_ = nullptr;
+  std::uint32_t targetGeneration_ = 0;
+  std::uint32_t objectGeneration_ = 0;
+  const Object* target_ = nullptr;
+  const GameObject* object_ = nullptr;
+  float duration_ = 0;
+  long createdFrame_ = 0;
+  const TextScrambler::RandomIndex* random_ = nullptr;
+  std::uint32_t generation_ = 0;
   double position_ = 0;  // seconds into the tween, 0..duration
   double delayLeft_ = 0;
   bool delayRead_ = false;  // the delay is read at the first step, after the caller has set it
@@ -82,7 +111,7 @@ class Tween {
   bool backwards_ = false;
   bool paused_ = false;
   bool complete_ = false;
-  bool killed_ = false;
+  bool killed_ = true;  // a free tween is dead to every handle
 };
 
 }  // namespace prowl

@@ -7,9 +7,12 @@
 
 namespace prowl {
 
+TweenHandle::TweenHandle(Tween& tween, std::weak_ptr<void> pool)
+    : tween_(&tween), pool_(std::move(pool)), generation_(tween.generation()) {}
+
 Tween* TweenHandle::get() const {
-  auto t = tween_.lock();
-  return t && !t->isKilled() && t->isTargetAlive() ? t.get() : nullptr;
+  if (!tween_ || pool_.expired() || tween_->generation() != generation_) return nullptr;
+  return !tween_->isKilled() && tween_->isTargetAlive() ? tween_ : nullptr;
 }
 
 bool TweenHandle::isActive() const { return get() != nullptr; }
@@ -22,8 +25,8 @@ TweenHandle& TweenHandle::setDelay(float seconds) {
   if (Tween* t = get()) t->delay = seconds;
   return *this;
 }
-TweenHandle& TweenHandle::setId(std::string id) {
-  if (Tween* t = get()) t->id = std::move(id);
+TweenHandle& TweenHandle::setId(std::string_view id) {
+  if (Tween* t = get()) t->id.assign(id);  // into the pooled tween's own storage
   return *this;
 }
 TweenHandle& TweenHandle::setSnapping(bool snap) {

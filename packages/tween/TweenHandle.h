@@ -1,11 +1,14 @@
 // What game code keeps of a tween: a checked handle that goes quiet once the tween is gone
-// (completed, killed or its target destroyed). Settings chain: tweens.value(bar, 1, 4).setEase(..).
+// (completed, killed, its target destroyed, its pooled tween reused or the tween system gone).
+// Settings chain: tweens.value(bar, 1, 4).setEase(..).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "packages/tween/Ease.h"
 
@@ -16,12 +19,13 @@ class Tween;
 class TweenHandle {
  public:
   TweenHandle() = default;
-  explicit TweenHandle(std::weak_ptr<Tween> tween) : tween_(std::move(tween)) {}
+  // `pool` expires with the tween system that owns the tween.
+  TweenHandle(Tween& tween, std::weak_ptr<void> pool);
 
   // Settings; on a handle whose tween is gone they do nothing.
   TweenHandle& setEase(Ease ease);
   TweenHandle& setDelay(float seconds);
-  TweenHandle& setId(std::string id);
+  TweenHandle& setId(std::string_view id);
   TweenHandle& setSnapping(bool snap = true);
   TweenHandle& setUnscaled(bool unscaled = true);
   TweenHandle& setAutoKill(bool autoKill);
@@ -48,7 +52,9 @@ class TweenHandle {
   explicit operator bool() const { return isActive(); }
 
  private:
-  std::weak_ptr<Tween> tween_;
+  Tween* tween_ = nullptr;
+  std::weak_ptr<void> pool_;
+  std::uint32_t generation_ = 0;
 };
 
 }  // namespace prowl

@@ -98,7 +98,7 @@ const GameObject* objectOf(const Object& o) {
 
 }  // namespace
 
-TweenSystem::TweenSystem() {
+TweenSystem::TweenSystem() : life_(std::make_shared<char>(0)) {
   randomIndex_ = [this](std::size_t n) {
     return n <= 1 ? 0 : static_cast<std::size_t>(random_.range(0, static_cast<int>(n)));
   };
@@ -112,17 +112,36 @@ void TweenSystem::attach(Engine& engine) {
   random_.seed(engine.config().seed ^ 0x7EE75C7A3B1Eull);
 }
 
-TweenHandle TweenSystem::add(std::unique_ptr<TweenTrack> track, Object& owner, float duration) {
+void TweenSystem::grow() {
+  auto batch = std::make_unique<Tween[]>(kBatch);
+  const std::size_t capacity = (batches_.size() + 1) * kBatch;
+  // Room for every tween at once, so neither list reallocates in steady play.
+  free_.reserve(capacity);
+  tweens_.reserve(capacity);
+  for (std::size_t i = kBatch; i-- > 0;) free_.push_back(&batch[i]);
+  batches_.push_back(std::move(batch));
+}
+
+Tween& TweenSystem::acquire() {
+  if (free_.empty()) grow();
+  Tween* t = free_.back();
+  free_.pop_back();
+  return *t;
+}
+
+template <class Track, class... Args>
+TweenHandle TweenSystem::add(Object& owner, float duration, Args&&... trackArgs) {
   const long frame = engine_ ? engine_->time().frameCount : 0;
-  auto t = std::make_shared<Tween>(std::move(track), owner, objectOf(owner), duration, frame, randomIndex_);
-  if (shutDown_) t->kill();
-  tweens_.push_back(t);
-  return TweenHandle(t);
+  Tween& t = acquire();
+  t.use<Track>(owner, objectOf(owner), duration, frame, randomIndex_, std::forward<Args>(trackArgs)...);
+  if (shutDown_) t.kill();
+  tweens_.push_back(&t);
+  return TweenHandle(t, life_);
 }
 
 TweenHandle TweenSystem::to(Object& owner, std::function<float()> get, std::function<void(float)> set, float end,
                             float duration) {
-  return add(std::make_unique<FloatTrack>(std::move(get), std::move(set), end), owner, duration);
+  return add<FloatTrack>(owner, duration, std::move(get), std::move(set), end);
 }
 
 TweenHandle TweenSystem::to(Object& owner, float& value, float end, float duration) {
@@ -133,14 +152,13 @@ TweenHandle TweenSystem::to(Object& owner, float& value, float end, float durati
 
 TweenHandle TweenSystem::toVector(Object& owner, std::function<glm::vec3()> get, std::function<void(glm::vec3)> set,
                                   glm::vec3 end, float duration) {
-  return add(std::make_unique<VectorTrack>(std::move(get), std::move(set), end), owner, duration);
+  return add<VectorTrack>(owner, duration, std::move(get), std::move(set), end);
 }
 
 TweenHandle TweenSystem::toText(Object& owner, std::function<std::string()> get,
                                 std::function<void(const std::string&)> set, std::string end, float duration,
                                 TextTweenOptions options) {
-  return add(std::make_unique<TextTrack>(std::move(get), std::move(set), std::move(end), std::move(options)), owner,
-             duration);
+  return add<TextTrack>(owner, duration, std::move(get), std::move(set), std::move(end), std::move(options));
 }
 
 TweenHandle TweenSystem::move(Transform& t, glm::vec3 end, float duration) {
@@ -201,7 +219,7 @@ TweenHandle TweenSystem::text(Text& text, std::string end, float duration, TextT
 int TweenSystem::kill(const Object& target, bool complete) {
   int n = 0;
   for (std::size_t i = 0; i < tweens_.size(); ++i) {
-    auto t = tweens_[i];  // a completion callback may add tweens
+    Tween* t = tweens_[i];  // by index: a completion callback may add tweens
     if (t->isKilled() || !t->isTargetAlive()) continue;
     if (t->target() == &target || t->object() == &target) {
       t->kill(complete);
@@ -214,7 +232,7 @@ int TweenSystem::kill(const Object& target, bool complete) {
 int TweenSystem::killById(std::string_view id, bool complete) {
   int n = 0;
   for (std::size_t i = 0; i < tweens_.size(); ++i) {
-    auto t = tweens_[i];
+    Tween* t = tweens_[i];
     if (t->isKilled() || !t->isTargetAlive() || t->id != id) continue;
     t->kill(complete);
     ++n;
@@ -228,7 +246,7 @@ int TweenSystem::forEachOf(const GameObject& object, std::string_view id, bool a
   // By index over those that exist now: a setter run by restarting may start tweens.
   const std::size_t count = tweens_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    std::shared_ptr<Tween> t = tweens_[i];
+    Tween* t = tweens_[i];
     if (t->isKilled() || !t->isTargetAlive() || t->object() != &object) continue;
     if (!anyId && t->id != id) continue;
     f(*t);
@@ -260,8 +278,9 @@ std::size_t TweenSystem::count() const {
 
 std::vector<TweenHandle> TweenSystem::tweensOf(const Object& target) const {
   std::vector<TweenHandle> out;
-  for (const auto& t : tweens_)
-    if (!t->isKilled() && t->isTargetAlive() && (t->target() == &target || t->object() == &target)) out.emplace_back(t);
+  for (Tween* t : tweens_)
+    if (!t->isKilled() && t->isTargetAlive() && (t->target() == &target || t->object() == &target))
+      out.emplace_back(*t, life_);
   return out;
 }
 
@@ -271,7 +290,7 @@ void TweenSystem::advance(Engine& engine) {
   // so do those made earlier in this frame, so a tween's progress is the time since it was made.
   const std::size_t n = tweens_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    std::shared_ptr<Tween> t = tweens_[i];
+    Tween* t = tweens_[i];
     if (t->isKilled() || t->createdFrame() == time.frameCount) continue;
     const double dt = t->unscaled ? time.unscaledDeltaTime : time.deltaTime;
     try {
@@ -282,12 +301,21 @@ void TweenSystem::advance(Engine& engine) {
       t->kill();
     }
   }
-  std::erase_if(tweens_, [](const auto& t) { return t->isKilled() || !t->isTargetAlive(); });
+  reclaim();
+}
+
+void TweenSystem::reclaim() {
+  std::erase_if(tweens_, [this](Tween* t) {
+    if (!t->isKilled() && t->isTargetAlive()) return false;
+    t->release();
+    free_.push_back(t);
+    return true;
+  });
 }
 
 void TweenSystem::shutdown(Engine&) {
-  for (auto& t : tweens_) t->kill();
-  tweens_.clear();
+  for (Tween* t : tweens_) t->kill();
+  reclaim();
   shutDown_ = true;
 }
 

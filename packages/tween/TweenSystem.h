@@ -1,6 +1,8 @@
 // The tween package's engine system: creates tweens for game code, owns them and advances them in
 // frame step 7 (after the behaviours' updates and sequences), in scaled time or, for tweens marked
 // so, in unscaled time. Tweens outlive their target's deactivation and die with its destruction.
+// Tweens come from a pool that grows in batches and takes finished ones back, so starting, killing
+// and finishing tweens in steady play touches no heap.
 //
 //   auto& tweens = engine().require<TweenSystem>();
 //   tweens.value(*EatingSlider, 1, 4).setEase(Ease::Linear);
@@ -87,14 +89,25 @@ class TweenSystem : public EngineSystem {
   std::vector<TweenHandle> tweensOf(const Object& target) const;
 
  private:
-  TweenHandle add(std::unique_ptr<TweenTrack> track, Object& owner, float duration);
+  static constexpr std::size_t kBatch = 64;
+
+  template <class Track, class... Args>
+  TweenHandle add(Object& owner, float duration, Args&&... trackArgs);
+  Tween& acquire();
+  void grow();
+  // Frees the killed tweens and those whose target is gone, keeping the others in order.
+  void reclaim();
   template <class F>
   int forEachOf(const GameObject& object, std::string_view id, bool anyId, F&& f);
 
   Engine* engine_ = nullptr;
   Random random_;
   TextScrambler::RandomIndex randomIndex_;
-  std::vector<std::shared_ptr<Tween>> tweens_;
+  // Batches never move or shrink while the system lives, so a tween's address is stable.
+  std::vector<std::unique_ptr<Tween[]>> batches_;
+  std::vector<Tween*> free_;
+  std::vector<Tween*> tweens_;  // in use, in the order they were made
+  std::shared_ptr<void> life_;  // handles watch it, so none reaches into a pool that is gone
   bool shutDown_ = false;
 };
 

@@ -1,5 +1,6 @@
 // Tweens in a running engine: timing against the frame clock, eases, snapping, playing backwards,
-// unscaled time, the text counters, and lifetime across deactivation and destruction.
+// unscaled time, the text counters, lifetime across deactivation and destruction, and handles to
+// pooled tweens.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "packages/tween/Tween.h"
 #include "packages/tween/TweenPackage.h"
 #include "packages/tween/TweenSystem.h"
 #include "tests/support/TestSupport.h"
@@ -266,6 +268,69 @@ TEST_F(TweenFixture, AThrowingCallbackEndsItsTweenNotTheFrame) {
   engine.frames(40);
   EXPECT_EQ(other, 1.0f);
   EXPECT_TRUE(engine.log().contains("tween 'bad': boom"));
+}
+
+TEST_F(TweenFixture, AStaleHandleLeavesTheTweenThatReusedItsPlaceAlone) {
+  auto& owner = object("Owner");
+  float first = 0, second = 0;
+  auto old = tweens->to(owner, first, 1, 0.1f);
+  Tween* place = old.get();
+  engine.frames(10);  // complete, and back in the pool
+  ASSERT_FALSE(old.isActive());
+  bool secondDone = false;
+  auto fresh = tweens->to(owner, second, 10, 1).setEase(Ease::Linear).onComplete([&] { secondDone = true; });
+  ASSERT_EQ(fresh.get(), place) << "the pool hands the same tween out again";
+
+  // Everything done through the old handle misses the tween now living in its place.
+  old.setEase(Ease::InOutBack).setDelay(5).setId("stale").setAutoKill(false).onComplete([&] { secondDone = false; });
+  old.playBackwards();
+  old.restart();
+  old.kill(true);
+  EXPECT_EQ(old.get(), nullptr);
+  EXPECT_EQ(old.duration(), 0.0f);
+  EXPECT_EQ(tweens->killById("stale"), 0);
+  engine.frames(30);
+  EXPECT_NEAR(second, 5, 1e-3);
+  EXPECT_TRUE(fresh.isPlaying());
+  engine.frames(30);
+  EXPECT_EQ(second, 10.0f);
+  EXPECT_TRUE(secondDone);
+  EXPECT_FALSE(fresh.isActive());
+}
+
+TEST_F(TweenFixture, CallbacksStartingTweensGrowThePoolWithoutLosingAny) {
+  // More tweens than a batch holds, each starting another as it ends: the pool grows while the
+  // system is walking its tweens.
+  auto& owner = object("Owner");
+  constexpr int kWave = 150;
+  std::vector<float> values(2 * kWave, 0);
+  int done = 0;
+  for (int i = 0; i < kWave; ++i)
+    tweens->to(owner, values[i], 1, 0.1f).onComplete([&, i] {
+      tweens->to(owner, values[kWave + i], 2, 0.1f).onComplete([&] { ++done; });
+    });
+  engine.frames(20);
+  EXPECT_EQ(done, kWave);
+  for (int i = 0; i < kWave; ++i) {
+    ASSERT_EQ(values[i], 1.0f) << i;
+    ASSERT_EQ(values[kWave + i], 2.0f) << i;
+  }
+  EXPECT_EQ(tweens->count(), 0u);
+}
+
+TEST(TweenHandles, AHandleKeptPastItsEngineGoesQuiet) {
+  TweenHandle kept;
+  float value = 0;
+  {
+    Engine engine(test::testConfig());
+    installTween(engine);
+    kept = engine.require<TweenSystem>().to(engine.world().createObject("Owner"), value, 1, 10);
+    ASSERT_TRUE(kept.isActive());
+  }
+  EXPECT_FALSE(kept.isActive());
+  kept.kill(true);  // would write through a pool that is gone
+  kept.setEase(Ease::Linear).setId("late");
+  EXPECT_EQ(value, 0.0f);
 }
 
 }  // namespace
