@@ -56,6 +56,8 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
 }
 
 void AudioSource::onEnable() {
+  // Room for the overlapping one-shots of a busy source, so the first bite of a hunt costs no allocation.
+  oneShots_.reserve(kOneShotRoom);
   if (playOnAwake) play();
 }
 

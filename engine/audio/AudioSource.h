@@ -47,6 +47,7 @@ class AudioSource : public Behaviour {
   void stopAll();
 
   VoiceId voice_ = 0;
+  static constexpr std::size_t kOneShotRoom = 8;
   std::vector<VoiceId> oneShots_;
 };
 

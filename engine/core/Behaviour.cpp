@@ -89,14 +89,16 @@ std::size_t Behaviour::runningSequences() const {
   return n;
 }
 
-Sequence Behaviour::delayedCall(std::string operation, float delay) {
+Sequence Behaviour::delayedCall(std::string_view operation, float delay) {
   co_await seconds(delay);
   type().call(*this, operation, {});
 }
 
-void Behaviour::invoke(std::string operation, float delay) {
-  if (!type().findOperation(operation)) {
-    engine().log().error("Trying to invoke method " + type().name() + "." + operation + " that does not exist");
+void Behaviour::invoke(std::string_view operation, float delay) {
+  const OperationInfo* op = type().findOperation(operation);
+  if (!op) {
+    engine().log().error("Trying to invoke method " + type().name() + "." + std::string(operation) +
+                         " that does not exist");
     return;
   }
   std::erase_if(invokes_, [this](const SequenceHandle& h) {
@@ -104,7 +106,8 @@ void Behaviour::invoke(std::string operation, float delay) {
       if (p == h.promise && p->serial == h.serial) return false;
     return true;
   });
-  invokes_.push_back(start(delayedCall(std::move(operation), delay)));
+  // The description's own copy of the name: a long one costs no allocation per call.
+  invokes_.push_back(start(delayedCall(op->name, delay)));
 }
 
 void Behaviour::cancelInvoke() {

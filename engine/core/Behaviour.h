@@ -31,7 +31,7 @@ class Behaviour : public Component {
   std::size_t runningSequences() const;
 
   // Delayed call of one of this behaviour's operations by name, in scaled time.
-  void invoke(std::string operation, float delay);
+  void invoke(std::string_view operation, float delay);
   void cancelInvoke();
 
   bool started() const { return started_; }
@@ -57,7 +57,8 @@ class Behaviour : public Component {
  private:
   friend struct Sequence::promise_type;
   void unlinkSequence(Sequence::promise_type& p);
-  Sequence delayedCall(std::string operation, float delay);
+  // `operation` is the name kept by the type's description, which outlives the call.
+  Sequence delayedCall(std::string_view operation, float delay);
 
   static constexpr uint32_t kNoSlot = ~0u;
 

@@ -16,12 +16,15 @@ namespace {
 // Coroutine frames come in a few sizes; freed frames are kept per size class and reused. A class
 // that runs dry takes a slab as large as all its frames so far, so a behaviour that keeps many
 // sequences alive at once (a lens change started every few frames) costs a few allocations while
-// the count climbs, and none once it has peaked. Frames never go back to the heap.
+// the count climbs, and none once it has peaked. The first slab of a class holds 16 KiB of frames,
+// so the small waits that every animal of a herd keeps at once fit from the start. Frames never go
+// back to the heap.
 class FramePool {
  public:
   static constexpr std::size_t kClass = 64;
   static constexpr std::size_t kClasses = 64;  // up to 4 KiB; larger frames use the heap
-  static constexpr std::size_t kFirstSlab = 4;
+  static constexpr std::size_t kFirstSlabBytes = 16 * 1024;
+  static constexpr std::size_t kFewestFirst = 4;
 
   static std::size_t classOf(std::size_t size) { return std::max<std::size_t>(1, (size + kClass - 1) / kClass); }
 
@@ -51,8 +54,8 @@ class FramePool {
   };
 
   void grow(std::size_t c) {
-    const std::size_t count = std::max(kFirstSlab, made_[c]);
     const std::size_t frame = c * kClass;
+    const std::size_t count = std::max({kFewestFirst, kFirstSlabBytes / frame, made_[c]});
     // The slab's first frame-sized cell links the slabs, so they stay reachable from the pool.
     auto* slab = static_cast<unsigned char*>(::operator new((count + 1) * frame));
     reinterpret_cast<Node*>(slab)->next = slabs_;

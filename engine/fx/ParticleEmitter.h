@@ -48,6 +48,8 @@ class ParticleEmitter {
   void stop(bool clear = false);
   void clear() { particles_.clear(); }
   void reseed(uint64_t seed) { rng_.seed(seed); }
+  // Makes room for `settings.maxParticles` at once, so emitting needs no allocation.
+  void reserve() { particles_.reserve(static_cast<std::size_t>(std::max(0, settings.maxParticles))); }
 
   // Playing from play() until stop(), or until a non-looping cycle is over and its last particle died.
   bool isPlaying() const { return playing_; }

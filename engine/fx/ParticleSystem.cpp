@@ -44,6 +44,9 @@ ParticleSystem::~ParticleSystem() { unregister(); }
 void ParticleSystem::awake() {
   // Each system draws its own repeatable sequence, leaving the game's random source alone.
   if (auto* fx = engine().system<FxSystem>()) emitter_.reseed(fx->nextSeed());
+  // Room for all its particles now: a paw's first puff of dust mid-hunt must not touch the heap.
+  applySettings();
+  emitter_.reserve();
 }
 
 void ParticleSystem::onEnable() {

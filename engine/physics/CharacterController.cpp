@@ -126,26 +126,26 @@ std::uint8_t CharacterController::move(glm::vec3 displacement) {
   if (m.hits.empty()) return flags;
   // Copied out first, since a hook may move this controller again; a nested move gets its own list.
   std::vector<ControllerColliderHit> nested;
-  std::vector<std::weak_ptr<void>> nestedLives;
+  std::vector<Ref<Collider>> nestedLives;
   std::vector<ControllerColliderHit>& hits = delivering_ ? nested : hits_;
-  std::vector<std::weak_ptr<void>>& lives = delivering_ ? nestedLives : hitLives_;
+  std::vector<Ref<Collider>>& lives = delivering_ ? nestedLives : hitLives_;
   hits.clear();
   lives.clear();
   for (const ControllerHit& h : m.hits) {
     if (!h.collider) continue;
     hits.push_back(ControllerColliderHit{this, h.collider, h.point, h.normal, h.moveDirection, h.moveLength});
-    lives.push_back(h.collider->lifetime());
+    lives.emplace_back(h.collider);
   }
   const bool outer = !delivering_;
   delivering_ = true;
   // A hook may destroy this controller or what it hit at once: the lifetimes say what is left.
-  const std::weak_ptr<void> self = lifetime();
+  const Ref<CharacterController> self(this);
   // Each behaviour hears every hit in order.
   world->notify(gameObject(), "onControllerColliderHit", [&hits, &lives, &self](Behaviour& b) {
-    for (std::size_t i = 0; !self.expired() && i < hits.size(); ++i)
-      if (!lives[i].expired()) b.onControllerColliderHit(hits[i]);
+    for (std::size_t i = 0; self && i < hits.size(); ++i)
+      if (lives[i]) b.onControllerColliderHit(hits[i]);
   });
-  if (self.expired()) return flags;
+  if (!self) return flags;
   if (outer) delivering_ = false;
   return flags;
 }

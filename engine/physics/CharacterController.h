@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/NonNegative.h"
@@ -63,7 +64,7 @@ class CharacterController : public Collider {
   std::uint8_t flags_ = 0;
   CharacterDesc applied_;
   std::vector<ControllerColliderHit> hits_;
-  std::vector<std::weak_ptr<void>> hitLives_;  // of hits_' colliders
+  std::vector<Ref<Collider>> hitLives_;  // hits_' colliders, checked without touching the heap
   bool delivering_ = false;
 };
 

@@ -536,6 +536,8 @@ struct PhysicsWorld::Impl {
     if (it == pairCache.end()) {
       if (sparePairs.empty()) {
         it = pairCache.emplace(key, CachedPair{}).first;
+        // Room for every node to part at once, so taking them back never grows the list.
+        if (sparePairs.capacity() < pairCache.size()) sparePairs.reserve(2 * pairCache.size());
       } else {
         auto node = std::move(sparePairs.back());
         sparePairs.pop_back();

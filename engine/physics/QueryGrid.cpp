@@ -18,8 +18,8 @@ std::size_t mix(std::uint64_t k) {
 }  // namespace
 
 QueryGrid::QueryGrid() {
-  // Room for a yard's worth of scenery before anything has to grow.
-  cells_.resize(1024);
+  // Room for a hunting ground's scenery and its animals' wanderings before anything has to grow.
+  cells_.resize(4096);
   entries_.reserve(2048);
   large_.reserve(8);
 }

@@ -100,8 +100,8 @@ void QueryGrid::query(glm::vec3 lo, glm::vec3 hi, F&& f) {
   for (GridItem* r : large_)
     if (overlaps(*r, lo, hi)) f(*r);
   const int x0 = cell(lo.x), x1 = cell(hi.x), z0 = cell(lo.z), z1 = cell(hi.z);
-  if (std::int64_t(x1 - x0 + 1) * std::int64_t(z1 - z0 + 1) > std::int64_t(cellCount_)) {
-    // A box wider than the populated area: walk the cells instead of the box.
+  if (2 * std::int64_t(x1 - x0 + 1) * std::int64_t(z1 - z0 + 1) > std::int64_t(cells_.size())) {
+    // A box with more cells than half the table: walking the table is the shorter way.
     for (const Cell& c : cells_)
       if (c.head != kNone) visit(c, lo, hi, f);
     return;

@@ -31,7 +31,9 @@ struct SphereCastFilter {
 
 class SphereCaster {
  public:
-  explicit SphereCaster(const PhysicsWorld& world) : world_(&world) {}
+  // Room for the candidates of a sweep through dense scenery, so a camera swinging past a thicket
+  // for the first time does not touch the heap.
+  explicit SphereCaster(const PhysicsWorld& world) : world_(&world) { candidates_.reserve(kCandidateRoom); }
 
   // Colliders the sphere already touches at the origin are passed over, as rays pass over what
   // they start in. A zero direction, a distance of 0 or a bad radius find nothing.
@@ -45,6 +47,8 @@ class SphereCaster {
     std::vector<float> heights;
   };
   const std::vector<float>& metres(const std::shared_ptr<const Heightfield>& field, float maxHeight);
+
+  static constexpr std::size_t kCandidateRoom = 256;
 
   const PhysicsWorld* world_;
   std::vector<ColliderHandle> candidates_;

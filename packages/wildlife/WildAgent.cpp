@@ -428,9 +428,9 @@ void WildAgent::die(Transform* attacker, float ragdollForce) {
   }
   fallTime_ = 0;
 
-  const auto alive = lifetime();
+  const Ref<WildAgent> alive(this);  // a listener may destroy the animal at once
   deathEvent.raise(engine().log());
-  if (alive.expired()) return;
+  if (!alive) return;
   hideHealthBar();
   runDeathAdditions();
 }
