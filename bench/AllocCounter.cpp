@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/Log.h"
+
 namespace {
 std::atomic<uint64_t> allocations{0};
 std::atomic<bool> tracing{false};
@@ -55,6 +57,11 @@ void traceAllocations(bool on) {
     backtrace(warm, 1);
   }
   tracing.store(on, std::memory_order_relaxed);
+}
+
+void ageLog(Log& log) {
+  // Past the twenty thousand lines a log keeps.
+  for (int i = 0; i < 30000; ++i) log.info("an earlier line of a long session");
 }
 }  // namespace prowl::bench
 

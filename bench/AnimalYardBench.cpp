@@ -110,10 +110,7 @@ void BM_AnimalYardFrame(benchmark::State& state) {
   AnimalYard yard(state.range(1) != 0);
   if (!hunting) yard.sendPlayerAway();
   for (int i = 0; i < 1800; ++i) yard.frame(hunting);  // half a minute: all have paused, walked and fled
-  // The companion writes a line each physics step it stands in position; the log of a long session
-  // has dropped old lines and reuses their storage, as here.
-  if (state.range(1) != 0)
-    for (int i = 0; i < 30000; ++i) yard.engine.log().info("an earlier line of a long session");
+  bench::ageLog(yard.engine.log());
   const uint64_t before = bench::allocationCount();
   // PROWL_TRACE_ALLOCS=1 prints the call stack of every allocation of the measured frames.
   bench::traceAllocations(std::getenv("PROWL_TRACE_ALLOCS") != nullptr);

@@ -1,19 +1,24 @@
-// Cost of one headless frame of the "GamePlay" scene in play, mission level 20 (six animals) and free
-// mode (twenty), every animal chasing, biting or fleeing a sprinting player with the companion on
-// its heels. The player cannot die, so the state stays steady.
+// Cost of one headless frame of the "GamePlay" scene in play, mission level 20 (six of the AI
+// package's animals) and free mode (twenty), every one of them chasing, biting or fleeing a
+// sprinting player, with the companion following it and fighting the herds it meets. The game's own
+// herds (deer, boar, buffalo and the fighters) wander the ground in every mode. The player cannot
+// die, so the state stays steady.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeInfo.h"
 #include "engine/setup/EngineSetup.h"
 #include "engine/store/StoreSystem.h"
 #include "game/GameSetup.h"
+#include "game/ai/NavAnimal.h"
 #include "game/menus/ModeSelectionScript.h"
 #include "game/play/GameManager.h"
 #include "game/play/PlayerHealth.h"
@@ -23,12 +28,9 @@
 namespace prowl {
 namespace {
 
-constexpr float kCompanionGap = 3.0f;
-
 struct Hunt {
   Engine engine;
-  Transform* player = nullptr;
-  Transform* companion = nullptr;
+  std::vector<NavAnimal*> herds;  // the game's own animals
 
   static EngineConfig headless() {
     EngineConfig config;
@@ -47,8 +49,7 @@ struct Hunt {
     engine.frame();
     engine.run(1.2f);
     GameManager::instance->ObjectiveOkButton();
-    player = &engine.world().find("/Player")->transform();
-    companion = &engine.world().find("/Companion")->transform();
+    herds = engine.world().findObjectsOfType<NavAnimal>();
     Input& input = engine.require<InputSystem>().input();
     input.injectAxis("Vertical", 1);
     input.injectAxis("Horizontal", 0.2f);
@@ -56,13 +57,7 @@ struct Hunt {
     input.injectKey(Key::LeftShift, KeyAction::Down);
   }
 
-  // The companion's controller is not in the game yet: it trails the player at a fixed gap.
-  void frame() {
-    const glm::vec3 to = player->position() - companion->position();
-    const float d = glm::length(to);
-    if (d > kCompanionGap) companion->setPosition(companion->position() + to * ((d - kCompanionGap) / d));
-    engine.frame();
-  }
+  void frame() { engine.frame(); }
 
   // Every animal of the scene senses the player wherever it is and never forgets it: the worst case,
   // with every agent chasing, biting or fleeing on every frame.
@@ -80,12 +75,19 @@ struct Hunt {
       n += a->state() == WildState::Chase || a->state() == WildState::Flee || a->state() == WildState::Attack;
     return n;
   }
+  // Read through the type's description, so only once the measured frames are over.
+  int runningHerds() const {
+    int n = 0;
+    for (const NavAnimal* a : herds) n += a->type().findField("running")->get(*a).get<bool>();
+    return n;
+  }
 };
 
 void run(benchmark::State& state, Hunt& hunt) {
   // Settling: twenty seconds take the cat through a sprint, the tiring and the sprints that follow
   // (the lens changes they start fill the sequence pool), as the steady yard test does.
   for (int i = 0; i < 1200; ++i) hunt.frame();
+  bench::ageLog(hunt.engine.log());
   const uint64_t before = bench::allocationCount();
   // PROWL_TRACE_ALLOCS=1 prints the call stack of every allocation of the measured frames.
   const bool trace = std::getenv("PROWL_TRACE_ALLOCS") != nullptr;
@@ -100,6 +102,8 @@ void run(benchmark::State& state, Hunt& hunt) {
       static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["agents"] = static_cast<double>(WildlifeSystem::of(hunt.engine)->agents().size());
   state.counters["busy_agents"] = static_cast<double>(busy) / static_cast<double>(state.iterations());
+  state.counters["herd_animals"] = static_cast<double>(hunt.herds.size());
+  state.counters["herds_running"] = hunt.runningHerds();
   ModeSelectionScript::modeno = 0;
 }
 
