@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/player/ThirdPersonController.h"
@@ -35,7 +36,10 @@ void ThirdPersonControllerAI::awake() {
   if (!_mainCamera) _mainCamera = world().findWithTag("MainCamera");
 }
 
-void ThirdPersonControllerAI::onStart() { startLocomotion(); }
+void ThirdPersonControllerAI::onStart() {
+  startLocomotion();
+  _agent = getComponent<NavMeshAgent>();
+}
 
 void ThirdPersonControllerAI::update() {
   lookUpAnimator();
@@ -45,7 +49,13 @@ void ThirdPersonControllerAI::update() {
   sprint = mainPlayer && mainPlayer->sprint;
 
   JumpAndGravity();
-  GroundedCheck();
+  // While its agent carries it to a fight or a meal the navigation mesh holds it up, even where the
+  // mesh floats above a slope beyond the ground check's reach: falling there would keep it in the
+  // air pose, which takes no attack, and its fall speed would grow for as long as the fight lasts.
+  if (_agent && _agent->isActiveAndEnabled())
+    setGrounded(true);
+  else
+    GroundedCheck();
   Move();
 }
 

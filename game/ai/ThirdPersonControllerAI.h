@@ -12,6 +12,7 @@ namespace prowl {
 template <class T>
 class TypeBuilder;
 
+class NavMeshAgent;
 class ThirdPersonController;
 
 class ThirdPersonControllerAI : public CatLocomotion {
@@ -34,6 +35,7 @@ class ThirdPersonControllerAI : public CatLocomotion {
 
  private:
   float distance = 0;
+  Ref<NavMeshAgent> _agent;
 };
 
 }  // namespace prowl

@@ -164,7 +164,11 @@ void CatLocomotion::GroundedCheck() {
   const glm::vec3 p = transform().position();
   const glm::vec3 centre{p.x, p.y - GroundedOffset, p.z};
   const PhysicsWorld* physics = this->physics();
-  Grounded = physics && physics->checkSphere(centre, GroundedRadius, GroundLayers.bits, false);
+  setGrounded(physics && physics->checkSphere(centre, GroundedRadius, GroundLayers.bits, false));
+}
+
+void CatLocomotion::setGrounded(bool grounded) {
+  Grounded = grounded;
   if (_hasAnimator) _animator->setBool(_animIDGrounded, Grounded);
 }
 

@@ -94,6 +94,7 @@ class CatLocomotion : public Behaviour {
   void readOwnInput();
   void JumpAndGravity();
   void GroundedCheck();
+  void setGrounded(bool grounded);  // also tells the animator
   // Speed toward `targetSpeed`, the animation blend, facing and displacement; returns the
   // input-length factor that "MotionSpeed" shows.
   float Locomote();

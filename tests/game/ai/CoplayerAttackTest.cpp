@@ -63,6 +63,19 @@ TEST_F(CoplayerAttackTest, EachSwipeOfTheAttackClipCostsTheAnimalItsDamage) {
   EXPECT_TRUE(boar->dead);
 }
 
+// On a slope the mesh may float higher than the ground check reaches; the agent still holds it up.
+TEST_F(CoplayerAttackTest, CarriedByItsAgentItStandsAndSwipesWhereTheGroundCheckFindsNothing) {
+  loadWith(nlohmann::json::array({standingAnimal("Boar", {2.5f, 0, 0}, 35)}));
+  companion->GroundedOffset = -3;  // the check's sphere 3 m up, far from any ground
+  const std::size_t mark = engine.log().next();
+  for (int i = 0; i < 1000 && framesOf(mark, "coplayer is attackings").empty(); ++i) engine.frame(kStep);
+  ASSERT_TRUE(engaged());
+  EXPECT_TRUE(companion->Grounded);
+  engine.run(1.0f);
+  EXPECT_EQ(stateOf(*animal("Boar"), "currenthealth").get<int>(), 25) << "the swipe landed";
+  EXPECT_GT(stateOf(*companion, "_verticalVelocity").get<float>(), -3.0f) << "no fall builds up";
+}
+
 TEST_F(CoplayerAttackTest, AnAnimalDyingWhileTheCompanionIsInPositionLeavesItWhereItStands) {
   loadWith(nlohmann::json::array({standingAnimal("Deer", {2.5f, 0, 0}, 10)}));
   for (int i = 0; i < 20; ++i) engine.frame(kStep);
