@@ -166,7 +166,9 @@ TEST_F(RecordReplayTest, AWheelScrollOverTheLevelStripReplaysToTheSameWorld) {
   for (const auto& e : run.entries) {
     wheels += e.kind == RecordedRun::Entry::Kind::Device && e.device.kind == DeviceEvent::Kind::MouseWheel;
     // Pointer requests act as the mouse would: their device events are the record, once.
-    if (e.kind == RecordedRun::Entry::Kind::Request) EXPECT_EQ(e.request.find("pointer"), std::string::npos);
+    if (e.kind == RecordedRun::Entry::Kind::Request) {
+      EXPECT_EQ(e.request.find("pointer"), std::string::npos);
+    }
   }
   EXPECT_EQ(wheels, 3);
   std::string err;
