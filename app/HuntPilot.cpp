@@ -25,6 +25,9 @@ constexpr float kViewTurnRate = 1.5f;         // degrees per second of view turn
 constexpr float kMaxViewTurn = 150.0f;        // degrees per second, a brisk swipe
 constexpr float kSavePreyFor = 60.0f;         // m a healthy cat would rather go to a fighter
 constexpr float kCrowdDistance = 16.0f;       // fighters this close and coming count as a crowd
+constexpr double kDrawAwaySeconds = 6.0;      // a run long enough for a charger to tire and give up
+constexpr double kDrawGap = 4.0;              // s between two runs from a crowd that make them one
+constexpr double kFightBeforeDrawing = 8.0;   // s of fighting before running from a crowd again
 constexpr float kFeedingSafeDistance = 7.0f;  // a fighter nearer than this is worth leaving the kill for
 constexpr float kSafeDistance = 14.0f;        // 6 m more before a retreat ends
 
@@ -208,10 +211,23 @@ HuntOutcome HuntPilot::run(double maxSeconds) {
       continue;
     }
     // Two or more at once: run from the others so the nearest one follows alone (the slower give
-    // up once they tire), then turn on it.
-    if (coming.size() >= 2 && coming[1]->distance < kCrowdDistance * (drawingAway_ ? 1.0f : 0.6f)) {
-      if (!drawingAway_) client_.say("two fighters at once: drawing one away from the other");
+    // up once they tire), then turn on it. Runs that follow each other closely are one run; a crowd
+    // that keeps together through a long one is fought rather than run from for ever (and may be
+    // run from again later).
+    const double now = client_.gameTime();
+    if (now - drawStarted_ > kDrawAwaySeconds && now - lastDraw_ < kDrawGap) {
+      client_.say("they keep together: turning to fight the nearest");
+      noDrawUntil_ = now + kFightBeforeDrawing;
+      lastDraw_ = -kDrawGap;
+    }
+    if (now >= noDrawUntil_ && coming.size() >= 2 &&
+        coming[1]->distance < kCrowdDistance * (drawingAway_ ? 1.0f : 0.6f)) {
+      if (now - lastDraw_ >= kDrawGap) {
+        client_.say("two fighters at once: drawing one away from the other");
+        drawStarted_ = now;
+      }
       drawingAway_ = true;
+      lastDraw_ = now;
       glm::vec3 away{0};
       for (std::size_t i = 1; i < coming.size(); ++i) away += glm::normalize(*at - coming[i]->position);
       steer(away);

@@ -59,6 +59,9 @@ class HuntPilot {
   int reportedDead_ = 0;
   bool eating_ = false;
   bool drawingAway_ = false;
+  double drawStarted_ = 0;
+  double lastDraw_ = -100;
+  double noDrawUntil_ = 0;  // game time
   int lastBalance_ = 0;
 };
 
