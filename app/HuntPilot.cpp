@@ -16,7 +16,7 @@ namespace prowl {
 namespace {
 
 constexpr const char* kPlayer = "/Player";
-constexpr int kThinkFrames = 6;        // a decision every tenth of a second
+constexpr double kThinkSeconds = 0.1;  // a decision every tenth of a second
 constexpr float kBiteReach = 3.0f;     // inside the bite's 4 m ray, with room for the turn
 constexpr float kSprintBeyond = 2.0f;  // a person holds sprint right up to the bite
 constexpr float kLowHealth = 35.0f;
@@ -198,7 +198,7 @@ HuntOutcome HuntPilot::run(double maxSeconds) {
     const auto at = client_.position(kPlayer);
     if (!at) {
       stop();
-      client_.frames(kThinkFrames);
+      client_.play(kThinkSeconds);
       continue;
     }
     const std::vector<Animal> animals = liveAnimals(*at);
@@ -207,7 +207,7 @@ HuntOutcome HuntPilot::run(double maxSeconds) {
     // Feeding heals on its own clock: the cat may step away from a fighter and still be fed.
     if (eating_ && (coming.empty() || coming.front()->distance > kFeedingSafeDistance)) {
       stop();
-      client_.frames(kThinkFrames);
+      client_.play(kThinkSeconds);
       continue;
     }
     // Two or more at once: run from the others so the nearest one follows alone (the slower give
@@ -233,7 +233,7 @@ HuntOutcome HuntPilot::run(double maxSeconds) {
       steer(away);
       sprint(true);
       unstick(*at);
-      client_.frames(kThinkFrames);
+      client_.play(kThinkSeconds);
       continue;
     }
     drawingAway_ = false;
@@ -241,13 +241,13 @@ HuntOutcome HuntPilot::run(double maxSeconds) {
       // Fed or not, keep clear of the one fighter coming while the feeding runs.
       steer(*at - coming.front()->position);
       sprint(true);
-      client_.frames(kThinkFrames);
+      client_.play(kThinkSeconds);
       continue;
     }
     const Animal* prey = choose(animals, hp);
     if (!prey) {
       stop();
-      client_.frames(kThinkFrames);
+      client_.play(kThinkSeconds);
       continue;
     }
     const float distance = prey->distance;
@@ -274,7 +274,7 @@ HuntOutcome HuntPilot::run(double maxSeconds) {
       attack(distance);
     }
     unstick(*at);
-    client_.frames(kThinkFrames);
+    client_.play(kThinkSeconds);
   }
   stop();
   report(outcome);
