@@ -1,6 +1,8 @@
 // Automation requests for the autopilot.
 #include "AutomationClient.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <glm/gtc/quaternion.hpp>
 
@@ -32,6 +34,14 @@ double AutomationClient::gameTime() {
 }
 
 void AutomationClient::frames(int n) { quietly({{"op", "step"}, {"frames", n}}); }
+
+void AutomationClient::play(double seconds) {
+  const int n = std::clamp(static_cast<int>(std::lround(seconds / frameTime_)), 1, 60);
+  const double before = gameTime();
+  const Json answer = quietly({{"op", "step"}, {"frames", n}});
+  const double after = answer.value("unscaledTime", before);
+  if (after > before) frameTime_ = (after - before) / n;
+}
 
 bool AutomationClient::stepUntil(const std::string& what, int maxFrames, const std::function<bool()>& done) {
   for (int i = 0; i < maxFrames && !interrupted(); ++i) {

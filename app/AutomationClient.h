@@ -30,6 +30,9 @@ class AutomationClient {
   void say(const std::string& line);
 
   void frames(int n);
+  // About this much unscaled time of play, in frames at the pace the game runs at: the fixed step
+  // headless, whatever the window manages (a slow window must not make the pilot think slowly).
+  void play(double seconds);
   // Steps until done() holds; false (and a line on the timeline) when maxFrames pass first.
   bool stepUntil(const std::string& what, int maxFrames, const std::function<bool()>& done);
   double gameTime();
@@ -54,6 +57,7 @@ class AutomationClient {
   Automation& automation_;
   std::ostream& out_;
   std::function<bool()> interrupted_;
+  double frameTime_ = 1.0 / 60.0;  // measured over the last play()
 };
 
 }  // namespace prowl

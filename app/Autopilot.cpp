@@ -1,6 +1,7 @@
 // The demo autopilot.
 #include "Autopilot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,9 +150,10 @@ void Autopilot::summary() {
 bool Autopilot::run(int missions) {
   client_.say("autopilot starts");
   bool ok = acceptTerms() && reachMainMenu();
-  // The next level after a completed one (round the 20 again after the last), the same after a
-  // failure, as a person would retry it.
-  int level = 1;
+  // The highest level open so far (as a returning player goes on where they left off), then the
+  // next after a completed one (round the 20 again after the last), the same after a failure, as a
+  // person would retry it.
+  int level = std::clamp(client_.prefInt("UnlockedLevel"), 1, kLevels);
   for (int played = 0; ok && played < missions; ++played) {
     const std::optional<bool> completed = playMission(level);
     ok = completed.has_value();

@@ -1,5 +1,6 @@
 // One hunt played as a person would: find the animals the minimap shows, run them down with the
-// stick relative to the camera, bite in reach, back off when low on health, until the level ends.
+// stick relative to the camera, bite in reach, take the fighters on one at a time (drawing one away
+// from the others), feed on prey when hurt and keep out of reach when low, until the level ends.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -30,10 +31,16 @@ class HuntPilot {
     glm::vec3 position{0};
     std::string kind;
     float health = 0;
+    bool engaged = false;  // charging or fighting the player
+    float noticeRadius = 0;
+    float distance = 0;  // from the player
+    bool fighter() const { return kind != "Prey"; }
   };
 
-  std::vector<Animal> liveAnimals();
-  const Animal* choose(const std::vector<Animal>& animals, glm::vec3 from, bool hurt) const;
+  std::vector<Animal> liveAnimals(glm::vec3 from);
+  const Animal* choose(const std::vector<Animal>& animals, float hp) const;
+  // The fighters coming at the player, nearest first.
+  static std::vector<const Animal*> engagedFighters(const std::vector<Animal>& animals, float within);
   // Holds the stick so the player runs along the world direction (x, z), as the camera sees it.
   void steer(glm::vec3 direction);
   void stop();
@@ -51,6 +58,10 @@ class HuntPilot {
   int stuckChecks_ = 0;
   int reportedDead_ = 0;
   bool eating_ = false;
+  bool drawingAway_ = false;
+  double drawStarted_ = 0;
+  double lastDraw_ = -100;
+  double noDrawUntil_ = 0;  // game time
   int lastBalance_ = 0;
 };
 

@@ -13,10 +13,12 @@ namespace prowl {
 
 namespace {
 
-// Requests that only read, or that the frame numbers already stand for.
-const std::set<std::string, std::less<>> kNotRecorded = {"step",   "run",  "quit",   "screenshot", "get",
-                                                         "object", "text", "find",   "scene",      "prefs",
-                                                         "anim",   "log",  "sounds", "ads",        "buttons"};
+// Requests that only read, that the frame numbers already stand for, or that act as a device
+// would (pointer, gamepad): those are recorded as their device events, and replaying the request
+// as well would apply them twice.
+const std::set<std::string, std::less<>> kNotRecorded = {"step",   "run",  "quit",    "screenshot", "get",    "object",
+                                                         "text",   "find", "scene",   "prefs",      "anim",   "log",
+                                                         "sounds", "ads",  "buttons", "pointer",    "gamepad"};
 
 }  // namespace
 

@@ -20,8 +20,9 @@ struct DeviceEvent {
     GamepadRemoved,   //
     FocusLost,        //
     PointerCaptured,  // down = captured
+    MouseWheel,       // a = notches (x right, y up)
   };
-  static constexpr int kKindCount = 11;
+  static constexpr int kKindCount = 12;
 
   Kind kind = Kind::Key;
   int code = 0;

@@ -257,6 +257,11 @@ void Input::mouseMoveEvent(glm::vec2 position, glm::vec2 delta) {
   pendingMouseDelta_ += delta;
 }
 
+void Input::mouseWheelEvent(glm::vec2 steps) {
+  Tapped t(*this, {.kind = DeviceEvent::Kind::MouseWheel, .a = steps});
+  if (std::isfinite(steps.x) && std::isfinite(steps.y)) pendingWheel_ += steps;
+}
+
 void Input::touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position) {
   Tapped t(*this,
            {.kind = DeviceEvent::Kind::Touch, .code = static_cast<int>(action), .a = position, .finger = finger});
@@ -492,6 +497,8 @@ void Input::beginPointers(float unscaledDt) {
   mouse_.referenceDelta = mouse_.referencePosition - oldRef;
   mouseDelta_ = pendingMouseDelta_;
   pendingMouseDelta_ = {0, 0};
+  wheel_ = pendingWheel_;
+  pendingWheel_ = {0, 0};
   const Control& left = mouseButtons_[0];
   mouse_.held = left.held;
   mouse_.wentDown = left.down;
@@ -736,6 +743,9 @@ void Input::applyDeviceEvent(const DeviceEvent& e) {
       break;
     case DeviceEvent::Kind::PointerCaptured:
       setPointerCaptured(e.down);
+      break;
+    case DeviceEvent::Kind::MouseWheel:
+      mouseWheelEvent(e.a);
       break;
   }
 }

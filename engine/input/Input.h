@@ -84,6 +84,8 @@ class Input {
   // The delta turns the view only while the pointer is captured (relative mouse mode): a free
   // pointer is reaching for something on screen.
   void mouseMoveEvent(glm::vec2 position, glm::vec2 delta);
+  // Wheel notches (x right, y up; fractions from smooth wheels and touchpads); they add up within a frame.
+  void mouseWheelEvent(glm::vec2 steps);
   void setPointerCaptured(bool captured);
   bool pointerCaptured() const { return pointerCaptured_; }
   void touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position);
@@ -178,6 +180,7 @@ class Input {
   glm::vec2 mousePosition() const { return mouse_.position; }  // window pixels, y down
   glm::vec2 mouseReferencePosition() const { return mouse_.referencePosition; }
   glm::vec2 mouseMotion() const { return mouseDelta_; }  // window pixels the mouse moved this frame
+  glm::vec2 mouseWheel() const { return wheel_; }        // notches the wheel turned this frame (y up)
   // The mouse pointer first, then the touches in contact this frame (and those lifted this frame).
   const std::vector<Pointer>& pointers() const { return pointers_; }
   const Pointer* pointer(int id) const;
@@ -281,6 +284,8 @@ class Input {
   glm::vec2 pendingMouseDelta_{0, 0};
   std::optional<glm::vec2> pinnedMousePosition_;  // of this frame's first change of button 0
   glm::vec2 mouseDelta_{0, 0};                    // window pixels this frame
+  glm::vec2 pendingWheel_{0, 0};
+  glm::vec2 wheel_{0, 0};  // notches this frame
   Pointer mouse_;
   TouchSlot touches_[kMaxTouches];
   std::vector<Pointer> pointers_;

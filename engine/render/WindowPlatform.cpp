@@ -25,20 +25,16 @@
 #include "engine/physics/TerrainCollider.h"
 #include "engine/render/ImageFillShape.h"
 #include "engine/setup/Automation.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
 
 namespace prowl {
 
 namespace {
 
-// Wheel notches scroll this many reference units.
-constexpr float kWheelStep = 60;
-
 // Window events into engine input; the platform's own keys are seen here too.
 class WindowBackend : public InputBackend, public WindowListener {
  public:
-  WindowBackend(WindowPlatform& platform, Engine& engine) : platform_(platform), engine_(engine) {}
+  explicit WindowBackend(WindowPlatform& platform) : platform_(platform) {}
 
   void poll(Input& input) override {
     input_ = &input;
@@ -62,19 +58,7 @@ class WindowBackend : public InputBackend, public WindowListener {
     input_->mouseButtonEvent(button, down, position);
   }
   void onMouseMove(glm::vec2 position, glm::vec2 delta) override { input_->mouseMoveEvent(position, delta); }
-  void onMouseWheel(glm::vec2 steps) override {
-    // Input has no wheel; the wheel scrolls the scroll view under the mouse.
-    auto* ui = engine_.system<UiSystem>();
-    if (!ui) return;
-    const glm::vec2 at = input_->frame().toReference(input_->mousePosition());
-    for (GameObject* o = ui->hitTest(at); o;
-         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
-      if (auto* s = o->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
-        s->scrollBy(-steps * kWheelStep);
-        return;
-      }
-    }
-  }
+  void onMouseWheel(glm::vec2 steps) override { input_->mouseWheelEvent(steps); }
   void onTouch(std::int64_t finger, TouchAction action, glm::vec2 position) override {
     if (action == TouchAction::Down) platform_.onUserPress();
     input_->touchEvent(finger, action, position);
@@ -88,7 +72,6 @@ class WindowBackend : public InputBackend, public WindowListener {
 
  private:
   WindowPlatform& platform_;
-  Engine& engine_;
   Input* input_ = nullptr;
 };
 
@@ -215,7 +198,7 @@ WindowPlatform::~WindowPlatform() {
 void WindowPlatform::attach(Engine& engine) {
   engine_ = &engine;
   if (auto* input = engine.system<InputSystem>()) {
-    input->setBackend(std::make_unique<WindowBackend>(*this, engine));
+    input->setBackend(std::make_unique<WindowBackend>(*this));
     input->input().setWindowSize(glm::vec2(window_->size()));
   } else {
     engine.log().error("The window has no input to feed: the input module is not installed");

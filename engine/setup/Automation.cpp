@@ -217,6 +217,15 @@ float number(const Json& r, const char* key) {
   return v.get<float>();
 }
 
+// Two finite numbers [x, y].
+glm::vec2 point(const Json& r, const char* key, const char* expected) {
+  const Json& p = Automation::field(r, key);
+  if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) throw AutomationError(expected);
+  const glm::vec2 v{p[0].get<float>(), p[1].get<float>()};
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) throw AutomationError(std::string(key) + " must be finite");
+  return v;
+}
+
 // A request without `object` but with `component` addresses a value of the type itself.
 bool addressesStatic(const Json& r) { return !r.contains("object") && r.contains("component"); }
 
@@ -502,7 +511,8 @@ Json Automation::gamepad(const Json& r) {
 }
 
 // The mouse moved over an object's centre ({object}) or to a reference-frame point ({position}:
-// [x, y], y up), then pressed ("down", "up", "tap") or only moved ("move", the default).
+// [x, y], y up), then pressed ("down", "up", "tap"), only moved ("move", the default) or its wheel
+// turned there ("scroll", {steps}: [x, y] notches, y up).
 Json Automation::pointer(const Json& r) {
   Input& in = input(engine_);
   glm::vec2 at;
@@ -512,19 +522,18 @@ Json Automation::pointer(const Json& r) {
     if (!placed) throw AutomationError(o.path() + " is not a shown widget");
     at = placed->worldRect().center();
   } else {
-    const Json& p = field(r, "position");
-    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-      throw AutomationError("position must be [x, y] in reference units");
-    at = {p[0].get<float>(), p[1].get<float>()};
-    if (!std::isfinite(at.x) || !std::isfinite(at.y)) throw AutomationError("position must be finite");
+    at = point(r, "position", "position must be [x, y] in reference units");
   }
   const std::string action = r.contains("action") ? text(r, "action") : "move";
-  if (action != "move" && action != "down" && action != "up" && action != "tap")
-    throw AutomationError("unknown pointer action \"" + action + "\" (expected \"move\", \"down\", \"up\" or \"tap\")");
+  if (action != "move" && action != "down" && action != "up" && action != "tap" && action != "scroll")
+    throw AutomationError("unknown pointer action \"" + action +
+                          "\" (expected \"move\", \"down\", \"up\", \"tap\" or \"scroll\")");
+  const glm::vec2 steps = action == "scroll" ? point(r, "steps", "steps must be [x, y] wheel notches") : glm::vec2(0);
   const glm::vec2 window = in.frame().toWindow(at);
   in.mouseMoveEvent(window, window - in.mousePosition());
   if (action == "down" || action == "tap") in.mouseButtonEvent(0, true, window);
   if (action == "up" || action == "tap") in.mouseButtonEvent(0, false, window);
+  if (action == "scroll") in.mouseWheelEvent(steps);
   return Json::object();
 }
 

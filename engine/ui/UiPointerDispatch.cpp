@@ -76,6 +76,7 @@ bool UiPointerDispatch::process(const Input& input, bool layoutChanged) {
 
   // A hand on the mouse or the screen hides the keyboard focus.
   const Pointer* mouse = input.pointer(Pointer::kMouseId);
+  if (mouse && scrollWheel(input, *mouse)) changed = active = true;
   bool pointerUsed = input.mouseMotion() != glm::vec2(0, 0);
   for (const Pointer& p : input.pointers()) pointerUsed = pointerUsed || p.wentDown;
   if (pointerUsed) ui_.focus_.pointerUsed();
@@ -90,6 +91,24 @@ bool UiPointerDispatch::process(const Input& input, bool layoutChanged) {
   if (over != hovered_.get() && mouse) changeHover(over, *mouse);
   if (pointerUsed && over) ui_.focus_.pointerOver(over);
   return true;  // hover callbacks may have run
+}
+
+bool UiPointerDispatch::scrollWheel(const Input& input, const Pointer& mouse) {
+  const glm::vec2 steps = input.mouseWheel();
+  // A captured pointer is hidden and steers the view: the wheel is over nothing then.
+  if (steps == glm::vec2(0, 0) || input.pointerCaptured() || ui_.gui_.covers(mouse.position)) return false;
+  for (int i = ui_.hitIndex(mouse.referencePosition); i >= 0; i = ui_.nodes_[static_cast<std::size_t>(i)].parent) {
+    const UiSystem::Node& n = ui_.nodes_[static_cast<std::size_t>(i)];
+    if (n.life.expired()) return false;
+    if (!(n.roles & UiSystem::kScroll)) continue;
+    auto* view = ui_.part<ScrollRect>(*n.object);
+    if (!view || !view->isActiveAndEnabled()) continue;
+    // A strip that only scrolls sideways takes the wheel's turn sideways too: down goes right.
+    const glm::vec2 notches = view->horizontal && !view->vertical ? glm::vec2(steps.x - steps.y, 0) : steps;
+    guarded(*view, [&] { view->scrollBy(-notches * UiSystem::kWheelStep); });
+    return true;
+  }
+  return false;
 }
 
 void UiPointerDispatch::changeHover(GameObject* over, const Pointer& mouse) {

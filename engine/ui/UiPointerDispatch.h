@@ -1,7 +1,7 @@
 // The widget system's pointer dispatch: presses, drags, releases and clicks of the mouse and each
 // touch on the widgets the last layout placed, and what the mouse is over (with enter and exit
-// events when that changes). The rules are those UiSystem.h describes; this class keeps each
-// pointer's press and drag from frame to frame.
+// events when that changes), and the wheel over scroll views. The rules are those UiSystem.h describes; this class
+// keeps each pointer's press and drag from frame to frame.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -46,6 +46,8 @@ class UiPointerDispatch {
   void handleRelease(PointerState& st, const Pointer& p);
   void dispatchDrag(GameObject& target, const PointerEventData& e);
   void changeHover(GameObject* over, const Pointer& mouse);
+  // The wheel scrolls the scroll view under the mouse; true when one took it.
+  bool scrollWheel(const Input& input, const Pointer& mouse);
   template <class F>
   void guarded(Component& c, F&& f);
 

@@ -55,6 +55,7 @@ class TypeInfo;
 class UiSystem : public EngineSystem, public PointerStage {
  public:
   static constexpr float kDragThreshold = 10;  // reference units a press moves before it becomes a drag
+  static constexpr float kWheelStep = 60;      // reference units a wheel notch scrolls
 
   int order() const override { return systemOrder::Ui; }
   void attach(Engine& engine) override;

@@ -40,6 +40,30 @@ TEST(DemoAutopilot, PlaysTwoMissionsFromAFreshInstallAndStoresTheCoins) {
   std::filesystem::remove_all(data);
 }
 
+// Mission 18 sends three chargers and two boars: the autopilot takes them on one at a time and
+// feeds between fights, from a returning player's progress (terms accepted, 18 open).
+TEST(DemoAutopilot, WinsTheMissionOfThreeChargersFromAReturningPlayersProgress) {
+  const auto data = std::filesystem::temp_directory_path() / ("prowl-demo18-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  {
+    test::ProwlProcess p({"--headless", "--automation", "--data-dir", data.string()});
+    p.request({{"op", "step"}, {"frames", 2}});
+    ASSERT_EQ(p.request({{"op", "click"}, {"object", "/ConsentUI/TermsDialog/Accept"}})["ok"], true);
+    p.request({{"op", "setpref"}, {"key", "UnlockedLevel"}, {"int", 18}});
+    p.request({{"op", "step"}, {"frames", 2}});
+    p.request({{"op", "quit"}});
+    ASSERT_EQ(p.wait(), 0);
+  }
+  std::string out, err;
+  const int code = test::runProwl(
+      {"--headless", "--demo", "--demo-missions", "1", "--seed", "5", "--data-dir", data.string()}, &err, 120, &out);
+  EXPECT_EQ(code, 0) << out << err;
+  EXPECT_NE(out.find("Level18"), std::string::npos) << out;
+  EXPECT_NE(out.find("mission 18 completed"), std::string::npos) << out;
+  EXPECT_NE(out.find("kill 6 of 6"), std::string::npos) << out;
+  std::filesystem::remove_all(data);
+}
+
 TEST(DemoAutopilot, RefusesAMissionCountOutOfRange) {
   std::string err;
   EXPECT_EQ(test::runProwl({"--headless", "--demo", "--demo-missions", "0"}, &err), 2);

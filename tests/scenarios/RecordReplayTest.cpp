@@ -113,6 +113,79 @@ TEST_F(RecordReplayTest, AMissionRecordedInOneProcessReplaysInAnotherToTheSameWo
   EXPECT_NE(err.find("differs from the recording at frame"), std::string::npos) << err;
 }
 
+// The wheel is a device like the others: turned over the level strip, it is recorded, and the
+// replay scrolls the strip the same way (the digest holds the strip's position).
+TEST_F(RecordReplayTest, AWheelScrollOverTheLevelStripReplaysToTheSameWorld) {
+  const fs::path file = dir_ / "wheel.rec";
+  const char* strip = "/Canvas/LevelSelectionPanel/Box/Strip";
+  {
+    test::ProwlProcess p({"--headless", "--automation", "--seed", "5", "--data-dir", (dir_ / "data").string(),
+                          "--record", file.string()});
+    auto ask = [&p](const json& r) {
+      const json a = p.request(r);
+      EXPECT_EQ(a.value("ok", false), true) << r.dump() << " " << a.dump();
+      return a;
+    };
+    auto step = [&](int n) { ask({{"op", "step"}, {"frames", n}}); };
+    auto offset = [&] {
+      return ask({{"op", "get"},
+                  {"object", strip},
+                  {"component", "ScrollRect"},
+                  {"field", "horizontalNormalizedPosition"}})
+          .value("value", -1.0);
+    };
+    step(2);
+    ask({{"op", "click"}, {"object", "/ConsentUI/TermsDialog/Accept"}});
+    step(300);
+    ask({{"op", "click"}, {"object", "/Canvas/MainMenuPanel/Menu/PlayButton"}});
+    step(120);
+    ask({{"op", "click"}, {"object", "/Canvas/AnimalSelectionPanel/SelectButton"}});
+    step(120);
+    ask({{"op", "click"}, {"object", "/Canvas/ModeSelectionPanel/Box/MissionModeButton"}});
+    step(120);
+    const double before = offset();
+    // Three notches down (toward the later levels), then one back up.
+    ask({{"op", "pointer"}, {"object", strip}, {"action", "scroll"}, {"steps", {0, -3}}});
+    step(10);
+    const double scrolled = offset();
+    ask({{"op", "pointer"}, {"object", strip}, {"action", "scroll"}, {"steps", {0, 1}}});
+    step(30);
+    const double after = offset();
+    EXPECT_GT(scrolled, before);
+    EXPECT_LT(after, scrolled);
+    EXPECT_GT(after, before);
+    // The wheel elsewhere (over no scroll view) moves nothing.
+    ask({{"op", "pointer"}, {"position", {40, 40}}, {"action", "scroll"}, {"steps", {0, -5}}});
+    step(10);
+    EXPECT_DOUBLE_EQ(offset(), after);
+    ask({{"op", "quit"}});
+    ASSERT_EQ(p.wait(), 0);
+  }
+  const RecordedRun run = RecordedRun::readFile(file);
+  int wheels = 0;
+  for (const auto& e : run.entries) {
+    wheels += e.kind == RecordedRun::Entry::Kind::Device && e.device.kind == DeviceEvent::Kind::MouseWheel;
+    // Pointer requests act as the mouse would: their device events are the record, once.
+    if (e.kind == RecordedRun::Entry::Kind::Request) {
+      EXPECT_EQ(e.request.find("pointer"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(wheels, 3);
+  std::string err;
+  EXPECT_EQ(replay(file, &err), 0) << err;
+
+  // Without the first turn the strip ends elsewhere, and the replay says so.
+  RecordedRun changed = run;
+  for (auto& e : changed.entries)
+    if (e.kind == RecordedRun::Entry::Kind::Device && e.device.kind == DeviceEvent::Kind::MouseWheel) {
+      e.device.a = {0, 0};
+      break;
+    }
+  writeAll(dir_ / "changed.rec", changed.write());
+  EXPECT_EQ(replay(dir_ / "changed.rec", &err), 1);
+  EXPECT_NE(err.find("differs from the recording"), std::string::npos) << err;
+}
+
 TEST_F(RecordReplayTest, ADamagedRecordingOrOneOfAnotherBuildIsRefused) {
   const fs::path file = dir_ / "short.rec";
   {

@@ -442,7 +442,8 @@ TEST(InputRecordingTest, TappedDeviceEventsReplayToTheSameFrames) {
     std::ostringstream out;
     out << in.getAxis("Horizontal") << ' ' << in.mousePosition().x << ',' << in.mousePosition().y << ' '
         << in.getKey(Key::D) << in.getKeyDown(Key::D) << in.getKeyUp(Key::D) << in.getMouseButtonDown(0)
-        << in.pointerCaptured() << ' ' << in.frame().windowSize().x << ' ' << in.getAxis("Mouse X");
+        << in.pointerCaptured() << ' ' << in.frame().windowSize().x << ' ' << in.getAxis("Mouse X") << ' '
+        << in.mouseWheel().x << ',' << in.mouseWheel().y;
     return out.str();
   };
   std::vector<std::string> states;
@@ -462,16 +463,21 @@ TEST(InputRecordingTest, TappedDeviceEventsReplayToTheSameFrames) {
     recorded.setWindowSize({1280, 720});  // unchanged: nothing to keep
     recorded.setPointerCaptured(true);
     recorded.mouseMoveEvent({110, 190}, {10, -10});
-    recorded.gamepadDisconnected();  // releases every button and axis inside
+    recorded.mouseWheelEvent({0, -1});
+    recorded.mouseWheelEvent({0.5f, -0.5f});  // a smooth wheel's fractions add up within the frame
+    recorded.gamepadDisconnected();           // releases every button and axis inside
   });
   frame([&] {
     recorded.keyEvent(Key::D, false);
     recorded.touchEvent(3, TouchAction::Down, {50, 60});
     recorded.focusLost();
   });
-  const std::vector<std::size_t> counts = {3, 3, 3};
+  const std::vector<std::size_t> counts = {3, 5, 3};
   ASSERT_EQ(perFrame.size(), counts.size());
   for (std::size_t f = 0; f < counts.size(); ++f) EXPECT_EQ(perFrame[f].size(), counts[f]) << "frame " << f;
+  // The wheel's turn counts in its own frame only.
+  EXPECT_NE(states[1].find(" 0.5,-1.5"), std::string::npos) << states[1];
+  EXPECT_NE(states[2].find(" 0,0"), std::string::npos) << states[2];
 
   // The same events, frame by frame, into a fresh Input: the same state in each frame.
   for (std::size_t f = 0; f < perFrame.size(); ++f) {
