@@ -1,5 +1,5 @@
 // The physics scene: colliders, rigid bodies, character capsules, queries and trigger events,
-// stepped at a fixed rate. Bullet stays behind the pimpl; the API speaks glm and handles.
+// stepped at a fixed rate. Bullet stays behind its bridge; the API speaks glm and handles.
 // In an engine it is the physics system: collider components register with it, it syncs them
 // from their transforms each fixed step and delivers trigger events to their behaviours.
 #pragma once
