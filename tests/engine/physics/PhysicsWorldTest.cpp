@@ -581,6 +581,46 @@ TEST(RigidBodyTest, FrozenRotationAndKinematicBodies) {
   EXPECT_NEAR(world.velocity(lift).y, 0.1f / PhysicsWorld::kFixedStep, 1e-2f);
 }
 
+// Static scenery reaches the solver only near dynamic bodies: whatever way a body comes to a
+// static collider (falling, thrown, woken under it), it must collide as with any other.
+TEST(RigidBodyTest, BodiesMeetStaticCollidersHoweverTheyCome) {
+  PhysicsWorld world;
+  for (int i = 0; i < 2500; ++i)
+    world.addCollider(boxAt({float(i % 50) - 25.0f, -0.5f, float(i / 50) - 25.0f}, {1, 1, 1}));
+  const ColliderHandle wall = world.addCollider(boxAt({12, 2, 0}, {1, 4, 4}));
+  const ColliderHandle ball = world.addCollider(ColliderDesc{ShapeDesc::sphere(0.5f), Pose{{0, 3, 0}}});
+  world.setRigidBody(ball, RigidBodyDesc{1.0f});
+  for (int i = 0; i < 100; ++i) world.stepFixed();
+  EXPECT_NEAR(world.pose(ball).position.y, 0.5f, 0.03f) << "lands on the tiles added in one burst";
+
+  world.setVelocity(ball, {40.0f, 0.0f, 0.0f});
+  for (int i = 0; i < 50; ++i) world.stepFixed();
+  EXPECT_LT(world.pose(ball).position.x, 11.5f) << "a fast body is stopped by the wall, not passed through";
+
+  // Asleep on the tiles, then the tiles under it go and a floor appears below.
+  for (int i = 0; i < 300; ++i) world.stepFixed();
+  EXPECT_TRUE(world.movedBodies().empty()) << "the ball has come to rest";
+  world.removeCollider(wall);
+  const glm::vec3 rest = world.pose(ball).position;
+  ColliderDesc floor = boxAt({rest.x, -3.5f, rest.z}, {4, 1, 4});
+  const ColliderHandle lower = world.addCollider(floor);
+  std::vector<ColliderHandle> under;
+  world.overlapSphere(rest - glm::vec3(0, 1, 0), 1.0f, kAllLayers, false, under);
+  for (ColliderHandle h : under)
+    if (h != ball && h != lower) world.removeCollider(h);
+  for (int i = 0; i < 150; ++i) world.stepFixed();
+  EXPECT_NEAR(world.pose(ball).position.y, -2.5f, 0.03f) << "wakes, falls and lands on the floor added below";
+
+  // A static collider moved under the resting ball lifts nothing but is met when it falls again.
+  world.setPose(lower, Pose{{rest.x + 10.0f, -3.5f, rest.z}});
+  for (int i = 0; i < 50; ++i) world.stepFixed();
+  EXPECT_LT(world.pose(ball).position.y, -4.0f) << "the floor moved away, so it falls";
+  world.setPose(lower, Pose{{rest.x, world.pose(ball).position.y - 2.0f, rest.z}});
+  const float floorTop = world.pose(lower).position.y + 0.5f;
+  for (int i = 0; i < 150; ++i) world.stepFixed();
+  EXPECT_NEAR(world.pose(ball).position.y, floorTop + 0.5f, 0.03f) << "and lands on it where it was moved to";
+}
+
 TEST(PhysicsWorldTest, StepRunsWholeFixedSteps) {
   PhysicsWorld world;
   EXPECT_EQ(world.step(0.01f), 0);
