@@ -102,11 +102,6 @@ struct RecoveryQuery : btCollisionWorld::ContactResultCallback {
   }
 };
 
-bool boundsOverlap(const GridItem& o, glm::vec3 lo, glm::vec3 hi) {
-  return o.aabbLo.x <= hi.x && o.aabbHi.x >= lo.x && o.aabbLo.y <= hi.y && o.aabbHi.y >= lo.y && o.aabbLo.z <= hi.z &&
-         o.aabbHi.z >= lo.z;
-}
-
 }  // namespace
 
 struct BulletBridge::Parts {
@@ -455,7 +450,7 @@ SweepHit BulletBridge::sweepCapsule(const ColliderRecord& self, glm::vec3 from, 
   q.m_closestHitFraction = best;
   const auto* shape = static_cast<const btConvexShape*>(self.bullet->shape.get());
   for (ColliderRecord* o : others)
-    if (boundsOverlap(*o, lo, hi))
+    if (QueryGrid::overlaps(*o, lo, hi))
       btCollisionWorld::objectQuerySingle(shape, a, b, o->bullet->object.get(), o->bullet->shape.get(),
                                           o->bullet->object->getWorldTransform(), q, 0.0f);
   // hasHit() only compares the fraction, which starts at the caller's best; only a collision
@@ -480,7 +475,7 @@ void BulletBridge::contactPushes(ColliderRecord& self, glm::vec3 c, const std::v
   q.self = &self;
   q.pushes = &pushes;
   for (ColliderRecord* o : others)
-    if (boundsOverlap(*o, lo, hi)) parts_->world.contactPairTest(object, o->bullet->object.get(), q);
+    if (QueryGrid::overlaps(*o, lo, hi)) parts_->world.contactPairTest(object, o->bullet->object.get(), q);
 }
 
 }  // namespace prowl

@@ -73,6 +73,8 @@ class BulletBridge {
   // A dynamic body's pose after a step, from its object's transform.
   Pose bodyPose(const ColliderRecord& r) const;
   void wake(ColliderRecord& r);
+  // The dynamic bodies in Bullet's world, awake or asleep.
+  const std::vector<ColliderRecord*>& dynamicBodies() const { return dynamicBodies_; }
 
   glm::vec3 gravity() const;
   void setGravity(glm::vec3 g);

@@ -25,6 +25,8 @@ namespace {
 
 bool hasObject(const ColliderRecord& r) { return r.bullet && r.bullet->object; }
 
+constexpr std::size_t kFewBodies = 16;
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -69,11 +71,19 @@ struct PhysicsWorld::Impl {
   }
 
   // Bodies resting on something that moves or vanishes must not stay asleep in mid-air.
+  // A scene load without bodies, or with a few, need not search the grid for each collider.
   void wakeAround(ColliderRecord& r) {
-    if (!r.inScene || !r.solid() || r.dynamic() || r.isCharacter) return;
-    store.query(r.aabbLo - glm::vec3(0.05f), r.aabbHi + glm::vec3(0.05f), [this](ColliderRecord& other) {
-      if (other.dynamic()) bridge.wake(other);
-    });
+    const std::vector<ColliderRecord*>& bodies = bridge.dynamicBodies();
+    if (bodies.empty() || !r.inScene || !r.solid() || r.dynamic() || r.isCharacter) return;
+    const glm::vec3 lo = r.aabbLo - glm::vec3(0.05f), hi = r.aabbHi + glm::vec3(0.05f);
+    if (bodies.size() > kFewBodies) {
+      store.query(lo, hi, [this](ColliderRecord& other) {
+        if (other.dynamic()) bridge.wake(other);
+      });
+      return;
+    }
+    for (ColliderRecord* body : bodies)
+      if (QueryGrid::overlaps(*body, lo, hi)) bridge.wake(*body);
   }
 
   void place(ColliderRecord& r) {

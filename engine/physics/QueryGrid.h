@@ -45,6 +45,11 @@ class QueryGrid {
   template <class F>
   void ray(glm::vec3 o, glm::vec3 d, float maxT, F&& f);
 
+  static bool overlaps(const GridItem& r, glm::vec3 lo, glm::vec3 hi) {
+    return r.aabbLo.x <= hi.x && r.aabbHi.x >= lo.x && r.aabbLo.y <= hi.y && r.aabbHi.y >= lo.y && r.aabbLo.z <= hi.z &&
+           r.aabbHi.z >= lo.z;
+  }
+
  private:
   static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
@@ -60,10 +65,6 @@ class QueryGrid {
 
   static std::uint64_t key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
   static int cell(float v) { return int(std::floor(v / kCell)); }
-  static bool overlaps(const GridItem& r, glm::vec3 lo, glm::vec3 hi) {
-    return r.aabbLo.x <= hi.x && r.aabbHi.x >= lo.x && r.aabbLo.y <= hi.y && r.aabbHi.y >= lo.y && r.aabbLo.z <= hi.z &&
-           r.aabbHi.z >= lo.z;
-  }
 
   std::size_t slotOf(std::uint64_t k) const;
   const Cell* find(std::uint64_t k) const;
