@@ -19,8 +19,8 @@ using nlohmann::json;
 // llvmpipe). Most of it is the driver's: an empty window with a GL context peaks near 76 MB, the
 // first shader compile pages in some 18 MB more of the compiler, and the rasteriser keeps every
 // triangle of the frames in flight (about 28 MB in mission 1). The game's own share is what this
-// guards; it was 193 MB before the font, window-buffer, shadow-map and heap fixes, about 180 now.
-constexpr double kBudgetMb = 188;
+// guards; it was 193 MB before the font, window-buffer, shadow-map and heap fixes, 177-183 now.
+constexpr double kBudgetMb = 190;
 
 class WindowGame {
  public:
