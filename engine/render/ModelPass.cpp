@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/model/Model.h"
+#include "engine/model/PrimitiveMesh.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/ShaderSource.h"
 
@@ -33,18 +35,30 @@ ModelPass::~ModelPass() {
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
 
-ModelPass::Uploaded& ModelPass::upload(const std::shared_ptr<const Model>& model) {
-  auto it = models_.find(model.get());
-  if (it != models_.end()) return it->second;
-  Uploaded g;
-  g.model = model;
+namespace {
+
+// The shadow map's texels are a few centimetres wide: coat parts, made fine so their vertices can
+// carry the marks, cast as well from this many sides at a fraction of the triangles.
+constexpr int kShadowSegments = 16;
+
+// A part's mesh for the sun's depth pass: its own, or a coarser one of the same shape.
+Mesh shadowMeshOf(const ModelPart& part) {
+  if (!part.coat || part.shape == PrimitiveShape::Box || part.shape == PrimitiveShape::None) return part.mesh;
+  Mesh coarse;
+  coarse.append(PrimitiveMesh::build(part.shape, part.scale, kShadowSegments),
+                glm::translate(glm::mat4(1.0f), part.offset));
+  return coarse.triangleCount() < part.mesh.triangleCount() ? coarse : part.mesh;
+}
+
+// Every part's mesh into one vertex array (position, normal, paint, slot) in groups of
+// kPartsPerDraw parts; the (first index, count) of each group.
+GpuMesh uploadParts(const std::vector<ModelPart>& parts, bool forShadow,
+                    std::vector<std::pair<GLsizei, GLsizei>>& chunks) {
   std::vector<float> vertices;
   std::vector<std::uint32_t> indices;
-  const auto& parts = model->parts();
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    if (k % kPartsPerDraw == 0) g.chunks.emplace_back(GLsizei(indices.size()), 0);
-    const auto& part = parts[k];
-    const auto& mesh = part.mesh;
+    if (k % kPartsPerDraw == 0) chunks.emplace_back(GLsizei(indices.size()), 0);
+    const Mesh mesh = forShadow ? shadowMeshOf(parts[k]) : parts[k].mesh;
     const auto base = static_cast<std::uint32_t>(vertices.size() / kVertexFloats);
     const float slot = float(k % kPartsPerDraw);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -54,12 +68,29 @@ ModelPass::Uploaded& ModelPass::upload(const std::shared_ptr<const Model>& model
       vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, paint.r, paint.g, paint.b, paint.a, slot});
     }
     for (auto idx : mesh.indices) indices.push_back(base + idx);
-    g.chunks.back().second = GLsizei(indices.size()) - g.chunks.back().first;
+    chunks.back().second = GLsizei(indices.size()) - chunks.back().first;
+  }
+  return GpuMesh(vertices, indices, {{0, 3}, {1, 3}, {2, 4}, {3, 1}});
+}
+
+}  // namespace
+
+ModelPass::Uploaded& ModelPass::upload(const std::shared_ptr<const Model>& model) {
+  auto it = models_.find(model.get());
+  if (it != models_.end()) return it->second;
+  Uploaded g;
+  g.model = model;
+  const auto& parts = model->parts();
+  for (const auto& part : parts) {
     g.colors.emplace_back(part.color.r, part.color.g, part.color.b, part.color.a);
     g.shades.push_back(part.coat ? part.shade : -1.0f);
     g.translucent = g.translucent || (part.color.a > 0 && part.color.a < 1);
   }
-  g.mesh = GpuMesh(vertices, indices, {{0, 3}, {1, 3}, {2, 4}, {3, 1}});
+  g.mesh = uploadParts(parts, false, g.chunks);
+  const bool coarser = std::any_of(parts.begin(), parts.end(), [](const ModelPart& part) {
+    return shadowMeshOf(part).triangleCount() < part.mesh.triangleCount();
+  });
+  if (coarser) g.shadowMesh = uploadParts(parts, true, g.shadowChunks);
   g.rest = model->restPose();
   g.centre = (model->boundsMin() + model->boundsMax()) * 0.5f;
   // Posed parts swing a little outside the rest bounds.
@@ -178,7 +209,9 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
 void ModelPass::drawInstances(GlProgram& program, bool lit, const Uploaded& g, const glm::mat4* pose,
                               std::size_t firstInstance, std::size_t count, bool translucent, bool mirrored,
                               FrameStats& counting) {
-  glBindVertexArray(g.mesh.vao());
+  const bool coarse = !lit && g.shadowMesh.vao();
+  const auto& chunks = coarse ? g.shadowChunks : g.chunks;
+  glBindVertexArray(coarse ? g.shadowMesh.vao() : g.mesh.vao());
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const GLsizei stride = GLsizei(kInstanceFloats * sizeof(float));
   const std::size_t base = firstInstance * kInstanceFloats * sizeof(float);
@@ -194,8 +227,8 @@ void ModelPass::drawInstances(GlProgram& program, bool lit, const Uploaded& g, c
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   const std::size_t parts = g.rest.size();
-  for (std::size_t c = 0; c < g.chunks.size(); ++c) {
-    const auto [first, indexCount] = g.chunks[c];
+  for (std::size_t c = 0; c < chunks.size(); ++c) {
+    const auto [first, indexCount] = chunks[c];
     if (indexCount == 0) continue;
     const std::size_t begin = c * kPartsPerDraw, n = std::min(parts, begin + kPartsPerDraw) - begin;
     glUniformMatrix4fv(program.at("uParts"), GLsizei(n), GL_FALSE, glm::value_ptr(pose[begin]));

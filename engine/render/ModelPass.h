@@ -43,6 +43,8 @@ class ModelPass {
     std::shared_ptr<const Model> model;  // keeps the source alive while it is cached
     GpuMesh mesh;
     std::vector<std::pair<GLsizei, GLsizei>> chunks;  // (first index, count) per group of parts
+    GpuMesh shadowMesh;  // coarser coat parts for the sun's depth pass; empty when nothing is coarser
+    std::vector<std::pair<GLsizei, GLsizei>> shadowChunks;
     std::vector<glm::mat4> rest;
     std::vector<glm::vec4> colors;  // per part
     std::vector<float> shades;      // per part: the coat factor, or -1 for parts that keep their colour

@@ -71,14 +71,32 @@ struct Renderer::Impl {
     guiSdl = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.nativeContext());
     guiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!guiSdl || !guiGl) throw std::runtime_error("the GUI back ends cannot start");
-    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) throw std::runtime_error("the GUI font texture cannot be made");
+    createGuiDeviceObjects();
     uploadFontAtlas();
   }
 
-  // The back end keeps the atlas as RGBA; one channel of coverage does, at a quarter of the memory,
-  // and the CPU copies are freed once it is on the GPU.
-  void uploadFontAtlas() {
+  // The back end makes its font texture along with its shaders, from an RGBA copy of the atlas: for
+  // our atlas that is a transient 8 MB on the CPU and as much again in the driver. It gets a tiny
+  // atlas of its own to do that with instead; ours is uploaded once, as one channel.
+  void createGuiDeviceObjects() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas* ours = io.Fonts;
+    ImFontAtlas placeholder;
+    ImFontConfig tiny;
+    tiny.SizePixels = 1;
+    static const ImWchar kNone[] = {0x20, 0x20, 0};
+    tiny.GlyphRanges = kNone;
+    placeholder.AddFontDefault(&tiny);
+    io.Fonts = &placeholder;
+    const bool made = ImGui_ImplOpenGL3_CreateDeviceObjects();
     ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts = ours;
+    if (!made) throw std::runtime_error("the GUI shaders cannot be made");
+  }
+
+  // The atlas goes to the GPU as one channel of coverage, and every CPU copy of it and of the font
+  // files it was baked from is freed.
+  void uploadFontAtlas() {
     ImGuiIO& io = ImGui::GetIO();
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
@@ -97,6 +115,7 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, 0);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture)));
     io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
   }
 
   void stopGui() {
@@ -336,6 +355,7 @@ const RenderSettings& Renderer::settings() const { return impl_->options.setting
 bool Renderer::overlayVisible() const { return impl_->overlayOn; }
 void Renderer::setOverlayVisible(bool on) { impl_->overlayOn = on; }
 FrameStats Renderer::stats() const { return impl_->stats; }
+void Renderer::recordWork(float ms) { impl_->overlay.workFinished(impl_->stats, ms); }
 glm::vec2 Renderer::viewSize() const { return impl_->view.windowSize; }
 
 std::optional<glm::vec2> Renderer::worldToScreen(glm::vec3 world) const { return impl_->view.worldToScreen(world); }

@@ -104,6 +104,11 @@ struct FrameStats {
   float averageMs = 0;  // over the last second or so
   float medianMs = 0;   // over the last medianFrames frames (up to 600)
   int medianFrames = 0;
+  // The frame's work: the last frame without the wait for the frame cap, its average over the last
+  // second or so and its median over the last 600 frames. What a frame costs, whatever the cap.
+  float workMs = 0;
+  float averageWorkMs = 0;
+  float medianWorkMs = 0;
   int drawCalls = 0;
   long triangles = 0;
 };
@@ -161,6 +166,9 @@ class Renderer {
   void setOverlayVisible(bool on);
   void toggleOverlay() { setOverlayVisible(!overlayVisible()); }
   FrameStats stats() const;
+  // The last frame's work in milliseconds, from its start to the end of its drawing and
+  // presentation (the caller leaves out its wait for the frame cap).
+  void recordWork(float ms);
   glm::vec2 viewSize() const;  // window pixels of this frame
 
   // Projects a world point to window pixels (y down); nothing when it is behind the camera.

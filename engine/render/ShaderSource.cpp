@@ -22,7 +22,8 @@ void main() {
   vColor = aColor;
   // Pushed out along the normal, so a surface does not shadow itself.
   vLight = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.05, 1.0);
-  gl_Position = uViewProj * world;
+  // Unseen (alpha 0): beyond the far plane, so the triangle is clipped whole.
+  gl_Position = aColor.a > 0.0 ? uViewProj * world : vec4(0.0, 0.0, 2.0, 1.0);
 }
 )";
 
@@ -59,7 +60,8 @@ void main() {
   if (uShade[i] >= 0.0 && aCoat.a >= 0.0) base = vec4(clamp(aCoat.rgb * uShade[i], 0.0, 1.0), aCoat.a);
   vColor = vec4(mix(base.rgb, aPaint.rgb, aPaint.a), base.a);
   vLight = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.05, 1.0);
-  gl_Position = uViewProj * world;
+  // Unseen parts (alpha 0; a part's vertices share it): beyond the far plane, clipped whole.
+  gl_Position = base.a > 0.0 ? uViewProj * world : vec4(0.0, 0.0, 2.0, 1.0);
 }
 )";
 
@@ -210,8 +212,9 @@ float sunLight(float facing) {
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
   return mix(1.0, s, uShadowStrength * fade);
 }
+// No discard here: it would make the software rasteriser shade every hidden fragment before its
+// depth test; unseen parts are dropped in the vertex shaders instead.
 void main() {
-  if (vColor.a <= 0.0) discard;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float facing = dot(n, uToSun);

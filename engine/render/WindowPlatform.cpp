@@ -24,6 +24,7 @@
 #include "engine/model/ModelSystem.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/render/ImageFillShape.h"
+#include "engine/render/ProcessMemory.h"
 #include "engine/setup/Automation.h"
 #include "engine/ui/UiSystem.h"
 
@@ -214,6 +215,15 @@ void WindowPlatform::shutdown(Engine& engine) {
 
 void WindowPlatform::sceneUnloading(Engine&, Scene&) {
   // Terrains of the old scene go on the next draw, when their colliders are not seen again.
+  framesToHeapRelease_ = kHeapReleaseDelay;
+}
+
+void WindowPlatform::releaseHeapAfterLoads() {
+  // A load leaves the allocator holding what the old scene, the scene file and the new shaders'
+  // compiles freed; a few frames in, once the new scene's draws are set up, it goes back to the
+  // system rather than staying in the window's memory for good.
+  if (framesToHeapRelease_ < 0 || framesToHeapRelease_-- > 0) return;
+  ProcessMemory::releaseFreeHeap();
 }
 
 void WindowPlatform::updateWindowControls(Engine& engine) {
@@ -303,6 +313,7 @@ void WindowPlatform::draw(Engine& engine) {
   renderer_->endFrame();
   saveRequestedScreenshot(engine);
   window_->swapBuffers();
+  releaseHeapAfterLoads();
 }
 
 // The first directional light is the sun; the point lights nearest the camera light the world.
@@ -517,6 +528,7 @@ bool WindowPlatform::runFrame(Engine& engine, std::optional<float> frameTime) {
   lastFrame_ = now;
   haveLastFrame_ = true;
   engine.frame(frameTime.value_or(dt));
+  renderer_->recordWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - now).count());
   if (closed_) engine.requestQuit();
   return !closed_ && !engine.quitRequested();
 }
@@ -529,8 +541,16 @@ void WindowPlatform::attachAutomation(Automation& automation, Engine& engine) {
   });
   automation.addOp("frameStats", [this](const Automation::Json&) {
     const FrameStats s = renderer_->stats();
-    return Automation::Json{{"frameMs", s.frameMs},           {"averageMs", s.averageMs}, {"medianMs", s.medianMs},
-                            {"medianFrames", s.medianFrames}, {"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
+    return Automation::Json{
+        {"frameMs", s.frameMs},           {"averageMs", s.averageMs}, {"medianMs", s.medianMs},
+        {"medianFrames", s.medianFrames}, {"workMs", s.workMs},       {"averageWorkMs", s.averageWorkMs},
+        {"medianWorkMs", s.medianWorkMs}, {"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
+  });
+  automation.addOp("memory", [](const Automation::Json&) {
+    const ProcessMemory m = ProcessMemory::read();
+    return Automation::Json{{"peakKb", m.peakKb},        {"residentKb", m.residentKb}, {"anonymousKb", m.anonymousKb},
+                            {"fileKb", m.fileKb},        {"sharedKb", m.sharedKb},     {"heapInUseKb", m.heapInUseKb},
+                            {"heapFreeKb", m.heapFreeKb}};
   });
   automation.setStepper([this, &engine](int frames) {
     for (int i = 0; i < frames && runFrame(engine); ++i) {

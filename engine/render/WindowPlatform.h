@@ -86,6 +86,7 @@ class WindowPlatform : public EngineSystem {
   // The window's own keys and the pointer capture, from this frame's input.
   void updateWindowControls(Engine& engine);
   void pace();
+  void releaseHeapAfterLoads();
   // The player's display settings (quality level, fullscreen, screen sleep), when they changed.
   void applyDisplaySettings(Engine& engine);
 
@@ -102,6 +103,8 @@ class WindowPlatform : public EngineSystem {
   PointerCapture capture_;
   // Of the display settings last applied; the window's own options stand for the starting ones.
   std::uint64_t displayRevision_ = 0;
+  static constexpr int kHeapReleaseDelay = 10;
+  int framesToHeapRelease_ = kHeapReleaseDelay;  // counts down after start and after each load; -1 when done
 };
 
 }  // namespace prowl

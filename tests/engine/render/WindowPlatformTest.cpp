@@ -257,6 +257,26 @@ TEST_F(WindowScene, TheDisplaySettingsReachTheRendererAndTheWindowAsTheyChange) 
   EXPECT_FALSE(platform->window().fullscreen());
 }
 
+TEST_F(WindowScene, TheFramesWorkIsTimedWithoutTheWaitForTheFrameCap) {
+  // At a cap of 8 frames a second a frame lasts 125 ms whatever it costs; its work is what it took.
+  platform->setMaxFps(8);
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(platform->runFrame(engine));
+  Automation automation(engine);
+  platform->attachAutomation(automation, engine);
+  const auto s = automation.handle({{"op", "frameStats"}});
+  ASSERT_TRUE(s.value("ok", false)) << s.dump();
+  EXPECT_NEAR(s["medianMs"].get<double>(), 125.0, 20.0) << s.dump();
+  EXPECT_GT(s["medianWorkMs"].get<double>(), 0.0) << s.dump();
+  EXPECT_LT(s["medianWorkMs"].get<double>(), s["medianMs"].get<double>() * 0.9) << s.dump();
+  EXPECT_GT(s["workMs"].get<double>(), 0.0) << s.dump();
+  EXPECT_GT(s["averageWorkMs"].get<double>(), 0.0) << s.dump();
+  // The window's memory: its peak is never below what is resident now.
+  const auto m = automation.handle({{"op", "memory"}});
+  ASSERT_TRUE(m.value("ok", false)) << m.dump();
+  EXPECT_GE(m["peakKb"].get<long>(), m["residentKb"].get<long>());
+  EXPECT_GT(m["fileKb"].get<long>(), 0);
+}
+
 TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   Input& input = engine.require<InputSystem>().input();
   // Each capture is checked the frame after a click takes it: other windows on the same display

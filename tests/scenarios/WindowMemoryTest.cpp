@@ -1,0 +1,96 @@
+// The game in its window stays within its memory budget: a fresh install goes through the menus into
+// mission 1 and hunts for a few hundred frames, and the process's peak resident set is read at the
+// end. Skipped without a display (the scripts run it under xvfb-run).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/ProwlProcess.h"
+
+namespace prowl {
+namespace {
+
+using nlohmann::json;
+
+// Megabytes of peak resident memory at the default quality, 1280x720, under software GL (Mesa's
+// llvmpipe). Most of it is the driver's: an empty window with a GL context peaks near 76 MB, the
+// first shader compile pages in some 18 MB more of the compiler, and the rasteriser keeps every
+// triangle of the frames in flight (about 28 MB in mission 1). The game's own share is what this
+// guards; it was 193 MB before the font, window-buffer, shadow-map and heap fixes, 177-183 now.
+constexpr double kBudgetMb = 190;
+
+class WindowGame {
+ public:
+  explicit WindowGame(const std::string& dataDir)
+      : p_({"--automation", "--data-dir", dataDir, "--window-size", "1280x720"}) {}
+
+  json ask(const json& request) { return p_.request(request); }
+  std::string scene() { return ask({{"op", "scene"}}).value("name", ""); }
+  bool shown(const std::string& path) {
+    return ask({{"op", "object"}, {"object", path}}).value("activeInHierarchy", false);
+  }
+  bool click(const std::string& path) { return ask({{"op", "click"}, {"object", path}}).value("ok", false); }
+  void step(int frames) { ask({{"op", "step"}, {"frames", frames}}); }
+  template <class F>
+  bool stepUntil(int frames, F condition) {
+    for (int i = 0; i < frames; i += 10) {
+      if (condition()) return true;
+      step(10);
+    }
+    return condition();
+  }
+  int quit() {
+    ask({{"op", "quit"}});
+    return p_.wait();
+  }
+
+ private:
+  test::ProwlProcess p_;
+};
+
+TEST(WindowMemoryTest, MissionOneInTheWindowStaysWithinTheBudget) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const auto dir = std::filesystem::temp_directory_path() / ("prowl-window-memory-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  WindowGame game(dir.string());
+
+  game.step(2);
+  const json first = game.ask({{"op", "memory"}});
+  if (!first.value("ok", false)) GTEST_SKIP() << "no window: " << first.dump();
+  ASSERT_TRUE(game.click("/ConsentUI/TermsDialog/Accept"));
+  ASSERT_TRUE(game.stepUntil(600, [&] { return game.scene() == "MainMenu"; }));
+  game.step(150);  // the menu's intro holds input
+  ASSERT_TRUE(game.click("/Canvas/MainMenuPanel/Menu/PlayButton"));
+  ASSERT_TRUE(game.stepUntil(240, [&] { return game.shown("/Canvas/AnimalSelectionPanel"); }));
+  ASSERT_TRUE(game.click("/Canvas/AnimalSelectionPanel/SelectButton"));
+  ASSERT_TRUE(game.stepUntil(240, [&] { return game.shown("/Canvas/ModeSelectionPanel"); }));
+  ASSERT_TRUE(game.click("/Canvas/ModeSelectionPanel/Box/MissionModeButton"));
+  ASSERT_TRUE(game.stepUntil(240, [&] { return game.shown("/Canvas/LevelSelectionPanel"); }));
+  ASSERT_TRUE(game.click("/Canvas/LevelSelectionPanel/Box/Strip/Content/Level1"));
+  ASSERT_TRUE(game.stepUntil(900, [&] { return game.scene() == "GamePlay"; }));
+  ASSERT_TRUE(game.stepUntil(900, [&] { return game.shown("/Canvas/ObjectivePanel/OkButton"); }));
+  ASSERT_TRUE(game.click("/Canvas/ObjectivePanel/OkButton"));
+  // Run ahead through the valley, turning now and then, so new ground comes into view.
+  for (int i = 0; i < 5; ++i) {
+    game.ask({{"op", "axis"}, {"name", "Vertical"}, {"value", 1}});
+    game.ask({{"op", "axis"}, {"name", "Horizontal"}, {"value", i % 2 ? 0.6 : 0.0}});
+    game.step(60);
+  }
+  const json m = game.ask({{"op", "memory"}});
+  ASSERT_TRUE(m.value("ok", false)) << m.dump();
+  const double peakMb = m["peakKb"].get<double>() / 1024;
+  EXPECT_LE(peakMb, kBudgetMb) << "the window's peak resident memory was " << peakMb << " MB (budget " << kBudgetMb
+                               << " MB): " << m.dump();
+  // The figures add up: what is resident is anonymous, file-backed or shared memory.
+  EXPECT_EQ(m["residentKb"].get<long>(),
+            m["anonymousKb"].get<long>() + m["fileKb"].get<long>() + m["sharedKb"].get<long>());
+  EXPECT_GT(m["heapInUseKb"].get<long>(), 0);
+  EXPECT_EQ(game.quit(), 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace prowl
