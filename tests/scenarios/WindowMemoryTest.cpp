@@ -22,6 +22,13 @@ using nlohmann::json;
 // guards; it was 193 MB before the font, window-buffer, shadow-map and heap fixes, 177-183 now.
 constexpr double kBudgetMb = 190;
 
+// The address sanitizer's shadow and quarantine multiply the figure; its own runs watch for leaks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class WindowGame {
  public:
   explicit WindowGame(const std::string& dataDir)
@@ -53,6 +60,7 @@ class WindowGame {
 
 TEST(WindowMemoryTest, MissionOneInTheWindowStaysWithinTheBudget) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (kSanitized) GTEST_SKIP() << "memory is not the game's own under the address sanitizer";
   const auto dir = std::filesystem::temp_directory_path() / ("prowl-window-memory-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   WindowGame game(dir.string());
