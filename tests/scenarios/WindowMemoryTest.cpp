@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/ProwlProcess.h"
+#include "tests/support/PlayerSession.h"
 
 namespace prowl {
 namespace {
@@ -29,57 +29,34 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-class WindowGame {
- public:
-  explicit WindowGame(const std::string& dataDir)
-      : p_({"--automation", "--data-dir", dataDir, "--window-size", "1280x720"}) {}
-
-  json ask(const json& request) { return p_.request(request); }
-  std::string scene() { return ask({{"op", "scene"}}).value("name", ""); }
-  bool shown(const std::string& path) {
-    return ask({{"op", "object"}, {"object", path}}).value("activeInHierarchy", false);
-  }
-  bool click(const std::string& path) { return ask({{"op", "click"}, {"object", path}}).value("ok", false); }
-  void step(int frames) { ask({{"op", "step"}, {"frames", frames}}); }
-  template <class F>
-  bool stepUntil(int frames, F condition) {
-    for (int i = 0; i < frames; i += 10) {
-      if (condition()) return true;
-      step(10);
-    }
-    return condition();
-  }
-  int quit() {
-    ask({{"op", "quit"}});
-    return p_.wait();
-  }
-
- private:
-  test::ProwlProcess p_;
-};
-
 TEST(WindowMemoryTest, MissionOneInTheWindowStaysWithinTheBudget) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   if (kSanitized) GTEST_SKIP() << "memory is not the game's own under the address sanitizer";
   const auto dir = std::filesystem::temp_directory_path() / ("prowl-window-memory-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  WindowGame game(dir.string());
+  test::PlayerSession game({"--automation", "--data-dir", dir.string(), "--window-size", "1280x720"});
 
   game.step(2);
   const json first = game.ask({{"op", "memory"}});
   if (!first.value("ok", false)) GTEST_SKIP() << "no window: " << first.dump();
   ASSERT_TRUE(game.click("/ConsentUI/TermsDialog/Accept"));
-  ASSERT_TRUE(game.stepUntil(600, [&] { return game.scene() == "MainMenu"; }));
+  ASSERT_TRUE(game.stepUntil(
+      600, [&] { return game.scene() == "MainMenu"; }, 10));
   game.step(150);  // the menu's intro holds input
   ASSERT_TRUE(game.click("/Canvas/MainMenuPanel/Menu/PlayButton"));
-  ASSERT_TRUE(game.stepUntil(240, [&] { return game.shown("/Canvas/AnimalSelectionPanel"); }));
+  ASSERT_TRUE(game.stepUntil(
+      240, [&] { return game.shown("/Canvas/AnimalSelectionPanel"); }, 10));
   ASSERT_TRUE(game.click("/Canvas/AnimalSelectionPanel/SelectButton"));
-  ASSERT_TRUE(game.stepUntil(240, [&] { return game.shown("/Canvas/ModeSelectionPanel"); }));
+  ASSERT_TRUE(game.stepUntil(
+      240, [&] { return game.shown("/Canvas/ModeSelectionPanel"); }, 10));
   ASSERT_TRUE(game.click("/Canvas/ModeSelectionPanel/Box/MissionModeButton"));
-  ASSERT_TRUE(game.stepUntil(240, [&] { return game.shown("/Canvas/LevelSelectionPanel"); }));
+  ASSERT_TRUE(game.stepUntil(
+      240, [&] { return game.shown("/Canvas/LevelSelectionPanel"); }, 10));
   ASSERT_TRUE(game.click("/Canvas/LevelSelectionPanel/Box/Strip/Content/Level1"));
-  ASSERT_TRUE(game.stepUntil(900, [&] { return game.scene() == "GamePlay"; }));
-  ASSERT_TRUE(game.stepUntil(900, [&] { return game.shown("/Canvas/ObjectivePanel/OkButton"); }));
+  ASSERT_TRUE(game.stepUntil(
+      900, [&] { return game.scene() == "GamePlay"; }, 10));
+  ASSERT_TRUE(game.stepUntil(
+      900, [&] { return game.shown("/Canvas/ObjectivePanel/OkButton"); }, 10));
   ASSERT_TRUE(game.click("/Canvas/ObjectivePanel/OkButton"));
   // Run ahead through the valley, turning now and then, so new ground comes into view.
   for (int i = 0; i < 5; ++i) {
