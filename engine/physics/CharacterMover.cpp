@@ -117,12 +117,10 @@ CharacterMover::Sweep CharacterMover::sweep(ColliderRecord& r, glm::vec3 from, g
     const SweepHit h = bridge_.sweepCapsule(r, from, delta, best, others_, lo, hi);
     if (h.hit) {
       best = h.fraction;
-      s.hit = true;
-      s.normal = h.normal;
-      s.point = h.point;
-      s.other = h.other;
+      static_cast<SweepHit&>(s) = h;
     }
   }
+  s.fraction = best;
   s.distance = best * len;
   return s;
 }

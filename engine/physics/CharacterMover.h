@@ -22,12 +22,9 @@ class CharacterMover {
   bool move(ColliderRecord& r, glm::vec3 displacement, float dt);
 
  private:
-  struct Sweep {
-    bool hit = false;
+  // The first hit of a move, with how far along it lies.
+  struct Sweep : SweepHit {
     float distance = 0.0f;
-    glm::vec3 normal{0.0f};
-    glm::vec3 point{0.0f};
-    ColliderRecord* other = nullptr;
   };
   // One pass of a move. The horizontal pass slides along walls, rides up walkable slopes and
   // treats steeper surfaces as vertical walls so they cannot be climbed; the vertical pass stops
