@@ -13,6 +13,7 @@
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Text.h"
 #include "game/GameSetup.h"
+#include "game/ai/CutSceneTimeline.h"
 #include "game/menus/ModeSelectionScript.h"
 #include "game/play/GameManager.h"
 #include "game/play/PlayerHealth.h"
@@ -42,13 +43,15 @@ class GamePlayTest : public ::testing::Test {
   }
   ~GamePlayTest() override { ModeSelectionScript::modeno = 0; }
 
-  void start(const Mode& m) {
+  // `withIntro`: the cut-scene before the first mission plays, as in the window.
+  void start(const Mode& m, bool withIntro = false) {
     ModeSelectionScript::modeno = m.modeno;
     engine.require<StoreSystem>().store().setInt("level", m.level);
     engine.require<StoreSystem>().store().setFloat("Sound", 1);
     engine.scenes().loadNow("GamePlay");
     gm = GameManager::instance.get();
     ASSERT_NE(gm, nullptr);
+    if (withIntro) engine.world().find("/IntroCutScene")->getComponent<CutSceneTimeline>()->playHeadless = true;
     engine.frame();
   }
 

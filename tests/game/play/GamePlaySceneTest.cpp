@@ -40,6 +40,20 @@ TEST_F(GamePlaySceneTest, EveryModeRevealsItsAnimalsAndPlaysWithACleanLog) {
   }
 }
 
+// The intro hides the objective before the panel's first frame, so the goal types itself out after
+// the run instead of stopping blank behind it.
+TEST_F(GamePlaySceneTest, AfterTheIntroRunTheObjectiveTypesItsGoal) {
+  start({2, 1, 0}, true);
+  const CutSceneTimeline& intro = *engine.world().find("/IntroCutScene")->getComponent<CutSceneTimeline>();
+  ASSERT_TRUE(intro.isPlaying());
+  EXPECT_FALSE(engine.world().find("/Canvas/ObjectivePanel")->activeSelf());
+  for (int i = 0; i < 900 && intro.isPlaying(); ++i) engine.frame();
+  ASSERT_FALSE(intro.isPlaying());
+  for (int i = 0; i < 600; ++i) engine.frame();
+  const std::string goal = engine.world().find("/Canvas/ObjectivePanel/Goal")->getComponent<Text>()->text;
+  EXPECT_EQ(goal.rfind("Level 1: hunt", 0), 0u) << goal;
+}
+
 TEST_F(GamePlaySceneTest, LaterMissionsHoldMoreAndTougherAnimals) {
   start({2, 1, 0});
   auto strength = [&](int level) {
