@@ -102,13 +102,16 @@ void ModelPass::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
                     std::span<const glm::mat4> partPose, const std::optional<Color>& coat) {
   if (!model || model->parts().empty()) return;
   Uploaded& g = upload(model);
+  const glm::vec4 tint = coat ? glm::vec4(coat->r, coat->g, coat->b, coat->a) : glm::vec4(0, 0, 0, -1);
   Draw d{&g,
          world,
-         coat ? glm::vec4(coat->r, coat->g, coat->b, coat->a) : glm::vec4(0, 0, 0, -1),
+         tint,
          kRest,
          {},
          0,
-         glm::determinant(glm::mat3(world)) < 0};
+         glm::determinant(glm::mat3(world)) < 0,
+         g.translucent || (tint.a > 0 && tint.a < 1),
+         0};
   if (partPose.size() == model->parts().size()) {
     d.pose = poses_.size();
     poses_.insert(poses_.end(), partPose.begin(), partPose.end());
@@ -127,7 +130,8 @@ void ModelPass::drawShadows(const RenderView& view, GlProgram& program, FrameSta
   const glm::vec3 eye = view.camera.position;
   drawGathered(
       program, false,
-      [&](const Draw& d) {
+      [&](Draw& d) {
+        d.distance = 0;  // depth alone: any order serves
         if (d.radius < kSmallestCaster || !view.lightFrustum.contains(d.centre, d.radius)) return false;
         if (d.pose == kRest && d.radius < kSmallCaster &&
             glm::dot(d.centre - eye, d.centre - eye) > kSmallCasterRange * kSmallCasterRange)
@@ -139,20 +143,29 @@ void ModelPass::drawShadows(const RenderView& view, GlProgram& program, FrameSta
       counting);
 }
 
-void ModelPass::drawLit(const RenderView& view, FrameStats& counting) {
+void ModelPass::drawOpaque(const RenderView& view, FrameStats& counting) { drawLit(view, false, counting); }
+
+void ModelPass::drawTranslucent(const RenderView& view, FrameStats& counting) {
+  drawLit(view, true, counting);
+  draws_.clear();
+  poses_.clear();
+}
+
+void ModelPass::drawLit(const RenderView& view, bool translucent, FrameStats& counting) {
   view.applyLighting(program_);
   const glm::vec3 eye = view.camera.position;
   drawGathered(
       program_, true,
-      [&](const Draw& d) {
+      [&](Draw& d) {
+        if (d.translucent != translucent) return false;
         // Small things (grass, pebbles) fade into the fog early: not drawn beyond a fixed range.
-        if (d.radius < kSmallDetail && glm::dot(d.centre - eye, d.centre - eye) > kSmallDetailRange * kSmallDetailRange)
-          return false;
+        const float distance = glm::distance(d.centre, eye);
+        if (d.radius < kSmallDetail && distance > kSmallDetailRange) return false;
+        // What shows through is drawn farthest first, so nearer layers blend over it.
+        d.distance = translucent ? -distance : distance;
         return view.visible(d.centre, d.radius);
       },
       counting);
-  draws_.clear();
-  poses_.clear();
 }
 
 template <class Inside>
@@ -162,13 +175,15 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     if (inside(draws_[i])) order_.push_back(i);
   }
   if (order_.empty()) return;
-  // Models at rest first, grouped by model, so each group is one instanced draw.
+  // Models at rest first, grouped by model, so each group is one instanced draw; nearest first
+  // within a group, and among the posed ones.
   std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
     const Draw &x = draws_[a], &y = draws_[b];
     const bool xp = x.pose != kRest, yp = y.pose != kRest;
     if (xp != yp) return yp;
-    if (x.model != y.model) return x.model < y.model;
-    if (x.mirrored != y.mirrored) return y.mirrored;
+    if (!xp && x.model != y.model) return x.model < y.model;
+    if (!xp && x.mirrored != y.mirrored) return y.mirrored;
+    if (x.distance != y.distance) return x.distance < y.distance;
     return a < b;
   });
   instances_.clear();
@@ -194,13 +209,8 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
              draws_[order_[k + n]].model == first.model && draws_[order_[k + n]].mirrored == first.mirrored)
         ++n;
     }
-    bool translucent = first.model->translucent;
-    for (std::size_t j = k; j < k + n; ++j) {
-      const float a = draws_[order_[j]].coat.a;
-      translucent = translucent || (a > 0 && a < 1);
-    }
     const glm::mat4* pose = first.pose == kRest ? first.model->rest.data() : &poses_[first.pose];
-    drawInstances(program, lit, *first.model, pose, k, n, lit && translucent, first.mirrored, counting);
+    drawInstances(program, lit, *first.model, pose, k, n, lit && first.translucent, first.mirrored, counting);
     k += n;
   }
   glBindVertexArray(0);

@@ -35,8 +35,12 @@ class ModelPass {
            const std::optional<Color>& coat);
   // Depth from the sun of every gathered model inside the light's box.
   void drawShadows(const RenderView& view, GlProgram& program, FrameStats& counting);
-  // Lit, of the models in view; then the gathered draws are forgotten.
-  void drawLit(const RenderView& view, FrameStats& counting);
+  // Lit, of the opaque models in view: drawn before the ground, nearest first, so the software
+  // rasteriser's depth test skips the ground and the far things they hide.
+  void drawOpaque(const RenderView& view, FrameStats& counting);
+  // Lit, of the translucent models in view, over everything opaque; then the gathered draws are
+  // forgotten.
+  void drawTranslucent(const RenderView& view, FrameStats& counting);
 
  private:
   struct Uploaded {
@@ -59,7 +63,9 @@ class ModelPass {
     std::size_t pose;  // first frame in poses_, or kRest
     glm::vec3 centre;  // world bounding sphere
     float radius;
-    bool mirrored;  // the world matrix turns the winding around
+    bool mirrored;     // the world matrix turns the winding around
+    bool translucent;  // the model's colours or the coat let the scene show through
+    float distance;    // from the eye, for the order of a pass
   };
   static constexpr std::size_t kRest = static_cast<std::size_t>(-1);
 
@@ -67,6 +73,7 @@ class ModelPass {
   // Writes the instances of the draws that pass `inside` and draws them with `program`.
   template <class Inside>
   void drawGathered(GlProgram& program, bool lit, Inside inside, FrameStats& counting);
+  void drawLit(const RenderView& view, bool translucent, FrameStats& counting);
   void drawInstances(GlProgram& program, bool lit, const Uploaded& g, const glm::mat4* pose, std::size_t firstInstance,
                      std::size_t count, bool translucent, bool mirrored, FrameStats& counting);
 

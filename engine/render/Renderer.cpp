@@ -171,9 +171,10 @@ struct Renderer::Impl {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     shadows->bindMap();
+    models->drawOpaque(view, counting);
     terrains->drawLit(view, counting);
-    models->drawLit(view, counting);
     sky->draw(view, counting);
+    models->drawTranslucent(view, counting);
     water->draw(view, counting);
     billboards->draw(view, counting);
   }

@@ -181,8 +181,6 @@ TEST_F(RenderDemo, DrawsTheWorldAndWidgetsIntoAScreenshot) {
   std::cout << "screenshot: " << path << "\n";
 }
 
-// Multisampling is a setting that changes while the game runs: the targets are remade and the
-// frame still reaches the screenshot, whichever way it is switched.
 // Draws one frame of flat ground and the given models, and reads it back.
 Image drawAndShoot(Renderer& r, Window& w, const RenderCamera& camera, const RenderEnvironment& env,
                    const std::function<void()>& models, const char* name) {
@@ -332,6 +330,44 @@ TEST_F(RenderDemo, EachCatWearsItsCoat) {
   EXPECT_GT(darkShare(-1.9f), 0.08f) << "tiger stripes";
   EXPECT_LT(darkShare(0.0f), 0.02f) << "a plain lion";
   EXPECT_GT(darkShare(1.9f), 0.04f) << "leopard marks";
+}
+
+// Opaque models are drawn before the ground and translucent ones after it: a solid block keeps its
+// colour over the ground, and a see-through one shows the ground, not the cleared sky, through it.
+TEST_F(RenderDemo, SolidModelsHideTheGroundAndSeeThroughOnesShowIt) {
+  Renderer& r = *renderer_;
+  ModelLibrary library;
+  const auto block = library.get("block");
+  RenderEnvironment env;
+  env.shadowDistance = 0;
+  RenderCamera camera;
+  camera.position = {0, 12, -0.01f};
+  camera.rotation = rotation::lookRotation(glm::vec3(0, 0, 0) - camera.position);
+  const glm::vec3 solid{-2, 0.5f, 0}, seeThrough{2, 0.5f, 0}, ground{0, 0, 3};
+  const Image img = drawAndShoot(
+      r, *window_, camera, env,
+      [&] {
+        r.drawModel(block, glm::translate(glm::mat4(1.0f), solid), {}, Color{1, 0, 0, 1});
+        r.drawModel(block, glm::translate(glm::mat4(1.0f), seeThrough), {}, Color{0, 0, 1, 0.5f});
+      },
+      "solid-and-see-through.png");
+  ASSERT_GT(img.width, 0);
+  const float sx = float(window_->drawableSize().x) / float(window_->size().x);
+  const auto sample = [&](glm::vec3 world) {
+    const auto at = r.worldToScreen(world + glm::vec3(0, 0.5f, 0));
+    EXPECT_TRUE(at.has_value());
+    return at ? img.at(int(at->x * sx), int(at->y * sx)) : glm::ivec3(-1);
+  };
+  const glm::ivec3 red = sample(solid), blue = sample(seeThrough), grass = sample(ground - glm::vec3(0, 0.5f, 0));
+  EXPECT_GT(red.r, 2 * red.g) << "the solid block is not overdrawn by the ground";
+  EXPECT_GT(red.r, 2 * red.b);
+  // Half the ground's red and green show through it; over the cleared sky they would be half the
+  // sky's, and the sky is much redder than grass.
+  const glm::ivec3 sky = glm::ivec3(glm::vec3(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b) * 255.0f);
+  ASSERT_GT(sky.r - grass.r, 60);
+  EXPECT_GT(blue.b, blue.r) << "the see-through block is drawn";
+  EXPECT_NEAR(blue.r, grass.r / 2, 20) << "the ground shows through it";
+  EXPECT_NEAR(blue.g, grass.g / 2, 20) << "the ground shows through it";
 }
 
 TEST_F(RenderDemo, MultisamplingSwitchesWhileRunning) {
