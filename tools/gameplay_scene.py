@@ -630,7 +630,9 @@ def canvas():
                                                   "raycastTarget": False}, active=False),
         play_display(),
         widget("Minimap", rect((1, 1), (-30, -30), (360, 360), (1, 1)), {"type": "CanvasGroup", "alpha": 0},
-               {"type": "Minimap", "target": "#/Player", "range": 80, "headingUp": True, "showLegend": True}),
+               {"type": "Minimap", "target": "#/Player", "range": 80, "headingUp": True, "showLegend": True,
+                # Opaque enough that a tree behind the map does not read as part of it.
+                "backgroundColor": [0.08, 0.12, 0.08, 0.97]}),
         widget("LevelBadge", rect((0.5, 1), (0, -120), (220, 64)), panel_image((0.95, 0.72, 0.22, 0.9)),
                children=[label("LevelNo", "1", rect((0.5, 0.5), (40, 0), (100, 60)), size=40, bold=True,
                                color=(0.1, 0.08, 0.05, 1)),
