@@ -7,6 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/player/ThirdPersonController.h"
 #include "game/presentation/AudioScript.h"
@@ -18,6 +19,7 @@ constexpr float kFollowDistance = 5.0f;  // beyond it the companion stops
 constexpr float kDriftDistance = 2.0f;   // within it the companion drifts by `offset`
 constexpr float kDriftRate = 0.3f;
 constexpr float kSlopeRayLength = 2.0f;
+constexpr float kLandingReach = 3.0f;  // metres of drop below its feet taken at once when it appears
 }  // namespace
 
 void ThirdPersonControllerAI::describe(TypeBuilder<ThirdPersonControllerAI>& t) {
@@ -34,6 +36,22 @@ void ThirdPersonControllerAI::describe(TypeBuilder<ThirdPersonControllerAI>& t) 
 
 void ThirdPersonControllerAI::awake() {
   if (!_mainCamera) _mainCamera = world().findWithTag("MainCamera");
+}
+
+void ThirdPersonControllerAI::onEnable() {
+  const PhysicsWorld* physics = this->physics();
+  if (!physics) return;
+  const glm::vec3 feet = transform().position();
+  // From just above the feet, so ground it already stands on is found too.
+  constexpr float kAbove = 0.5f;
+  const auto hit =
+      physics->raycast(feet + glm::vec3(0, kAbove, 0), {0, -1, 0}, kAbove + kLandingReach, GroundLayers.bits);
+  if (!hit || hit->point.y >= feet.y) return;
+  auto* controller = getComponent<CharacterController>();
+  const bool moving = controller && controller->isEnabled();
+  if (moving) controller->setEnabled(false);
+  transform().setPosition({feet.x, hit->point.y, feet.z});
+  if (moving) controller->setEnabled(true);
 }
 
 void ThirdPersonControllerAI::onStart() {

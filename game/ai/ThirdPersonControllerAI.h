@@ -28,6 +28,9 @@ class ThirdPersonControllerAI : public CatLocomotion {
 
  protected:
   void awake() override;
+  // Placed a little above the ground (as the hunt places it beside the player), it stands on the
+  // ground at once: it would otherwise hang there while the objective holds the game time at 0.
+  void onEnable() override;
   void onStart() override;
   void update() override;
   void lateUpdate() override;

@@ -107,6 +107,12 @@ class CompanionTest : public ::testing::Test {
   void hold(const char* key, bool down) { ASSERT_FALSE(input().injectKey(key, down ? "down" : "up")); }
   void axis(const char* name, float value) { ASSERT_FALSE(input().injectAxis(name, value)); }
   glm::vec3 position() { return companion->transform().position(); }
+  // Moves the companion straight up once it is loaded (it lands when it appears).
+  void lift(float height) {
+    controller->setEnabled(false);
+    companion->transform().setPosition(position() + glm::vec3(0, height, 0));
+    controller->setEnabled(true);
+  }
 
   Engine engine;
   ThirdPersonControllerAI* companion = nullptr;

@@ -93,7 +93,8 @@ TEST_F(ThirdPersonControllerAITest, TheDriftSwitchesAFightingCompanionsMoverBack
 }
 
 TEST_F(ThirdPersonControllerAITest, HowlingFreezesItEvenAgainstGravity) {
-  load({0, 1.5f, 0}, {0, 0, 3});
+  load({0, 0, 0}, {0, 0, 3});
+  lift(1.5f);
   animator->play("Howling");
   axis("Vertical", 1);
   const glm::vec3 before = position();
@@ -106,13 +107,36 @@ TEST_F(ThirdPersonControllerAITest, HowlingFreezesItEvenAgainstGravity) {
 }
 
 TEST_F(ThirdPersonControllerAITest, WithoutALeaderItStandsAndFalls) {
-  load({0, 1.0f, 0}, {0, 0, 3});
+  load({0, 0, 0}, {0, 0, 3});
+  lift(1.0f);
   companion->mainPlayer = Ref<ThirdPersonController>();
   axis("Vertical", 1);
   engine.run(1.0f);
   EXPECT_FLOAT_EQ(number("targetSpeed"), 0);
   EXPECT_LT(position().y, 0.1f);
   EXPECT_NEAR(position().z, 0, 1e-3f);
+}
+
+// The hunt places the companion 2 m above the ground beside the player while its objective holds
+// the game time at 0: it stands on the ground as it appears, not in the air behind the panel. Far
+// above the ground it is left to fall.
+TEST_F(ThirdPersonControllerAITest, AppearingJustAboveTheGroundItStandsOnItAtOnce) {
+  load({0, 0, 0}, {0, 0, 3});
+  engine.time().timeScale = 0;
+  struct Case {
+    float placedAt, standsAt;
+  };
+  for (const Case c : {Case{2.0f, 0.0f}, Case{0.0f, 0.0f}, Case{8.0f, 8.0f}}) {
+    GameObject& self = companion->gameObject();
+    self.setActive(false);
+    self.transform().setPosition({1, c.placedAt, 2});
+    self.setActive(true);
+    EXPECT_NEAR(position().y, c.standsAt, 1e-3f) << "placed at " << c.placedAt;
+    engine.run(0.5f);
+    EXPECT_NEAR(position().y, c.standsAt, 1e-3f) << "time stands still";
+    EXPECT_NEAR(position().x, 1, 1e-4f);
+    EXPECT_NEAR(position().z, 2, 1e-4f);
+  }
 }
 
 }  // namespace
