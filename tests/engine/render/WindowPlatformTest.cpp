@@ -280,7 +280,8 @@ TEST_F(WindowScene, TheFramesWorkIsTimedWithoutTheWaitForTheFrameCap) {
 TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   Input& input = engine.require<InputSystem>().input();
   // Each capture is checked the frame after a click takes it: other windows on the same display
-  // (tests run side by side) may take the focus, which frees the pointer too.
+  // (tests run side by side) may take the focus, which frees the pointer too, so a click that should
+  // take it is tried a few times.
   const glm::vec2 at = pixel({960, 540});
   auto click = [&] {
     platform->window().postMouseButton(at, 0, true);
@@ -288,11 +289,17 @@ TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
     platform->window().postMouseButton(at, 0, false);
     engine.frame();
   };
+  auto clickToCapture = [&] {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      click();
+      if (platform->pointerCaptured()) return;
+    }
+  };
   click();
   EXPECT_FALSE(platform->pointerCaptured()) << "a screen with a button leaves the pointer free";
 
   engine.world().find("/Canvas/Play")->setActive(false);  // play: nothing to press
-  click();
+  clickToCapture();
   EXPECT_TRUE(platform->pointerCaptured());
   EXPECT_TRUE(platform->window().pointerCaptured());
   EXPECT_TRUE(input.pointerCaptured());
@@ -305,7 +312,7 @@ TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   EXPECT_FALSE(platform->window().pointerCaptured());
   EXPECT_FALSE(input.pointerCaptured()) << "a free pointer no longer turns the view";
 
-  click();
+  clickToCapture();
   EXPECT_TRUE(platform->pointerCaptured()) << "a click in the window takes it again";
 
   engine.world().find("/Canvas/Play")->setActive(true);  // a menu opens
