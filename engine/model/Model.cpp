@@ -52,6 +52,7 @@ Model::Model(std::string name, std::vector<ModelPart> parts) : name_(std::move(n
   const auto pose = restPose();
   bool first = true;
   for (std::size_t i = 0; i < parts_.size(); ++i) {
+    hasCoarse_ = hasCoarse_ || !parts_[i].coarse.empty();
     for (const auto& p : parts_[i].mesh.positions) {
       const glm::vec3 w = glm::vec3(pose[i] * glm::vec4(p, 1.0f));
       boundsMin_ = first ? w : glm::min(boundsMin_, w);

@@ -35,6 +35,11 @@ struct ModelPart {
   float shade = 1;    // factor on the override colour for this part
   PartRole role = PartRole::None;
   Mesh mesh;  // in the part's frame (pivot at the origin), offset applied
+  // The same shape from fewer sides and painted alike, for distant and shadow draws; empty when
+  // the part has no coarser form (the mesh serves at every distance).
+  Mesh coarse;
+
+  const Mesh& coarseOrMesh() const { return coarse.empty() ? mesh : coarse; }
 };
 
 class Model {
@@ -54,6 +59,9 @@ class Model {
   glm::vec3 boundsMin() const { return boundsMin_; }
   glm::vec3 boundsMax() const { return boundsMax_; }
 
+  // Whether any part has a coarse form.
+  bool hasCoarseForm() const { return hasCoarse_; }
+
   // Colour of a part with an optional override for the coat parts.
   Color partColor(int part, const std::optional<Color>& coatOverride) const;
 
@@ -61,6 +69,7 @@ class Model {
   std::string name_;
   std::vector<ModelPart> parts_;
   glm::vec3 boundsMin_{0}, boundsMax_{0};
+  bool hasCoarse_ = false;
 };
 
 }  // namespace prowl

@@ -78,16 +78,24 @@ struct Reader {
     return Color{c[0], c[1], c[2], c[3]};
   }
 
+  // Sides of round shapes.
+  int sides(const json& v, const std::string& place) const {
+    const float s = number(v, place);
+    if (s != std::floor(s) || s < 3 || s > 64) fail(place, "a whole number from 3 to 64");
+    return int(s);
+  }
+
   std::string text(const json& v, const std::string& place) const {
     if (!v.is_string()) fail(place, "a string");
     return v.get<std::string>();
   }
 };
 
-// "coat": {"pattern": "spots", "mark": colour, "belly": colour, "scale": metres, "segments": n}
+// "coat": {"pattern": "spots", "mark": colour, "belly": colour, "scale": metres, "segments": n,
+//          "farSegments": n}
 CoatPattern readCoat(const Reader& r, const json& v) {
   if (!v.is_object()) r.fail("/coat", "a coat object with a \"pattern\"");
-  r.onlyKeys(v, "/coat", {"pattern", "mark", "belly", "scale", "segments"});
+  r.onlyKeys(v, "/coat", {"pattern", "mark", "belly", "scale", "segments", "farSegments"});
   CoatPattern coat;
   if (!v.contains("pattern")) r.fail("/coat/pattern", "a pattern (the key is missing)");
   const auto marks = CoatPattern::marksFromName(r.text(v["pattern"], "/coat/pattern"));
@@ -99,15 +107,21 @@ CoatPattern readCoat(const Reader& r, const json& v) {
     coat.scale = r.number(v["scale"], "/coat/scale");
     if (!(coat.scale >= 0.02f && coat.scale <= 10)) r.fail("/coat/scale", "a spacing from 0.02 to 10 metres");
   }
-  if (v.contains("segments")) {
-    const float s = r.number(v["segments"], "/coat/segments");
-    if (s != std::floor(s) || s < 3 || s > 64) r.fail("/coat/segments", "a whole number from 3 to 64");
-    coat.segments = int(s);
-  }
+  if (v.contains("segments")) coat.segments = r.sides(v["segments"], "/coat/segments");
+  if (v.contains("farSegments")) coat.farSegments = r.sides(v["farSegments"], "/coat/farSegments");
   return coat;
 }
 
-// Paints the coat parts' vertices from where they sit on the model at rest.
+// Paints a coat part's vertices from where they sit on the model at rest (`pose`: the part's frame).
+void paintMesh(const CoatPattern& coat, const glm::mat4& pose, Mesh& mesh) {
+  mesh.paint.resize(mesh.positions.size());
+  const glm::mat3 turn(pose);
+  for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
+    mesh.paint[k] = coat.paint(glm::vec3(pose * glm::vec4(mesh.positions[k], 1.0f)), turn * mesh.normals[k]);
+  }
+}
+
+// Paints both forms of every coat part, so the marks sit in the same places near and far.
 void paintCoat(const CoatPattern& coat, std::vector<ModelPart>& parts) {
   std::vector<glm::mat4> pose(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -116,14 +130,42 @@ void paintCoat(const CoatPattern& coat, std::vector<ModelPart>& parts) {
     pose[i] = part.parent >= 0 ? pose[std::size_t(part.parent)] * local : local;
   }
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    Mesh& mesh = parts[i].mesh;
-    if (!parts[i].coat || mesh.positions.empty()) continue;
-    mesh.paint.resize(mesh.positions.size());
-    const glm::mat3 turn(pose[i]);
-    for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
-      mesh.paint[k] = coat.paint(glm::vec3(pose[i] * glm::vec4(mesh.positions[k], 1.0f)), turn * mesh.normals[k]);
-    }
+    if (!parts[i].coat) continue;
+    paintMesh(coat, pose[i], parts[i].mesh);
+    paintMesh(coat, pose[i], parts[i].coarse);
   }
+}
+
+// Perimeter of an ellipse of these diameters.
+float perimeter(float width, float depth) {
+  constexpr float kPi = 3.14159265f;
+  const float a = width * 0.5f, b = depth * 0.5f;
+  return kPi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+}
+
+// Sides of a coat part's coarse form: the fine form's halved while that leaves at least the coat's
+// farSegments and, where the marks need them, two vertices per mark spacing round the part (and,
+// on a sphere, whose rings are half its sides, from pole to pole). Halving keeps every coarse
+// vertex on a fine one, so the marks stay where they were.
+int coarseSides(const ModelPart& part, const CoatPattern& coat, int fineSides) {
+  constexpr float kVerticesPerMark = 2;
+  int needed = coat.farSegments;
+  if (coat.marks != CoatMarks::Plain) {
+    const glm::vec3 s = part.scale;
+    float around = perimeter(s.x, s.z);  // round shapes go round y
+    if (part.shape == PrimitiveShape::Sphere) around = std::max(around, perimeter(std::max(s.x, s.z), s.y));
+    needed = std::max(needed, int(std::ceil(around * kVerticesPerMark / coat.scale)));
+  }
+  int sides = fineSides;
+  while (sides % 2 == 0 && sides / 2 >= needed) sides /= 2;
+  return sides;
+}
+
+// The part's shape from `sides` sides, placed like its mesh.
+Mesh shapeMesh(const ModelPart& part, int sides) {
+  Mesh mesh;
+  mesh.append(PrimitiveMesh::build(part.shape, part.scale, sides), glm::translate(glm::mat4(1.0f), part.offset));
+  return mesh;
 }
 
 }  // namespace
@@ -134,11 +176,7 @@ std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::s
   r.onlyKeys(doc, "", {"segments", "coat", "parts"});
 
   int segments = 16;
-  if (doc.contains("segments")) {
-    const float s = r.number(doc["segments"], "/segments");
-    if (s != std::floor(s) || s < 3 || s > 64) r.fail("/segments", "a whole number from 3 to 64");
-    segments = int(s);
-  }
+  if (doc.contains("segments")) segments = r.sides(doc["segments"], "/segments");
   std::optional<CoatPattern> coat;
   if (doc.contains("coat")) coat = readCoat(r, doc["coat"]);
   if (!doc.contains("parts")) r.fail("/parts", "an array of parts (the key is missing)");
@@ -200,10 +238,15 @@ std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::s
       part.role = *role;
     }
     if (part.shape != PrimitiveShape::None) {
-      // Coat parts are finer, so their vertices can carry the marks.
-      const int sides = coat && part.coat ? std::max(segments, coat->segments) : segments;
-      part.mesh.append(PrimitiveMesh::build(part.shape, part.scale, sides),
-                       glm::translate(glm::mat4(1.0f), part.offset));
+      // Coat parts are finer, so their vertices can carry the marks; from afar, and for the sun's
+      // shadow map, a coarse form of them serves.
+      const bool marked = coat && part.coat;
+      const int sides = marked ? std::max(segments, coat->segments) : segments;
+      part.mesh = shapeMesh(part, sides);
+      if (marked) {
+        Mesh coarse = shapeMesh(part, coarseSides(part, *coat, sides));
+        if (coarse.triangleCount() < part.mesh.triangleCount()) part.coarse = std::move(coarse);
+      }
     }
     out.push_back(std::move(part));
   }

@@ -8,7 +8,9 @@
 //       "mark": "#2a1e12",                 //   colour of the marks (default near black)
 //       "belly": [0.95, 0.9, 0.8],         //   the paler underside (default cream)
 //       "scale": 0.16,                     //   metres between marks, 0.02..10
-//       "segments": 48 },                  //   sides of the round coat parts, 3..64
+//       "segments": 48,                    //   sides of the round coat parts, 3..64
+//       "farSegments": 16 },               //   sides of their coarse form for distant and shadow
+//                                          //   draws, 3..64 (none when not fewer than segments)
 //     "parts": [                           // at least one; names unique
 //       { "name": "body",
 //         "shape": "capsule",              // box | sphere | capsule | cylinder | cone | none

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/model/Model.h"
-#include "engine/model/PrimitiveMesh.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/ShaderSource.h"
 
@@ -37,28 +35,15 @@ ModelPass::~ModelPass() {
 
 namespace {
 
-// The shadow map's texels are a few centimetres wide: coat parts, made fine so their vertices can
-// carry the marks, cast as well from this many sides at a fraction of the triangles.
-constexpr int kShadowSegments = 16;
-
-// A part's mesh for the sun's depth pass: its own, or a coarser one of the same shape.
-Mesh shadowMeshOf(const ModelPart& part) {
-  if (!part.coat || part.shape == PrimitiveShape::Box || part.shape == PrimitiveShape::None) return part.mesh;
-  Mesh coarse;
-  coarse.append(PrimitiveMesh::build(part.shape, part.scale, kShadowSegments),
-                glm::translate(glm::mat4(1.0f), part.offset));
-  return coarse.triangleCount() < part.mesh.triangleCount() ? coarse : part.mesh;
-}
-
 // Every part's mesh into one vertex array (position, normal, paint, slot) in groups of
 // kPartsPerDraw parts; the (first index, count) of each group.
-GpuMesh uploadParts(const std::vector<ModelPart>& parts, bool forShadow,
+GpuMesh uploadParts(const std::vector<ModelPart>& parts, bool coarse,
                     std::vector<std::pair<GLsizei, GLsizei>>& chunks) {
   std::vector<float> vertices;
   std::vector<std::uint32_t> indices;
   for (std::size_t k = 0; k < parts.size(); ++k) {
     if (k % kPartsPerDraw == 0) chunks.emplace_back(GLsizei(indices.size()), 0);
-    const Mesh mesh = forShadow ? shadowMeshOf(parts[k]) : parts[k].mesh;
+    const Mesh& mesh = coarse ? parts[k].coarseOrMesh() : parts[k].mesh;
     const auto base = static_cast<std::uint32_t>(vertices.size() / kVertexFloats);
     const float slot = float(k % kPartsPerDraw);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -87,10 +72,7 @@ ModelPass::Uploaded& ModelPass::upload(const std::shared_ptr<const Model>& model
     g.translucent = g.translucent || (part.color.a > 0 && part.color.a < 1);
   }
   g.mesh = uploadParts(parts, false, g.chunks);
-  const bool coarser = std::any_of(parts.begin(), parts.end(), [](const ModelPart& part) {
-    return shadowMeshOf(part).triangleCount() < part.mesh.triangleCount();
-  });
-  if (coarser) g.shadowMesh = uploadParts(parts, true, g.shadowChunks);
+  if (model->hasCoarseForm()) g.coarseMesh = uploadParts(parts, true, g.coarseChunks);
   g.rest = model->restPose();
   g.centre = (model->boundsMin() + model->boundsMax()) * 0.5f;
   // Posed parts swing a little outside the rest bounds.
@@ -111,7 +93,8 @@ void ModelPass::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
          0,
          glm::determinant(glm::mat3(world)) < 0,
          g.translucent || (tint.a > 0 && tint.a < 1),
-         0};
+         0,
+         false};
   if (partPose.size() == model->parts().size()) {
     d.pose = poses_.size();
     poses_.insert(poses_.end(), partPose.begin(), partPose.end());
@@ -131,7 +114,8 @@ void ModelPass::drawShadows(const RenderView& view, GlProgram& program, FrameSta
   drawGathered(
       program, false,
       [&](Draw& d) {
-        d.distance = 0;  // depth alone: any order serves
+        d.distance = 0;   // depth alone: any order serves
+        d.coarse = true;  // the map's texels are a few centimetres wide
         if (d.radius < kSmallestCaster || !view.lightFrustum.contains(d.centre, d.radius)) return false;
         if (d.pose == kRest && d.radius < kSmallCaster &&
             glm::dot(d.centre - eye, d.centre - eye) > kSmallCasterRange * kSmallCasterRange)
@@ -163,6 +147,9 @@ void ModelPass::drawLit(const RenderView& view, bool translucent, FrameStats& co
         if (d.radius < kSmallDetail && distance > kSmallDetailRange) return false;
         // What shows through is drawn farthest first, so nearer layers blend over it.
         d.distance = translucent ? -distance : distance;
+        const float pixels =
+            d.radius * view.projection[1][1] * 0.5f * float(view.drawable.y) / std::max(distance, 0.01f);
+        d.coarse = pixels < kCoarseBelowPixels;
         return view.visible(d.centre, d.radius);
       },
       counting);
@@ -175,14 +162,15 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     if (inside(draws_[i])) order_.push_back(i);
   }
   if (order_.empty()) return;
-  // Models at rest first, grouped by model, so each group is one instanced draw; nearest first
-  // within a group, and among the posed ones.
+  // Models at rest first, grouped by model and form, so each group is one instanced draw; nearest
+  // first within a group, and among the posed ones.
   std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
     const Draw &x = draws_[a], &y = draws_[b];
     const bool xp = x.pose != kRest, yp = y.pose != kRest;
     if (xp != yp) return yp;
     if (!xp && x.model != y.model) return x.model < y.model;
     if (!xp && x.mirrored != y.mirrored) return y.mirrored;
+    if (!xp && x.coarse != y.coarse) return y.coarse;
     if (x.distance != y.distance) return x.distance < y.distance;
     return a < b;
   });
@@ -206,22 +194,23 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     std::size_t n = 1;
     if (first.pose == kRest) {
       while (k + n < order_.size() && draws_[order_[k + n]].pose == kRest &&
-             draws_[order_[k + n]].model == first.model && draws_[order_[k + n]].mirrored == first.mirrored)
+             draws_[order_[k + n]].model == first.model && draws_[order_[k + n]].mirrored == first.mirrored &&
+             draws_[order_[k + n]].coarse == first.coarse)
         ++n;
     }
     const glm::mat4* pose = first.pose == kRest ? first.model->rest.data() : &poses_[first.pose];
-    drawInstances(program, lit, *first.model, pose, k, n, lit && first.translucent, first.mirrored, counting);
+    drawInstances(program, lit, *first.model, pose, k, n, first, counting);
     k += n;
   }
   glBindVertexArray(0);
 }
 
 void ModelPass::drawInstances(GlProgram& program, bool lit, const Uploaded& g, const glm::mat4* pose,
-                              std::size_t firstInstance, std::size_t count, bool translucent, bool mirrored,
-                              FrameStats& counting) {
-  const bool coarse = !lit && g.shadowMesh.vao();
-  const auto& chunks = coarse ? g.shadowChunks : g.chunks;
-  glBindVertexArray(coarse ? g.shadowMesh.vao() : g.mesh.vao());
+                              std::size_t firstInstance, std::size_t count, const Draw& look, FrameStats& counting) {
+  const bool coarse = look.coarse && g.coarseMesh.vao();
+  const bool translucent = lit && look.translucent, mirrored = look.mirrored;
+  const auto& chunks = coarse ? g.coarseChunks : g.chunks;
+  glBindVertexArray(coarse ? g.coarseMesh.vao() : g.mesh.vao());
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const GLsizei stride = GLsizei(kInstanceFloats * sizeof(float));
   const std::size_t base = firstInstance * kInstanceFloats * sizeof(float);

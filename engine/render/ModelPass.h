@@ -1,7 +1,8 @@
-// Primitive models on the GPU. Each model is uploaded once (every vertex carries its part's slot
-// and its coat marks); draws are gathered during the frame and drawn instanced: models at rest
-// (trees, rocks, grass) in one call per model, posed ones one instance each, into the sun's shadow
-// map and then lit.
+// Primitive models on the GPU. Each model is uploaded once, in its fine form and, when it has one,
+// its coarse form (every vertex carries its part's slot and its coat marks); draws are gathered
+// during the frame and drawn instanced: models at rest (trees, rocks, grass) in one call per model
+// and form, posed ones one instance each, into the sun's shadow map (coarse) and then lit (coarse
+// when small on screen).
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -30,6 +31,11 @@ class ModelPass {
   ModelPass(const ModelPass&) = delete;
   ModelPass& operator=(const ModelPass&) = delete;
 
+  // A draw whose bounding sphere is less than this many pixels in radius on the target is lit in
+  // its model's coarse form: by size on screen rather than distance, so a narrow lens or a large
+  // window keeps the fine coat as far as it shows.
+  static constexpr float kCoarseBelowPixels = 75;
+
   // Gathers a draw; an empty or mismatched pose draws the model at rest (and instanced).
   void add(const std::shared_ptr<const Model>& model, const glm::mat4& world, std::span<const glm::mat4> partPose,
            const std::optional<Color>& coat);
@@ -47,8 +53,8 @@ class ModelPass {
     std::shared_ptr<const Model> model;  // keeps the source alive while it is cached
     GpuMesh mesh;
     std::vector<std::pair<GLsizei, GLsizei>> chunks;  // (first index, count) per group of parts
-    GpuMesh shadowMesh;  // coarser coat parts for the sun's depth pass; empty when nothing is coarser
-    std::vector<std::pair<GLsizei, GLsizei>> shadowChunks;
+    GpuMesh coarseMesh;  // the coarse form for small draws and the sun's depth pass; empty when none
+    std::vector<std::pair<GLsizei, GLsizei>> coarseChunks;
     std::vector<glm::mat4> rest;
     std::vector<glm::vec4> colors;  // per part
     std::vector<float> shades;      // per part: the coat factor, or -1 for parts that keep their colour
@@ -66,6 +72,7 @@ class ModelPass {
     bool mirrored;     // the world matrix turns the winding around
     bool translucent;  // the model's colours or the coat let the scene show through
     float distance;    // from the eye, for the order of a pass
+    bool coarse;       // drawn in the model's coarse form in this pass (when it has one)
   };
   static constexpr std::size_t kRest = static_cast<std::size_t>(-1);
 
@@ -75,7 +82,7 @@ class ModelPass {
   void drawGathered(GlProgram& program, bool lit, Inside inside, FrameStats& counting);
   void drawLit(const RenderView& view, bool translucent, FrameStats& counting);
   void drawInstances(GlProgram& program, bool lit, const Uploaded& g, const glm::mat4* pose, std::size_t firstInstance,
-                     std::size_t count, bool translucent, bool mirrored, FrameStats& counting);
+                     std::size_t count, const Draw& look, FrameStats& counting);
 
   GlProgram program_;
   std::unordered_map<const Model*, Uploaded> models_;

@@ -7,6 +7,7 @@
 #include "engine/core/DataError.h"
 #include "engine/model/ModelLibrary.h"
 #include "engine/model/ModelLoader.h"
+#include "engine/model/PrimitiveMesh.h"
 
 namespace prowl {
 namespace {
@@ -72,6 +73,55 @@ TEST(ModelLoader, ColoursAndCoatOverride) {
   EXPECT_EQ(m->partColor(2, Color{0.2f, 0.4f, 0.6f, 1}), (Color{0.1f, 0.2f, 0.3f, 1}));
 }
 
+// A coat model's round coat parts get a coarse form: their sides halved down to `farSegments`, but
+// not below what keeps two vertices per mark spacing, and painted like the fine one. Boxes, parts
+// outside the coat and models without a coat pattern have none.
+TEST(ModelLoader, CoarseFormOfTheCoat) {
+  const auto load = [](const std::string& coat) {
+    return ModelLoader::fromText(R"({"segments": 8, )" + coat + R"("parts": [
+      {"name": "body", "shape": "sphere", "scale": [0.5, 0.5, 1.2], "color": [0.9, 0.6, 0.3], "coat": true},
+      {"name": "jaw", "shape": "box", "parent": "body", "scale": [0.2, 0.1, 0.2], "color": [1, 1, 1], "coat": true},
+      {"name": "eye", "shape": "sphere", "parent": "body", "scale": [0.1, 0.1, 0.1], "color": [0, 0, 0]}]})",
+                                 "m", "m.json");
+  };
+  // Marks half a metre apart need about 11 sides round a body 2.7 m about: 32 halves to 16.
+  const auto m = load(R"("coat": {"pattern": "spots", "scale": 0.5, "segments": 32, "farSegments": 8}, )");
+  ASSERT_TRUE(m->hasCoarseForm());
+  const ModelPart& body = m->parts()[0];
+  EXPECT_EQ(body.coarse.triangleCount(), PrimitiveMesh::build(PrimitiveShape::Sphere, body.scale, 16).triangleCount());
+  ASSERT_EQ(body.coarse.paint.size(), body.coarse.positions.size()) << "the coarse form is painted";
+  glm::vec3 fineMin, fineMax, coarseMin, coarseMax;
+  body.mesh.bounds(fineMin, fineMax);
+  body.coarse.bounds(coarseMin, coarseMax);
+  EXPECT_NEAR(glm::distance(fineMin, coarseMin), 0.0f, 0.05f) << "the same shape";
+  EXPECT_NEAR(glm::distance(fineMax, coarseMax), 0.0f, 0.05f);
+  // Every coarse vertex sits on a fine one and takes its paint, so no mark moves.
+  for (std::size_t i = 0; i < body.coarse.positions.size(); ++i) {
+    bool found = false;
+    for (std::size_t k = 0; k < body.mesh.positions.size() && !found; ++k) {
+      if (glm::distance(body.coarse.positions[i], body.mesh.positions[k]) > 1e-5f ||
+          glm::distance(body.coarse.normals[i], body.mesh.normals[k]) > 1e-4f)
+        continue;
+      EXPECT_LT(glm::distance(body.coarse.paint[i], body.mesh.paint[k]), 1e-4f);
+      found = true;
+    }
+    ASSERT_TRUE(found) << "coarse vertex " << i;
+  }
+  EXPECT_TRUE(m->parts()[1].coarse.empty()) << "a box is as coarse as it gets";
+  EXPECT_TRUE(m->parts()[2].coarse.empty()) << "not a coat part";
+  EXPECT_EQ(&m->parts()[1].coarseOrMesh(), &m->parts()[1].mesh);
+
+  // Marks 5 cm apart need every side of the body.
+  EXPECT_FALSE(load(R"("coat": {"pattern": "spots", "scale": 0.05, "segments": 32}, )")->hasCoarseForm());
+  EXPECT_FALSE(load(R"("coat": {"pattern": "spots", "segments": 12, "farSegments": 12}, )")->hasCoarseForm())
+      << "no fewer sides";
+  EXPECT_FALSE(load("")->hasCoarseForm()) << "no coat pattern";
+  const auto plain = load(R"("coat": {"pattern": "plain", "segments": 24}, )");
+  EXPECT_EQ(plain->parts()[0].coarse.triangleCount(),
+            PrimitiveMesh::build(PrimitiveShape::Sphere, body.scale, 12).triangleCount())
+      << "a plain coat halves to its farSegments (8 by default) or just above";
+}
+
 struct BadCase {
   const char* name;
   const char* json;
@@ -131,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"coatSegments",
                 R"({"coat": {"pattern": "spots", "segments": 100}, "parts": [{"name": "a", "shape": "none"}]})",
                 "/coat/segments", "3 to 64"},
+        BadCase{"coatFarSegments",
+                R"({"coat": {"pattern": "spots", "farSegments": 2}, "parts": [{"name": "a", "shape": "none"}]})",
+                "/coat/farSegments", "3 to 64"},
         BadCase{"coatKey", R"({"coat": {"pattern": "spots", "ink": 1}, "parts": [{"name": "a", "shape": "none"}]})",
                 "/coat/ink", "unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -208,6 +261,33 @@ TEST(ModelAssets, CatsWearTheirCoats) {
     return changes;
   };
   EXPECT_GE(runsAlongFlank("tiger"), 4) << "several stripes cross the flank";
+}
+
+// Each roster cat's coarse form costs a fraction of the fine one and keeps the share of its body
+// that the marks cover, so from afar it reads as the same cat.
+TEST(ModelAssets, CoarseCoatsKeepTheirMarks) {
+  ModelLibrary library;
+  const auto markedShare = [](const Mesh& mesh) {
+    int marked = 0;
+    for (const glm::vec4& paint : mesh.paint) marked += paint.a > 0.5f && paint.r + paint.g + paint.b < 0.9f;
+    return mesh.paint.empty() ? 0.0f : float(marked) / float(mesh.paint.size());
+  };
+  for (const char* name : {"cheetah", "leopard", "puma", "jaguar", "snowleopard", "panther", "tiger", "lion", "cat"}) {
+    SCOPED_TRACE(name);
+    const auto m = library.get(name);
+    ASSERT_TRUE(m->hasCoarseForm());
+    std::size_t fine = 0, coarse = 0;
+    Mesh fineCoat, coarseCoat;
+    for (const auto& part : m->parts()) {
+      fine += part.mesh.triangleCount();
+      coarse += part.coarseOrMesh().triangleCount();
+      if (!part.coat) continue;
+      fineCoat.append(part.mesh, glm::mat4(1.0f));
+      coarseCoat.append(part.coarseOrMesh(), glm::mat4(1.0f));
+    }
+    EXPECT_LT(coarse * 5, fine * 3) << coarse << " of " << fine;
+    EXPECT_NEAR(markedShare(coarseCoat), markedShare(fineCoat), 0.05f);
+  }
 }
 
 // The shipped models: every file loads; animals stand on the ground facing +z with the parts that the

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/math/Rotation.h"
 #include "engine/model/ModelLibrary.h"
@@ -330,6 +333,114 @@ TEST_F(RenderDemo, EachCatWearsItsCoat) {
   EXPECT_GT(darkShare(-1.9f), 0.08f) << "tiger stripes";
   EXPECT_LT(darkShare(0.0f), 0.02f) << "a plain lion";
   EXPECT_GT(darkShare(1.9f), 0.04f) << "leopard marks";
+}
+
+// The roster's cats seen side on through the play camera's lens, one at a time.
+class CatsAfar : public RenderDemo {
+ protected:
+  static constexpr const char* kRoster[] = {"cheetah",     "leopard", "puma",  "jaguar",
+                                            "snowleopard", "panther", "tiger", "lion"};
+  static bool marked(const char* name) { return std::string(name) != "puma" && std::string(name) != "lion"; }
+
+  RenderCamera cameraFor(float distance) const {
+    RenderCamera camera;
+    camera.position = {0, 1.0f, -distance};
+    camera.rotation = rotation::lookRotation(glm::vec3(0, 0.75f, 0) - camera.position);
+    camera.fieldOfView = 40;
+    return camera;
+  }
+
+  // Lit triangles of one frame with the cat `distance` metres ahead (no shadows, no ground).
+  long trianglesAt(const std::shared_ptr<const Model>& cat, float distance) {
+    Renderer& r = *renderer_;
+    RenderSettings settings = r.settings();
+    const RenderSettings before = settings;
+    settings.shadows = false;
+    r.setSettings(settings);
+    NoEvents events;
+    window_->pumpEvents(events);
+    r.beginFrame(cameraFor(distance), {});
+    r.drawModel(cat, sideOn(), cat->restPose());
+    r.endFrame();
+    window_->swapBuffers();
+    r.setSettings(before);
+    return r.stats().triangles;
+  }
+
+  static glm::mat4 sideOn() { return glm::mat4_cast(rotation::fromEuler({0, 90, 0})); }
+
+  // Of the flank's pixels, the share clearly darker than the brightest coat a few pixels along the
+  // same row: the marks. Shading changes little along the body, marks come and go.
+  float markShare(const char* name, float distance, const char* shot) {
+    Renderer& r = *renderer_;
+    ModelLibrary library;
+    const auto cat = library.get(name);
+    const Image img = drawAndShoot(
+        r, *window_, cameraFor(distance), {}, [&] { r.drawModel(cat, sideOn(), cat->restPose()); }, shot);
+    EXPECT_GT(img.width, 0);
+    if (img.width == 0) return 0;
+    const float sx = float(img.width) / float(window_->size().x);
+    const auto a = r.worldToScreen({-0.32f, 0.9f, -0.2f}), b = r.worldToScreen({0.32f, 0.64f, -0.2f});
+    EXPECT_TRUE(a && b);
+    if (!a || !b) return 0;
+    constexpr int kReach = 4;  // pixels either side
+    int dark = 0, all = 0;
+    for (int y = int(a->y * sx); y < int(b->y * sx); ++y) {
+      for (int x = int(a->x * sx); x < int(b->x * sx); ++x) {
+        int around = 0;
+        for (int k = std::max(int(a->x * sx), x - kReach); k <= std::min(int(b->x * sx) - 1, x + kReach); ++k)
+          around = std::max(around, brightness(img.at(k, y)));
+        dark += brightness(img.at(x, y)) * 10 < around * 7;
+        ++all;
+      }
+    }
+    EXPECT_GT(all, 20) << name << " at " << distance << " m covers a few pixels";
+    return all ? float(dark) / float(all) : 0.0f;
+  }
+};
+
+// Close up a cat is drawn fine; once small on screen, coarse, at a fraction of the triangles,
+// and it stays coarse farther out.
+TEST_F(CatsAfar, SmallOnScreenTheCoarseFormIsDrawn) {
+  ModelLibrary library;
+  for (const char* name : {"leopard", "tiger", "lion"}) {
+    SCOPED_TRACE(name);
+    const auto cat = library.get(name);
+    const long nearby = trianglesAt(cat, 6);
+    ASSERT_GT(nearby, 0);
+    const long far = trianglesAt(cat, 40);
+    EXPECT_LT(far * 5, nearby * 3);
+    EXPECT_EQ(trianglesAt(cat, 60), far);
+    EXPECT_EQ(trianglesAt(cat, 10), nearby);
+  }
+}
+
+// At 20 m, and on both sides of the switch to the coarse form, every marked cat of the roster
+// shows its marks, the plain ones none; and the switch hardly changes how marked a coat looks.
+TEST_F(CatsAfar, MarksShowAt20MetresAndAcrossTheSwitch) {
+  ModelLibrary library;
+  for (const char* name : kRoster) {
+    SCOPED_TRACE(name);
+    const auto cat = library.get(name);
+    const long nearby = trianglesAt(cat, 6);
+    float switchAt = 0;  // the first distance drawn coarse, to the half metre
+    for (float d = 6; d < 60 && switchAt == 0; d += 0.5f) {
+      if (trianglesAt(cat, d) < nearby) switchAt = d;
+    }
+    ASSERT_GT(switchAt, 12.0f) << "the fine coat shows at play distances";
+    const std::string base = std::string("coat-") + name;
+    const float at20 = markShare(name, 20, (base + "-20m.png").c_str());
+    const float fine = markShare(name, switchAt - 0.5f, (base + "-fine.png").c_str());
+    const float coarse = markShare(name, switchAt, (base + "-coarse.png").c_str());
+    if (marked(name)) {
+      EXPECT_GT(at20, 0.04f) << "marks at 20 m";
+      EXPECT_GT(coarse, 0.04f) << "marks in the coarse form";
+    } else {
+      EXPECT_LT(at20, 0.025f) << "plain at 20 m";
+      EXPECT_LT(coarse, 0.025f) << "plain in the coarse form";
+    }
+    EXPECT_NEAR(coarse, fine, std::max(0.04f, fine * 0.5f)) << "switch at " << switchAt << " m";
+  }
 }
 
 // Opaque models are drawn before the ground and translucent ones after it: a solid block keeps its
