@@ -18,9 +18,9 @@ struct CoatPattern {
   CoatMarks marks = CoatMarks::Plain;
   Color mark{0.12f, 0.09f, 0.06f, 1};
   Color belly{0.95f, 0.9f, 0.8f, 1};
-  float scale = 0.16f;   // metres between neighbouring marks
-  int segments = 48;     // sides of the round coat parts, fine enough to carry the marks
-  int farSegments = 8;  // fewest sides of their coarse form, drawn when the model is small on screen
+  float scale = 0.16f;  // metres between neighbouring marks
+  int segments = 48;    // sides of the round coat parts, fine enough to carry the marks
+  int farSegments = 8;  // fewest sides of their coarse forms (small on screen, shadow casting)
 
   static std::optional<CoatMarks> marksFromName(std::string_view name);  // "plain", "spots", ...
   // The paint of a coat vertex at model-space position and normal (rest pose): colour and weight.

@@ -52,7 +52,6 @@ Model::Model(std::string name, std::vector<ModelPart> parts) : name_(std::move(n
   const auto pose = restPose();
   bool first = true;
   for (std::size_t i = 0; i < parts_.size(); ++i) {
-    hasCoarse_ = hasCoarse_ || !parts_[i].coarse.empty();
     for (const auto& p : parts_[i].mesh.positions) {
       const glm::vec3 w = glm::vec3(pose[i] * glm::vec4(p, 1.0f));
       boundsMin_ = first ? w : glm::min(boundsMin_, w);
@@ -67,6 +66,11 @@ int Model::findPart(std::string_view name) const {
     if (parts_[i].name == name) return static_cast<int>(i);
   }
   return -1;
+}
+
+bool Model::hasForm(PartForm form) const {
+  return std::any_of(parts_.begin(), parts_.end(),
+                     [&](const ModelPart& part) { return &part.meshFor(form) != &part.mesh; });
 }
 
 int Model::findRole(PartRole role) const {

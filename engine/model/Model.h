@@ -22,6 +22,11 @@ enum class PartRole { None, Body, Neck, Head, Jaw, Ear, Tail, LegFrontLeft, LegF
 std::optional<PartRole> partRoleFromName(std::string_view name);  // "body", "leg_fl", ... "" is None
 const char* partRoleName(PartRole role);
 
+// The forms a part is drawn in: fine near the camera; coarse, from fewer sides and painted alike,
+// when the model is small on screen; and the caster, from the fewest sides and unpainted, for the
+// sun's shadow map, whose texels are a few centimetres wide.
+enum class PartForm { Fine, Coarse, Caster };
+
 struct ModelPart {
   std::string name;
   PrimitiveShape shape = PrimitiveShape::Box;
@@ -35,11 +40,14 @@ struct ModelPart {
   float shade = 1;    // factor on the override colour for this part
   PartRole role = PartRole::None;
   Mesh mesh;  // in the part's frame (pivot at the origin), offset applied
-  // The same shape from fewer sides and painted alike, for distant and shadow draws; empty when
-  // the part has no coarser form (the mesh serves at every distance).
-  Mesh coarse;
+  // The coarse and caster forms (see PartForm); each empty when the part has none, and the next
+  // finer form serves.
+  Mesh coarse, caster;
 
-  const Mesh& coarseOrMesh() const { return coarse.empty() ? mesh : coarse; }
+  const Mesh& meshFor(PartForm form) const {
+    if (form == PartForm::Caster && !caster.empty()) return caster;
+    return form != PartForm::Fine && !coarse.empty() ? coarse : mesh;
+  }
 };
 
 class Model {
@@ -59,8 +67,8 @@ class Model {
   glm::vec3 boundsMin() const { return boundsMin_; }
   glm::vec3 boundsMax() const { return boundsMax_; }
 
-  // Whether any part has a coarse form.
-  bool hasCoarseForm() const { return hasCoarse_; }
+  // Whether any part has the form, or for the caster, any form coarser than its mesh.
+  bool hasForm(PartForm form) const;
 
   // Colour of a part with an optional override for the coat parts.
   Color partColor(int part, const std::optional<Color>& coatOverride) const;
@@ -69,7 +77,6 @@ class Model {
   std::string name_;
   std::vector<ModelPart> parts_;
   glm::vec3 boundsMin_{0}, boundsMax_{0};
-  bool hasCoarse_ = false;
 };
 
 }  // namespace prowl

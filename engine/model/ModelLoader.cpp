@@ -121,7 +121,8 @@ void paintMesh(const CoatPattern& coat, const glm::mat4& pose, Mesh& mesh) {
   }
 }
 
-// Paints both forms of every coat part, so the marks sit in the same places near and far.
+// Paints the fine and coarse forms of every coat part, so the marks sit in the same places near
+// and far.
 void paintCoat(const CoatPattern& coat, std::vector<ModelPart>& parts) {
   std::vector<glm::mat4> pose(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -143,14 +144,14 @@ float perimeter(float width, float depth) {
   return kPi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
 }
 
-// Sides of a coat part's coarse form: the fine form's halved while that leaves at least the coat's
-// farSegments and, where the marks need them, two vertices per mark spacing round the part (and,
-// on a sphere, whose rings are half its sides, from pole to pole). Halving keeps every coarse
-// vertex on a fine one, so the marks stay where they were.
-int coarseSides(const ModelPart& part, const CoatPattern& coat, int fineSides) {
+// Sides of a coat part's coarse form (`forMarks`) or caster: the fine form's halved while that
+// leaves at least the coat's farSegments and, for the coarse form, two vertices per mark spacing
+// round the part (and, on a sphere, whose rings are half its sides, from pole to pole). Halving
+// keeps every coarse vertex on a fine one, so the marks stay where they were.
+int coarseSides(const ModelPart& part, const CoatPattern& coat, int fineSides, bool forMarks) {
   constexpr float kVerticesPerMark = 2;
   int needed = coat.farSegments;
-  if (coat.marks != CoatMarks::Plain) {
+  if (forMarks && coat.marks != CoatMarks::Plain) {
     const glm::vec3 s = part.scale;
     float around = perimeter(s.x, s.z);  // round shapes go round y
     if (part.shape == PrimitiveShape::Sphere) around = std::max(around, perimeter(std::max(s.x, s.z), s.y));
@@ -239,13 +240,15 @@ std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::s
     }
     if (part.shape != PrimitiveShape::None) {
       // Coat parts are finer, so their vertices can carry the marks; from afar, and for the sun's
-      // shadow map, a coarse form of them serves.
+      // shadow map, coarser forms of them serve.
       const bool marked = coat && part.coat;
       const int sides = marked ? std::max(segments, coat->segments) : segments;
       part.mesh = shapeMesh(part, sides);
       if (marked) {
-        Mesh coarse = shapeMesh(part, coarseSides(part, *coat, sides));
+        Mesh coarse = shapeMesh(part, coarseSides(part, *coat, sides, true));
         if (coarse.triangleCount() < part.mesh.triangleCount()) part.coarse = std::move(coarse);
+        Mesh caster = shapeMesh(part, coarseSides(part, *coat, sides, false));
+        if (caster.triangleCount() < part.meshFor(PartForm::Coarse).triangleCount()) part.caster = std::move(caster);
       }
     }
     out.push_back(std::move(part));

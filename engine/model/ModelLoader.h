@@ -9,8 +9,9 @@
 //       "belly": [0.95, 0.9, 0.8],         //   the paler underside (default cream)
 //       "scale": 0.16,                     //   metres between marks, 0.02..10
 //       "segments": 48,                    //   sides of the round coat parts, 3..64
-//       "farSegments": 16 },               //   sides of their coarse form for distant and shadow
-//                                          //   draws, 3..64 (none when not fewer than segments)
+//       "farSegments": 8 },                //   fewest sides of their coarse forms, 3..64: the fine
+//                                          //   sides are halved down to it for shadows, and for
+//                                          //   distant draws while the marks keep 2 vertices each
 //     "parts": [                           // at least one; names unique
 //       { "name": "body",
 //         "shape": "capsule",              // box | sphere | capsule | cylinder | cone | none

@@ -37,13 +37,13 @@ namespace {
 
 // Every part's mesh into one vertex array (position, normal, paint, slot) in groups of
 // kPartsPerDraw parts; the (first index, count) of each group.
-GpuMesh uploadParts(const std::vector<ModelPart>& parts, bool coarse,
+GpuMesh uploadParts(const std::vector<ModelPart>& parts, PartForm form,
                     std::vector<std::pair<GLsizei, GLsizei>>& chunks) {
   std::vector<float> vertices;
   std::vector<std::uint32_t> indices;
   for (std::size_t k = 0; k < parts.size(); ++k) {
     if (k % kPartsPerDraw == 0) chunks.emplace_back(GLsizei(indices.size()), 0);
-    const Mesh& mesh = coarse ? parts[k].coarseOrMesh() : parts[k].mesh;
+    const Mesh& mesh = parts[k].meshFor(form);
     const auto base = static_cast<std::uint32_t>(vertices.size() / kVertexFloats);
     const float slot = float(k % kPartsPerDraw);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -71,8 +71,10 @@ ModelPass::Uploaded& ModelPass::upload(const std::shared_ptr<const Model>& model
     g.shades.push_back(part.coat ? part.shade : -1.0f);
     g.translucent = g.translucent || (part.color.a > 0 && part.color.a < 1);
   }
-  g.mesh = uploadParts(parts, false, g.chunks);
-  if (model->hasCoarseForm()) g.coarseMesh = uploadParts(parts, true, g.coarseChunks);
+  for (PartForm form : {PartForm::Fine, PartForm::Coarse, PartForm::Caster}) {
+    if (form == PartForm::Fine || model->hasForm(form))
+      g.meshes[std::size_t(form)] = uploadParts(parts, form, g.chunks[std::size_t(form)]);
+  }
   g.rest = model->restPose();
   g.centre = (model->boundsMin() + model->boundsMax()) * 0.5f;
   // Posed parts swing a little outside the rest bounds.
@@ -94,7 +96,7 @@ void ModelPass::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
          glm::determinant(glm::mat3(world)) < 0,
          g.translucent || (tint.a > 0 && tint.a < 1),
          0,
-         false};
+         PartForm::Fine};
   if (partPose.size() == model->parts().size()) {
     d.pose = poses_.size();
     poses_.insert(poses_.end(), partPose.begin(), partPose.end());
@@ -114,8 +116,8 @@ void ModelPass::drawShadows(const RenderView& view, GlProgram& program, FrameSta
   drawGathered(
       program, false,
       [&](Draw& d) {
-        d.distance = 0;   // depth alone: any order serves
-        d.coarse = true;  // the map's texels are a few centimetres wide
+        d.distance = 0;  // depth alone: any order serves
+        d.form = PartForm::Caster;
         if (d.radius < kSmallestCaster || !view.lightFrustum.contains(d.centre, d.radius)) return false;
         if (d.pose == kRest && d.radius < kSmallCaster &&
             glm::dot(d.centre - eye, d.centre - eye) > kSmallCasterRange * kSmallCasterRange)
@@ -149,7 +151,7 @@ void ModelPass::drawLit(const RenderView& view, bool translucent, FrameStats& co
         d.distance = translucent ? -distance : distance;
         const float pixels =
             d.radius * view.projection[1][1] * 0.5f * float(view.drawable.y) / std::max(distance, 0.01f);
-        d.coarse = pixels < kCoarseBelowPixels;
+        d.form = pixels < kCoarseBelowPixels ? PartForm::Coarse : PartForm::Fine;
         return view.visible(d.centre, d.radius);
       },
       counting);
@@ -170,7 +172,7 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     if (xp != yp) return yp;
     if (!xp && x.model != y.model) return x.model < y.model;
     if (!xp && x.mirrored != y.mirrored) return y.mirrored;
-    if (!xp && x.coarse != y.coarse) return y.coarse;
+    if (!xp && x.form != y.form) return x.form < y.form;
     if (x.distance != y.distance) return x.distance < y.distance;
     return a < b;
   });
@@ -195,7 +197,7 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     if (first.pose == kRest) {
       while (k + n < order_.size() && draws_[order_[k + n]].pose == kRest &&
              draws_[order_[k + n]].model == first.model && draws_[order_[k + n]].mirrored == first.mirrored &&
-             draws_[order_[k + n]].coarse == first.coarse)
+             draws_[order_[k + n]].form == first.form)
         ++n;
     }
     const glm::mat4* pose = first.pose == kRest ? first.model->rest.data() : &poses_[first.pose];
@@ -207,10 +209,10 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
 
 void ModelPass::drawInstances(GlProgram& program, bool lit, const Uploaded& g, const glm::mat4* pose,
                               std::size_t firstInstance, std::size_t count, const Draw& look, FrameStats& counting) {
-  const bool coarse = look.coarse && g.coarseMesh.vao();
+  const std::size_t form = g.meshes[std::size_t(look.form)].vao() ? std::size_t(look.form) : 0;
   const bool translucent = lit && look.translucent, mirrored = look.mirrored;
-  const auto& chunks = coarse ? g.coarseChunks : g.chunks;
-  glBindVertexArray(coarse ? g.coarseMesh.vao() : g.mesh.vao());
+  const auto& chunks = g.chunks[form];
+  glBindVertexArray(g.meshes[form].vao());
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const GLsizei stride = GLsizei(kInstanceFloats * sizeof(float));
   const std::size_t base = firstInstance * kInstanceFloats * sizeof(float);

@@ -1,10 +1,11 @@
-// Primitive models on the GPU. Each model is uploaded once, in its fine form and, when it has one,
-// its coarse form (every vertex carries its part's slot and its coat marks); draws are gathered
-// during the frame and drawn instanced: models at rest (trees, rocks, grass) in one call per model
-// and form, posed ones one instance each, into the sun's shadow map (coarse) and then lit (coarse
-// when small on screen).
+// Primitive models on the GPU. Each model is uploaded once in each of its forms (every vertex
+// carries its part's slot and its coat marks); draws are gathered during the frame and drawn
+// instanced: models at rest (trees, rocks, grass) in one call per model and form, posed ones one
+// instance each, into the sun's shadow map (the caster form) and then lit (the coarse form when
+// small on screen).
 #pragma once
 
+#include <array>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -15,12 +16,12 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/model/Model.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuMesh.h"
 
 namespace prowl {
 
-class Model;
 struct FrameStats;
 struct RenderView;
 
@@ -51,10 +52,10 @@ class ModelPass {
  private:
   struct Uploaded {
     std::shared_ptr<const Model> model;  // keeps the source alive while it is cached
-    GpuMesh mesh;
-    std::vector<std::pair<GLsizei, GLsizei>> chunks;  // (first index, count) per group of parts
-    GpuMesh coarseMesh;  // the coarse form for small draws and the sun's depth pass; empty when none
-    std::vector<std::pair<GLsizei, GLsizei>> coarseChunks;
+    // By PartForm: the mesh and its (first index, count) per group of parts; a form the model
+    // lacks is left empty and the fine one serves.
+    std::array<GpuMesh, 3> meshes;
+    std::array<std::vector<std::pair<GLsizei, GLsizei>>, 3> chunks;
     std::vector<glm::mat4> rest;
     std::vector<glm::vec4> colors;  // per part
     std::vector<float> shades;      // per part: the coat factor, or -1 for parts that keep their colour
@@ -72,7 +73,7 @@ class ModelPass {
     bool mirrored;     // the world matrix turns the winding around
     bool translucent;  // the model's colours or the coat let the scene show through
     float distance;    // from the eye, for the order of a pass
-    bool coarse;       // drawn in the model's coarse form in this pass (when it has one)
+    PartForm form;     // of this pass
   };
   static constexpr std::size_t kRest = static_cast<std::size_t>(-1);
 

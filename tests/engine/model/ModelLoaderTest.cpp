@@ -86,7 +86,7 @@ TEST(ModelLoader, CoarseFormOfTheCoat) {
   };
   // Marks half a metre apart need about 11 sides round a body 2.7 m about: 32 halves to 16.
   const auto m = load(R"("coat": {"pattern": "spots", "scale": 0.5, "segments": 32, "farSegments": 8}, )");
-  ASSERT_TRUE(m->hasCoarseForm());
+  ASSERT_TRUE(m->hasForm(PartForm::Coarse));
   const ModelPart& body = m->parts()[0];
   EXPECT_EQ(body.coarse.triangleCount(), PrimitiveMesh::build(PrimitiveShape::Sphere, body.scale, 16).triangleCount());
   ASSERT_EQ(body.coarse.paint.size(), body.coarse.positions.size()) << "the coarse form is painted";
@@ -109,13 +109,20 @@ TEST(ModelLoader, CoarseFormOfTheCoat) {
   }
   EXPECT_TRUE(m->parts()[1].coarse.empty()) << "a box is as coarse as it gets";
   EXPECT_TRUE(m->parts()[2].coarse.empty()) << "not a coat part";
-  EXPECT_EQ(&m->parts()[1].coarseOrMesh(), &m->parts()[1].mesh);
+  EXPECT_EQ(&m->parts()[1].meshFor(PartForm::Coarse), &m->parts()[1].mesh);
+  // The shadow caster halves on down to farSegments, marks or not, and carries no paint.
+  EXPECT_EQ(body.caster.triangleCount(), PrimitiveMesh::build(PrimitiveShape::Sphere, body.scale, 8).triangleCount());
+  EXPECT_TRUE(body.caster.paint.empty());
+  EXPECT_TRUE(m->hasForm(PartForm::Caster));
 
-  // Marks 5 cm apart need every side of the body.
-  EXPECT_FALSE(load(R"("coat": {"pattern": "spots", "scale": 0.05, "segments": 32}, )")->hasCoarseForm());
-  EXPECT_FALSE(load(R"("coat": {"pattern": "spots", "segments": 12, "farSegments": 12}, )")->hasCoarseForm())
+  // Marks 5 cm apart need every side of the body; its shadow does not.
+  const auto fine = load(R"("coat": {"pattern": "spots", "scale": 0.05, "segments": 32}, )");
+  EXPECT_FALSE(fine->hasForm(PartForm::Coarse));
+  EXPECT_EQ(fine->parts()[0].meshFor(PartForm::Caster).triangleCount(), body.caster.triangleCount());
+  EXPECT_FALSE(load(R"("coat": {"pattern": "spots", "segments": 12, "farSegments": 12}, )")->hasForm(PartForm::Coarse))
       << "no fewer sides";
-  EXPECT_FALSE(load("")->hasCoarseForm()) << "no coat pattern";
+  EXPECT_FALSE(load("")->hasForm(PartForm::Coarse)) << "no coat pattern";
+  EXPECT_FALSE(load("")->hasForm(PartForm::Caster));
   const auto plain = load(R"("coat": {"pattern": "plain", "segments": 24}, )");
   EXPECT_EQ(plain->parts()[0].coarse.triangleCount(),
             PrimitiveMesh::build(PrimitiveShape::Sphere, body.scale, 12).triangleCount())
@@ -263,8 +270,8 @@ TEST(ModelAssets, CatsWearTheirCoats) {
   EXPECT_GE(runsAlongFlank("tiger"), 4) << "several stripes cross the flank";
 }
 
-// Each roster cat's coarse form costs a fraction of the fine one and keeps the share of its body
-// that the marks cover, so from afar it reads as the same cat.
+// Each roster cat's coarse form costs a fraction of the fine one and keeps the share of its coat
+// that the marks cover, so from afar it reads as the same cat; its shadow caster costs less still.
 TEST(ModelAssets, CoarseCoatsKeepTheirMarks) {
   ModelLibrary library;
   const auto markedShare = [](const Mesh& mesh) {
@@ -275,17 +282,20 @@ TEST(ModelAssets, CoarseCoatsKeepTheirMarks) {
   for (const char* name : {"cheetah", "leopard", "puma", "jaguar", "snowleopard", "panther", "tiger", "lion", "cat"}) {
     SCOPED_TRACE(name);
     const auto m = library.get(name);
-    ASSERT_TRUE(m->hasCoarseForm());
-    std::size_t fine = 0, coarse = 0;
+    ASSERT_TRUE(m->hasForm(PartForm::Coarse));
+    std::size_t fine = 0, coarse = 0, caster = 0;
     Mesh fineCoat, coarseCoat;
     for (const auto& part : m->parts()) {
       fine += part.mesh.triangleCount();
-      coarse += part.coarseOrMesh().triangleCount();
+      coarse += part.meshFor(PartForm::Coarse).triangleCount();
+      caster += part.meshFor(PartForm::Caster).triangleCount();
       if (!part.coat) continue;
       fineCoat.append(part.mesh, glm::mat4(1.0f));
-      coarseCoat.append(part.coarseOrMesh(), glm::mat4(1.0f));
+      coarseCoat.append(part.meshFor(PartForm::Coarse), glm::mat4(1.0f));
     }
     EXPECT_LT(coarse * 5, fine * 3) << coarse << " of " << fine;
+    EXPECT_LT(caster * 3, fine) << caster << " of " << fine;
+    EXPECT_LE(caster, coarse);
     EXPECT_NEAR(markedShare(coarseCoat), markedShare(fineCoat), 0.05f);
   }
 }

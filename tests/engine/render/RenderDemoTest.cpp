@@ -350,12 +350,13 @@ class CatsAfar : public RenderDemo {
     return camera;
   }
 
-  // Lit triangles of one frame with the cat `distance` metres ahead (no shadows, no ground).
-  long trianglesAt(const std::shared_ptr<const Model>& cat, float distance) {
+  // Triangles of one frame with the cat `distance` metres ahead (no ground): lit, and cast too
+  // with `shadows`.
+  long trianglesAt(const std::shared_ptr<const Model>& cat, float distance, bool shadows = false) {
     Renderer& r = *renderer_;
     RenderSettings settings = r.settings();
     const RenderSettings before = settings;
-    settings.shadows = false;
+    settings.shadows = shadows;
     r.setSettings(settings);
     NoEvents events;
     window_->pumpEvents(events);
@@ -400,7 +401,7 @@ class CatsAfar : public RenderDemo {
 };
 
 // Close up a cat is drawn fine; once small on screen, coarse, at a fraction of the triangles,
-// and it stays coarse farther out.
+// and it stays coarse farther out. Its shadow is cast from the coarsest form.
 TEST_F(CatsAfar, SmallOnScreenTheCoarseFormIsDrawn) {
   ModelLibrary library;
   for (const char* name : {"leopard", "tiger", "lion"}) {
@@ -412,6 +413,9 @@ TEST_F(CatsAfar, SmallOnScreenTheCoarseFormIsDrawn) {
     EXPECT_LT(far * 5, nearby * 3);
     EXPECT_EQ(trianglesAt(cat, 60), far);
     EXPECT_EQ(trianglesAt(cat, 10), nearby);
+    // Its shadow costs no more than the coarse form, near or far.
+    EXPECT_LE(trianglesAt(cat, 6, true) - nearby, far);
+    EXPECT_EQ(trianglesAt(cat, 40, true) - far, trianglesAt(cat, 6, true) - nearby);
   }
 }
 
