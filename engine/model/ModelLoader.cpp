@@ -137,10 +137,10 @@ void paintCoat(const CoatPattern& coat, std::vector<ModelPart>& parts) {
   }
 }
 
-// Perimeter of an ellipse of these diameters.
-float perimeter(float width, float depth) {
-  constexpr float kPi = 3.14159265f;
-  const float a = width * 0.5f, b = depth * 0.5f;
+// Perimeter of an ellipse of these diameters; in doubles, which hold the square of any float.
+double perimeter(double width, double depth) {
+  constexpr double kPi = 3.14159265358979;
+  const double a = width * 0.5, b = depth * 0.5;
   return kPi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
 }
 
@@ -149,13 +149,15 @@ float perimeter(float width, float depth) {
 // round the part (and, on a sphere, whose rings are half its sides, from pole to pole). Halving
 // keeps every coarse vertex on a fine one, so the marks stay where they were.
 int coarseSides(const ModelPart& part, const CoatPattern& coat, int fineSides, bool forMarks) {
-  constexpr float kVerticesPerMark = 2;
+  constexpr double kVerticesPerMark = 2;
   int needed = coat.farSegments;
   if (forMarks && coat.marks != CoatMarks::Plain) {
     const glm::vec3 s = part.scale;
-    float around = perimeter(s.x, s.z);  // round shapes go round y
+    double around = perimeter(s.x, s.z);  // round shapes go round y
     if (part.shape == PrimitiveShape::Sphere) around = std::max(around, perimeter(std::max(s.x, s.z), s.y));
-    needed = std::max(needed, int(std::ceil(around * kVerticesPerMark / coat.scale)));
+    // A part too big to carry its marks from fewer sides keeps them all.
+    const double want = around * kVerticesPerMark / coat.scale;
+    needed = want < fineSides ? std::max(needed, int(std::ceil(want))) : fineSides;
   }
   int sides = fineSides;
   while (sides % 2 == 0 && sides / 2 >= needed) sides /= 2;

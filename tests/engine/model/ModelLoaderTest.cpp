@@ -123,6 +123,11 @@ TEST(ModelLoader, CoarseFormOfTheCoat) {
       << "no fewer sides";
   EXPECT_FALSE(load("")->hasForm(PartForm::Coarse)) << "no coat pattern";
   EXPECT_FALSE(load("")->hasForm(PartForm::Caster));
+  // A part past any girth the marks could be counted round keeps every side.
+  const auto huge = ModelLoader::fromText(R"({"coat": {"pattern": "spots", "scale": 0.02, "segments": 32}, "parts": [
+      {"name": "a", "shape": "sphere", "scale": [1e37, 1e37, 1e37], "color": [1, 1, 1], "coat": true}]})",
+                                          "huge", "huge.json");
+  EXPECT_FALSE(huge->hasForm(PartForm::Coarse));
   const auto plain = load(R"("coat": {"pattern": "plain", "segments": 24}, )");
   EXPECT_EQ(plain->parts()[0].coarse.triangleCount(),
             PrimitiveMesh::build(PrimitiveShape::Sphere, body.scale, 12).triangleCount())
