@@ -165,6 +165,7 @@ std::optional<PrimitiveShape> PrimitiveMesh::shapeFromName(std::string_view name
   if (name == "capsule") return PrimitiveShape::Capsule;
   if (name == "cylinder") return PrimitiveShape::Cylinder;
   if (name == "cone") return PrimitiveShape::Cone;
+  if (name == "spike") return PrimitiveShape::Spike;
   if (name == "none") return PrimitiveShape::None;
   return std::nullopt;
 }
@@ -181,6 +182,8 @@ const char* PrimitiveMesh::shapeName(PrimitiveShape shape) {
       return "cylinder";
     case PrimitiveShape::Cone:
       return "cone";
+    case PrimitiveShape::Spike:
+      return "spike";
     case PrimitiveShape::None:
       return "none";
   }
@@ -212,6 +215,9 @@ Mesh PrimitiveMesh::build(PrimitiveShape shape, glm::vec3 size, int segments) {
     case PrimitiveShape::Cone:
       addSide(unit, segments, 0.0f);
       addCap(unit, segments, -0.5f, 0.5f);
+      break;
+    case PrimitiveShape::Spike:
+      addSide(unit, segments, 0.0f);
       break;
   }
   Mesh out;

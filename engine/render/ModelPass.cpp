@@ -23,7 +23,8 @@ constexpr float kSmallestCaster = 0.5f;
 constexpr float kSmallCaster = 2.0f;
 constexpr float kSmallCasterRange = 20.0f;
 constexpr float kSmallDetail = 0.5f;  // metres of bounding radius
-constexpr float kSmallDetailRange = 40.0f;
+constexpr float kSmallDetailRange = 32.0f;
+constexpr float kSmallDetailFade = 8.0f;  // the last metres of the range, where they shrink away
 
 }  // namespace
 
@@ -144,9 +145,14 @@ void ModelPass::drawLit(const RenderView& view, bool translucent, FrameStats& co
       program_, true,
       [&](Draw& d) {
         if (d.translucent != translucent) return false;
-        // Small things (grass, pebbles) fade into the fog early: not drawn beyond a fixed range.
+        // Small things (grass, pebbles) are not drawn beyond a fixed range; over its last metres
+        // they shrink toward their foot, so they sink away rather than pop.
         const float distance = glm::distance(d.centre, eye);
-        if (d.radius < kSmallDetail && distance > kSmallDetailRange) return false;
+        if (d.radius < kSmallDetail) {
+          if (distance > kSmallDetailRange) return false;
+          const float size = std::min(1.0f, (kSmallDetailRange - distance) / kSmallDetailFade);
+          for (int c = 0; c < 3; ++c) d.world[c] *= size;
+        }
         // What shows through is drawn farthest first, so nearer layers blend over it.
         d.distance = translucent ? -distance : distance;
         const float pixels =

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(All, PrimitiveShapes,
                                            ShapeCase{PrimitiveShape::Sphere, {1, 0.4f, 2}},
                                            ShapeCase{PrimitiveShape::Cylinder, {0.3f, 2, 0.6f}},
                                            ShapeCase{PrimitiveShape::Cone, {1, 1.5f, 0.5f}},
+                                           ShapeCase{PrimitiveShape::Spike, {0.05f, 0.4f, 0.03f}},
                                            ShapeCase{PrimitiveShape::Capsule, {0.4f, 2, 0.5f}},
                                            // shorter than wide: the caps shrink to fit
                                            ShapeCase{PrimitiveShape::Capsule, {1, 0.6f, 1}}),
@@ -72,13 +73,20 @@ TEST(PrimitiveMesh, StretchedCapsuleKeepsRoundCaps) {
   EXPECT_GT(straight, 0);
 }
 
+TEST(PrimitiveMesh, ASpikeIsTheConeWithoutItsBase) {
+  const Mesh cone = PrimitiveMesh::build(PrimitiveShape::Cone, {1, 2, 1}, 5);
+  const Mesh spike = PrimitiveMesh::build(PrimitiveShape::Spike, {1, 2, 1}, 5);
+  EXPECT_EQ(spike.triangleCount() + 5, cone.triangleCount());
+  for (const auto& n : spike.normals) EXPECT_GT(n.y, 0.0f) << "no face of a spike looks down";
+}
+
 TEST(PrimitiveMesh, RefusesBadSizesAndNamesShapes) {
   EXPECT_THROW(PrimitiveMesh::build(PrimitiveShape::Box, {1, 0, 1}), std::invalid_argument);
   EXPECT_THROW(PrimitiveMesh::build(PrimitiveShape::Sphere, {1, -1, 1}), std::invalid_argument);
   EXPECT_THROW(PrimitiveMesh::build(PrimitiveShape::Sphere, {1, 1, 1}, 2), std::invalid_argument);
   EXPECT_TRUE(PrimitiveMesh::build(PrimitiveShape::None, {1, 1, 1}).empty());
   for (auto s : {PrimitiveShape::None, PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
-                 PrimitiveShape::Cylinder, PrimitiveShape::Cone}) {
+                 PrimitiveShape::Cylinder, PrimitiveShape::Cone, PrimitiveShape::Spike}) {
     EXPECT_EQ(PrimitiveMesh::shapeFromName(PrimitiveMesh::shapeName(s)), s);
   }
   EXPECT_FALSE(PrimitiveMesh::shapeFromName("Box").has_value());

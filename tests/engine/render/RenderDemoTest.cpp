@@ -447,6 +447,44 @@ TEST_F(CatsAfar, MarksShowAt20MetresAndAcrossTheSwitch) {
   }
 }
 
+// Grass is drawn only near the camera, and rather than pop out at the end of its range it shrinks
+// toward its foot over the last metres: counted as the pixels a tuft changes against bare ground.
+TEST_F(RenderDemo, GrassShrinksAwayAtTheEndOfItsRange) {
+  Renderer& r = *renderer_;
+  ModelLibrary library;
+  const auto grass = library.get("grass");
+  RenderEnvironment env;
+  env.shadowDistance = 0;
+  RenderCamera camera;
+  camera.position = {0, 0.25f, -18};
+  camera.rotation = rotation::lookRotation(glm::vec3(0, 0, 1));
+  camera.fieldOfView = 5;
+  const Image bare = drawAndShoot(
+      r, *window_, camera, env, [] {}, "grass-none.png");
+  ASSERT_GT(bare.width, 0);
+  const auto pixelsAt = [&](float distance) {
+    const glm::mat4 at = glm::translate(glm::mat4(1.0f), camera.position + glm::vec3(0, -0.25f, distance));
+    const Image img = drawAndShoot(
+        r, *window_, camera, env, [&] { r.drawModel(grass, at); }, "grass.png");
+    int changed = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        const glm::ivec3 d = img.at(x, y) - bare.at(x, y);
+        if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) > 24) ++changed;
+      }
+    }
+    return changed;
+  };
+  const int near = pixelsAt(20);
+  ASSERT_GT(near, 500);
+  // Seen whole, a tuft's pixels fall with the square of the distance: 0.69 of them at 24 m.
+  EXPECT_GT(pixelsAt(24), near / 2) << "whole up to the last metres";
+  const int fading = pixelsAt(29);
+  EXPECT_GT(fading, 0);
+  EXPECT_LT(fading, near / 4) << "whole it would keep 0.48 of them";
+  EXPECT_EQ(pixelsAt(33), 0) << "beyond its range";
+}
+
 // Opaque models are drawn before the ground and translucent ones after it: a solid block keeps its
 // colour over the ground, and a see-through one shows the ground, not the cleared sky, through it.
 TEST_F(RenderDemo, SolidModelsHideTheGroundAndSeeThroughOnesShowIt) {
