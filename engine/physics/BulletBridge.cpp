@@ -102,11 +102,20 @@ struct RecoveryQuery : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (4.4 MB) up front;
+// a scene here keeps a few dozen pairs, and past the pool Bullet takes each one from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = BulletBridge::kContactPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = BulletBridge::kContactPool;
+  return info;
+}
+
 }  // namespace
 
 struct BulletBridge::Parts {
   PairFilter pairFilter;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -50,6 +50,9 @@ struct SweepHit {
 
 class BulletBridge {
  public:
+  // Contact manifolds and pair algorithms made ready up front; more come from the heap as needed.
+  static constexpr int kContactPool = 256;
+
   explicit BulletBridge(ColliderStore& store);
   ~BulletBridge();
   BulletBridge(const BulletBridge&) = delete;

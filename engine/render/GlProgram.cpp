@@ -39,6 +39,9 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  // Detached, the shaders' sources and compiled forms are freed now, not with the program.
+  glDetachShader(p, vs);
+  glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;

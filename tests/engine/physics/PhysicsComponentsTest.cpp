@@ -325,6 +325,26 @@ TEST_F(PhysicsScene, BodiesFallAndTheirTransformFollows) {
   EXPECT_GT(object("/Ball").transform().position().y, 2.5f);
 }
 
+TEST_F(PhysicsScene, MoreRestingContactsThanThePoolHoldsAllStayOnTheFloor) {
+  // Every ball on the floor is a contact of its own: 576 of them, more than twice the contacts
+  // that physics makes ready up front; the rest come from the heap.
+  constexpr int kSide = 24;
+  std::string objects = kFloor;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const float x = float(i % kSide) * 1.5f - 18.0f, z = float(i / kSide) * 1.5f - 18.0f;
+    objects += R"(, {"name": "Ball)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) + ", 1.5, " +
+               std::to_string(z) + R"(], "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "Rigidbody"}]})";
+  }
+  load(objects);
+  engine.frames(150);
+  int resting = 0;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const std::string path = "/Ball" + std::to_string(i);
+    if (std::abs(object(path.c_str()).transform().position().y - 0.5f) < 0.05f) ++resting;
+  }
+  EXPECT_EQ(resting, kSide * kSide);
+}
+
 TEST_F(PhysicsScene, SwitchedOffControllerNeitherMovesNorBlocks) {
   load(std::string(kFloor) + "," + player({0, 0.1f, 0}, {0, 0, 0}));
   engine.frames(5);
