@@ -73,7 +73,7 @@ std::optional<AudioClip> AudioClipCache::load(const std::string& name, std::uint
     return damaged("cannot read it");
   if (samples.size() % h.channels != 0) return damaged("bad sample count");
   if (fnv1a(samples.data(), h.payloadSize) != h.checksum) return damaged("checksum mismatch");
-  return AudioClip(name, static_cast<int>(h.channels), std::move(samples), h.loop != 0);
+  return AudioClip(name, static_cast<int>(h.channels), samples, h.loop != 0);
 }
 
 bool AudioClipCache::store(std::uint64_t key, const AudioClip& clip, std::string& problem) const {
@@ -85,7 +85,7 @@ bool AudioClipCache::store(std::uint64_t key, const AudioClip& clip, std::string
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) return failed(ec.message());
-  const auto& samples = clip.samples();
+  const std::vector<float> samples = clip.floatSamples();
   Header h{};
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.version = kVersion;

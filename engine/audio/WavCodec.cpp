@@ -138,7 +138,7 @@ AudioClip WavCodec::load(const std::filesystem::path& path) {
 std::vector<std::uint8_t> WavCodec::encode(const AudioClip& clip, Format format) {
   const std::uint16_t bits = format == Format::Pcm16 ? 16 : 32;
   const auto channels = static_cast<std::uint16_t>(clip.channels());
-  const auto dataSize = static_cast<std::uint32_t>(clip.samples().size() * (bits / 8));
+  const auto dataSize = static_cast<std::uint32_t>(clip.pcm().size() * (bits / 8));
   std::vector<std::uint8_t> out;
   out.reserve(44 + dataSize);
   putTag(out, "RIFF");
@@ -154,13 +154,11 @@ std::vector<std::uint8_t> WavCodec::encode(const AudioClip& clip, Format format)
   put16(out, bits);
   putTag(out, "data");
   put32(out, dataSize);
-  for (float s : clip.samples()) {
-    const float c = std::clamp(s, -1.0f, 1.0f);
+  for (std::int16_t s : clip.pcm()) {
     if (format == Format::Pcm16) {
-      // The same scale as decoding, so a save and load gives back the sample to half a step.
-      const long v = std::clamp(std::lround(c * 32768.0f), -32768L, 32767L);
-      put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+      put16(out, static_cast<std::uint16_t>(s));
     } else {
+      const float c = static_cast<float>(s) / AudioClip::kFullScale;
       std::uint32_t raw;
       std::memcpy(&raw, &c, 4);
       put32(out, raw);

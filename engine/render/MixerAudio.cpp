@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -51,8 +52,8 @@ class QuietErrorStream {
 
 struct MixerAudio::Impl {
   struct Chunk {
-    std::shared_ptr<const AudioClip> clip;  // keeps the clip (and so the key) alive
-    std::vector<Uint8> data;
+    std::shared_ptr<const AudioClip> clip;  // keeps the clip (and so the key and its samples) alive
+    std::vector<Uint8> data;                // the converted samples; empty when the clip's own serve
     Mix_Chunk* chunk = nullptr;
   };
   struct Playing {
@@ -77,24 +78,33 @@ struct MixerAudio::Impl {
   Mix_Chunk* chunkFor(const std::shared_ptr<const AudioClip>& clip) {
     if (auto it = chunks.find(clip.get()); it != chunks.end()) return it->second.chunk;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip->channels()), AudioClip::kSampleRate, format,
-                          static_cast<Uint8>(channels), freq) < 0) {
+    const int made = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), AudioClip::kSampleRate,
+                                       format, static_cast<Uint8>(channels), freq);
+    if (made < 0) {
       report("cannot convert clip '" + clip->name() + "': " + SDL_GetError());
       return nullptr;
     }
     Chunk c;
     c.clip = clip;
-    const auto bytes = clip->samples().size() * sizeof(float);
-    cvt.len = static_cast<int>(bytes);
-    c.data.resize(std::max<std::size_t>(1, bytes * static_cast<std::size_t>(cvt.len_mult)));
-    std::memcpy(c.data.data(), clip->samples().data(), bytes);
-    cvt.buf = c.data.data();
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-      report("cannot convert clip '" + clip->name() + "': " + SDL_GetError());
-      return nullptr;
+    const auto bytes = clip->pcm().size() * sizeof(std::int16_t);
+    // A clip already in the device's format plays from its own samples, which the mixer only reads.
+    Uint8* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip->pcm().data()));
+    Uint32 length = static_cast<Uint32>(bytes);
+    if (made > 0) {
+      cvt.len = static_cast<int>(bytes);
+      c.data.resize(std::max<std::size_t>(1, bytes * static_cast<std::size_t>(cvt.len_mult)));
+      std::memcpy(c.data.data(), samples, bytes);
+      cvt.buf = c.data.data();
+      if (SDL_ConvertAudio(&cvt) < 0) {
+        report("cannot convert clip '" + clip->name() + "': " + SDL_GetError());
+        return nullptr;
+      }
+      c.data.resize(static_cast<std::size_t>(cvt.len_cvt));
+      c.data.shrink_to_fit();
+      samples = c.data.data();
+      length = static_cast<Uint32>(cvt.len_cvt);
     }
-    const Uint32 length = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
-    c.chunk = Mix_QuickLoad_RAW(c.data.data(), length);
+    c.chunk = Mix_QuickLoad_RAW(samples, length);
     if (!c.chunk) {
       report("cannot load clip '" + clip->name() + "': " + Mix_GetError());
       return nullptr;

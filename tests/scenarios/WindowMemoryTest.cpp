@@ -19,8 +19,9 @@ using nlohmann::json;
 // llvmpipe). Most of it is the driver's: an empty window with a GL context peaks near 76 MB, the
 // first shader compile pages in some 18 MB more of the compiler, and the rasteriser keeps every
 // triangle of the frames in flight (about 28 MB in mission 1). The game's own share is what this
-// guards; it was 193 MB before the font, window-buffer, shadow-map and heap fixes, 177-183 now.
-constexpr double kBudgetMb = 190;
+// guards; it was 193 MB before the font, window-buffer, shadow-map and heap fixes, 177-183 after
+// them, and 173-174 with the physics contact pools, the sounds log and the clips made smaller.
+constexpr double kBudgetMb = 180;
 
 // The address sanitizer's shadow and quarantine multiply the figure; its own runs watch for leaks.
 #if defined(__SANITIZE_ADDRESS__)

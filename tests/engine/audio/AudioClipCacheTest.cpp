@@ -49,7 +49,7 @@ TEST_F(AudioClipCacheTest, ALaterStartReadsBackTheSynthesisedSamples) {
   const auto again = load();
   ASSERT_TRUE(first && again);
   EXPECT_NE(first.get(), again.get());
-  EXPECT_EQ(again->samples(), first->samples());
+  EXPECT_EQ(again->pcm(), first->pcm());
   EXPECT_EQ(again->channels(), first->channels());
   EXPECT_EQ(again->name(), "growl");
   EXPECT_TRUE(reports.empty());
@@ -73,7 +73,7 @@ TEST_F(AudioClipCacheTest, DamagedFilesAreReportedAndRebuilt) {
     reports.clear();
     const auto rebuilt = load();
     ASSERT_TRUE(rebuilt);
-    EXPECT_EQ(rebuilt->samples(), good->samples());
+    EXPECT_EQ(rebuilt->pcm(), good->pcm());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("damaged sound cache"), std::string::npos) << reports[0];
     EXPECT_EQ(fs::file_size(file), size) << "written again";
@@ -84,7 +84,7 @@ TEST_F(AudioClipCacheTest, AChangedRecipeIsSynthesisedAgainAndABadOneStillRefuse
   const auto low = load();
   writeRecipe(R"({"layers":[{"source":"saw","freq":440,"duration":0.2}]})");
   const auto high = load();
-  EXPECT_NE(high->samples(), low->samples());
+  EXPECT_NE(high->pcm(), low->pcm());
   writeRecipe(R"({"layers":[{"source":"saw","freq":440}]})");
   EXPECT_THROW(load(), DataError);
 }

@@ -157,7 +157,7 @@ TEST(SoundRecipes, SynthesisIsDeterministicAndNormalised) {
   const char* text = R"({"normalize": 0.5, "layers": [{"source": "pink", "duration": 0.2},
         {"source": "square", "freq": 110, "duration": 0.2, "gain": 3}]})";
   const AudioClip a = build(text), b = build(text);
-  EXPECT_EQ(a.samples(), b.samples());
+  EXPECT_EQ(a.pcm(), b.pcm());
   EXPECT_NEAR(a.peak(), 0.5f, 1e-6f);
 }
 
@@ -227,7 +227,7 @@ TEST(SoundSynthTest, TheFeedingBiteIsAShortAccentOverAQuieterChewingLoop) {
   EXPECT_TRUE(chew.loop());
   auto peak = [](const AudioClip& c) {
     float p = 0;
-    for (float v : c.samples()) p = std::max(p, std::fabs(v));
+    for (float v : c.floatSamples()) p = std::max(p, std::fabs(v));
     return p;
   };
   EXPECT_LT(peak(chew), 0.7f * peak(bite)) << "the loop sits under the bite";

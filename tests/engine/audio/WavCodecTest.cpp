@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/audio/WavCodec.h"
 #include "engine/core/DataError.h"
@@ -77,19 +79,25 @@ TEST(WavCodec, ClipsSurviveSaveAndLoadInBothFormats) {
     samples.push_back(std::cos(i * 0.03f) * -0.6f);
   }
   const AudioClip original("tone", 2, samples);
-  for (auto [format, tolerance] :
-       {std::pair{WavCodec::Format::Pcm16, 1.0f / 32000}, std::pair{WavCodec::Format::Float32, 0.0f}}) {
+  // The clip keeps 16-bit samples: within half a step of what it was made from, and either file
+  // format gives them back exactly.
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    ASSERT_NEAR(original.sample(i / 2, int(i % 2)), samples[i], 0.5f / AudioClip::kFullScale + 1e-7f) << i;
+  for (auto format : {WavCodec::Format::Pcm16, WavCodec::Format::Float32}) {
     const auto path = std::filesystem::temp_directory_path() / "prowl_roundtrip.wav";
     WavCodec::save(original, path, format);
     const AudioClip back = WavCodec::load(path);
     std::filesystem::remove(path);
     ASSERT_EQ(back.channels(), 2);
     ASSERT_EQ(back.frameCount(), original.frameCount());
-    for (std::size_t i = 0; i < samples.size(); ++i) ASSERT_NEAR(back.samples()[i], samples[i], tolerance) << i;
+    EXPECT_EQ(back.pcm(), original.pcm());
   }
   const AudioClip mono("m", 1, {0.25f, -0.25f, 0.0f});
   const AudioClip monoBack = WavCodec::decode(WavCodec::encode(mono, WavCodec::Format::Float32), "m", "m.wav");
-  EXPECT_EQ(monoBack.samples(), mono.samples());
+  EXPECT_EQ(monoBack.pcm(), mono.pcm());
+  // Beyond full scale is clipped, and a NaN is silence, rather than wrapping around.
+  const AudioClip loud("loud", 1, {2.0f, -2.0f, std::nanf("")});
+  EXPECT_EQ(loud.pcm(), (std::vector<std::int16_t>{32767, -32768, 0}));
 }
 
 TEST(WavCodec, OtherSampleRatesAreResampledToTheClipRate) {

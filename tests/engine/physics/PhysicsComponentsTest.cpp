@@ -333,7 +333,8 @@ TEST_F(PhysicsScene, MoreRestingContactsThanThePoolHoldsAllStayOnTheFloor) {
   for (int i = 0; i < kSide * kSide; ++i) {
     const float x = float(i % kSide) * 1.5f - 18.0f, z = float(i / kSide) * 1.5f - 18.0f;
     objects += R"(, {"name": "Ball)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) + ", 1.5, " +
-               std::to_string(z) + R"(], "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "Rigidbody"}]})";
+               std::to_string(z) +
+               R"(], "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "Rigidbody"}]})";
   }
   load(objects);
   engine.frames(150);
