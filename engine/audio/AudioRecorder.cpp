@@ -13,10 +13,7 @@ std::string_view AudioRecorder::intern(std::string_view name) {
 }
 
 void AudioRecorder::play(const AudioVoice& voice) {
-  // Room grows in doubling steps up to the whole log: most runs play a few hundred sounds, and a
-  // full log held from the first play would be 1.6 MB.
-  if (plays_.size() == plays_.capacity())
-    plays_.reserve(std::min(kKeep + 1, std::max(kFirstRoom, 2 * plays_.capacity())));
+  if (plays_.capacity() == 0) plays_.reserve(kKeep + 1);
   AudioPlay p;
   p.voice = voice.id;
   p.clip = intern(voice.clip ? std::string_view(voice.clip->name()) : std::string_view());

@@ -43,7 +43,6 @@ class AudioRecorder : public AudioBackend {
 
  private:
   static constexpr std::size_t kKeep = 20000;
-  static constexpr std::size_t kFirstRoom = 512;
   // The one copy of each clip and source name seen; a set keeps each string where it is.
   std::string_view intern(std::string_view name);
 

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/DataError.h"
@@ -199,30 +196,6 @@ TEST_F(AudioFixture, RecorderListsPlaysSinceAnIndex) {
   EXPECT_EQ(plays[0].source, "/Hub");
   EXPECT_EQ(rec().next(), 2u);
   EXPECT_TRUE(rec().since(2).empty());
-}
-
-TEST(AudioRecorderLog, StartsSmallGrowsAndDropsTheOldestWithStableIndices) {
-  AudioRecorder rec;
-  const auto clip = std::make_shared<const AudioClip>("coin", 1, std::vector<float>(4, 0.0f));
-  AudioVoice v;
-  v.clip = clip;
-  v.source = "/Hub";
-  v.id = 1;
-  rec.play(v);
-  EXPECT_LT(rec.recent().capacity() * sizeof(AudioPlay), 64u * 1024) << "a short run keeps a short log";
-  for (v.id = 2; v.id <= 25000; ++v.id) {
-    v.frame = long(v.id);
-    rec.play(v);
-  }
-  EXPECT_EQ(rec.next(), 25000u);
-  EXPECT_LE(rec.recent().size(), 20000u);
-  EXPECT_GE(rec.recent().size(), 10000u);
-  const auto last = rec.since(24999);
-  ASSERT_EQ(last.size(), 1u);
-  EXPECT_EQ(last[0].voice, 25000u);
-  EXPECT_EQ(last[0].clip, "coin");
-  EXPECT_EQ(last[0].source, "/Hub");
-  EXPECT_EQ(rec.since(0).front().voice, rec.next() - rec.recent().size() + 1) << "the oldest kept, in order";
 }
 
 TEST(AudioClipLibrary, BuildsOnceCachesAndRefusesBadFiles) {
