@@ -170,8 +170,9 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     if (inside(draws_[i])) order_.push_back(i);
   }
   if (order_.empty()) return;
-  // Models at rest first, grouped by model and form, so each group is one instanced draw; nearest
-  // first within a group, and among the posed ones.
+  // Models at rest grouped by model and form, so each group is one instanced draw, nearest first
+  // within a group; then the groups and the posed ones by their nearest member, so what is near
+  // (the player's cat, the grass at its feet) hides what is behind before it is shaded.
   std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
     const Draw &x = draws_[a], &y = draws_[b];
     const bool xp = x.pose != kRest, yp = y.pose != kRest;
@@ -182,8 +183,30 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     if (x.distance != y.distance) return x.distance < y.distance;
     return a < b;
   });
+  runs_.clear();
+  for (std::size_t k = 0; k < order_.size();) {
+    const Draw& first = draws_[order_[k]];
+    std::size_t n = 1;
+    if (first.pose == kRest) {
+      while (k + n < order_.size() && draws_[order_[k + n]].pose == kRest &&
+             draws_[order_[k + n]].model == first.model && draws_[order_[k + n]].mirrored == first.mirrored &&
+             draws_[order_[k + n]].form == first.form)
+        ++n;
+    }
+    runs_.emplace_back(k, n);
+    k += n;
+  }
+  std::stable_sort(runs_.begin(), runs_.end(), [&](const auto& a, const auto& b) {
+    return draws_[order_[a.first]].distance < draws_[order_[b.first]].distance;
+  });
+  reordered_.clear();
+  for (auto& [k, n] : runs_) {
+    const std::size_t at = reordered_.size();
+    reordered_.insert(reordered_.end(), order_.begin() + long(k), order_.begin() + long(k + n));
+    k = at;
+  }
   instances_.clear();
-  for (std::size_t i : order_) {
+  for (std::size_t i : reordered_) {
     const Draw& d = draws_[i];
     instances_.insert(instances_.end(), glm::value_ptr(d.world), glm::value_ptr(d.world) + 16);
     instances_.insert(instances_.end(), {d.coat.r, d.coat.g, d.coat.b, d.coat.a});
@@ -197,18 +220,10 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 
   program.use();
-  for (std::size_t k = 0; k < order_.size();) {
-    const Draw& first = draws_[order_[k]];
-    std::size_t n = 1;
-    if (first.pose == kRest) {
-      while (k + n < order_.size() && draws_[order_[k + n]].pose == kRest &&
-             draws_[order_[k + n]].model == first.model && draws_[order_[k + n]].mirrored == first.mirrored &&
-             draws_[order_[k + n]].form == first.form)
-        ++n;
-    }
+  for (const auto& [k, n] : runs_) {
+    const Draw& first = draws_[reordered_[k]];
     const glm::mat4* pose = first.pose == kRest ? first.model->rest.data() : &poses_[first.pose];
     drawInstances(program, lit, *first.model, pose, k, n, first, counting);
-    k += n;
   }
   glBindVertexArray(0);
 }

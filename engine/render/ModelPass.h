@@ -90,7 +90,9 @@ class ModelPass {
   std::vector<Draw> draws_;
   std::vector<glm::mat4> poses_;  // the posed draws' frames, back to back
   std::vector<std::size_t> order_;
-  std::vector<float> instances_;  // world matrix and coat per instance
+  std::vector<std::size_t> reordered_;                     // order_ with its instanced runs nearest first
+  std::vector<std::pair<std::size_t, std::size_t>> runs_;  // (first in order_, count) of one draw call
+  std::vector<float> instances_;                           // world matrix and coat per instance
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;  // bytes
 };

@@ -523,6 +523,42 @@ TEST_F(RenderDemo, SolidModelsHideTheGroundAndSeeThroughOnesShowIt) {
   EXPECT_NEAR(blue.g, grass.g / 2, 20) << "the ground shows through it";
 }
 
+// See-through models blend farthest first whatever their kind: a near one over a far one of
+// another model shows both, the near one strongest, in either arrangement (two libraries give two
+// models of the same block, drawn in two groups).
+TEST_F(RenderDemo, SeeThroughModelsOfDifferentKindsBlendFarthestFirst) {
+  Renderer& r = *renderer_;
+  ModelLibrary one, other;
+  const std::shared_ptr<const Model> blocks[2] = {one.get("block"), other.get("block")};
+  ASSERT_NE(blocks[0], blocks[1]);
+  RenderEnvironment env;
+  env.shadowDistance = 0;
+  RenderCamera camera;
+  camera.position = {0, 12, -0.01f};
+  camera.rotation = rotation::lookRotation(glm::vec3(0, 0, 0) - camera.position);
+  const Color red{1, 0, 0, 0.5f}, blue{0, 0, 1, 0.5f};
+  for (int nearIs : {0, 1}) {
+    const Image img = drawAndShoot(
+        r, *window_, camera, env,
+        [&] {
+          r.drawModel(blocks[nearIs], glm::translate(glm::mat4(1.0f), {0, 4, 0}), {}, red);
+          r.drawModel(blocks[1 - nearIs], glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.5f, 0}), glm::vec3(3)), {},
+                      blue);
+        },
+        "see-through-kinds.png");
+    ASSERT_GT(img.width, 0);
+    const float sx = float(window_->drawableSize().x) / float(window_->size().x);
+    const auto centre = r.worldToScreen({0, 4.5f, 0}), open = r.worldToScreen({4, 0, 4});
+    ASSERT_TRUE(centre && open);
+    const glm::ivec3 both = img.at(int(centre->x * sx), int(centre->y * sx));
+    const glm::ivec3 ground = img.at(int(open->x * sx), int(open->y * sx));
+    EXPECT_GT(both.r, both.b) << "the near one is strongest (" << nearIs << ")";
+    // Drawn first, the near one would hide the far one (half the ground's blue would show) or be
+    // blended under it.
+    EXPECT_GT(both.b, ground.b / 2 + 15) << "the far one shows through the near one (" << nearIs << ")";
+  }
+}
+
 TEST_F(RenderDemo, MultisamplingSwitchesWhileRunning) {
   Renderer& r = *renderer_;
   const RenderSettings before = r.settings();
