@@ -204,6 +204,14 @@ Image drawAndShoot(Renderer& r, Window& w, const RenderCamera& camera, const Ren
 
 int brightness(glm::ivec3 p) { return p.r + p.g + p.b; }
 
+// 12 m above the origin, looking straight down.
+RenderCamera overhead() {
+  RenderCamera camera;
+  camera.position = {0, 12, -0.01f};
+  camera.rotation = rotation::lookRotation(glm::vec3(0, 0, 0) - camera.position);
+  return camera;
+}
+
 // A block held above flat ground throws its shadow down-sun: that ground is darker than open
 // ground, and as bright as it once shadows are switched off.
 TEST_F(RenderDemo, TheSunCastsShadows) {
@@ -493,9 +501,7 @@ TEST_F(RenderDemo, SolidModelsHideTheGroundAndSeeThroughOnesShowIt) {
   const auto block = library.get("block");
   RenderEnvironment env;
   env.shadowDistance = 0;
-  RenderCamera camera;
-  camera.position = {0, 12, -0.01f};
-  camera.rotation = rotation::lookRotation(glm::vec3(0, 0, 0) - camera.position);
+  const RenderCamera camera = overhead();
   const glm::vec3 solid{-2, 0.5f, 0}, seeThrough{2, 0.5f, 0}, ground{0, 0, 3};
   const Image img = drawAndShoot(
       r, *window_, camera, env,
@@ -533,9 +539,7 @@ TEST_F(RenderDemo, SeeThroughModelsOfDifferentKindsBlendFarthestFirst) {
   ASSERT_NE(blocks[0], blocks[1]);
   RenderEnvironment env;
   env.shadowDistance = 0;
-  RenderCamera camera;
-  camera.position = {0, 12, -0.01f};
-  camera.rotation = rotation::lookRotation(glm::vec3(0, 0, 0) - camera.position);
+  const RenderCamera camera = overhead();
   const Color red{1, 0, 0, 0.5f}, blue{0, 0, 1, 0.5f};
   for (int nearIs : {0, 1}) {
     const Image img = drawAndShoot(
