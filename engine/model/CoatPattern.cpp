@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace prowl {
@@ -29,9 +30,13 @@ struct Cell {
   std::uint32_t id;
 };
 
+// Cells are counted in ints; past about a million cells out (20 km at the finest spacing) every
+// point falls in the edge cells, which leaves a part that big without marks there.
+constexpr float kCellReach = float(1 << 20);
+
 // The nearest of one jittered point per unit cell.
 Cell nearest(glm::vec3 p) {
-  const glm::vec3 base = glm::floor(p);
+  const glm::vec3 base = glm::clamp(glm::floor(p), glm::vec3(-kCellReach), glm::vec3(kCellReach));
   Cell best{1e9f, {}, 0};
   for (int dz = -1; dz <= 1; ++dz)
     for (int dy = -1; dy <= 1; ++dy)
