@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/model/Model.h"
@@ -119,6 +120,7 @@ void ModelPass::drawShadows(const RenderView& view, GlProgram& program, FrameSta
       [&](Draw& d) {
         d.distance = 0;  // depth alone: any order serves
         d.form = PartForm::Caster;
+        d.size = 1;
         if (d.radius < kSmallestCaster || !view.lightFrustum.contains(d.centre, d.radius)) return false;
         if (d.pose == kRest && d.radius < kSmallCaster &&
             glm::dot(d.centre - eye, d.centre - eye) > kSmallCasterRange * kSmallCasterRange)
@@ -148,10 +150,10 @@ void ModelPass::drawLit(const RenderView& view, bool translucent, FrameStats& co
         // Small things (grass, pebbles) are not drawn beyond a fixed range; over its last metres
         // they shrink toward their foot, so they sink away rather than pop.
         const float distance = glm::distance(d.centre, eye);
+        d.size = 1;
         if (d.radius < kSmallDetail) {
           if (distance > kSmallDetailRange) return false;
-          const float size = std::min(1.0f, (kSmallDetailRange - distance) / kSmallDetailFade);
-          for (int c = 0; c < 3; ++c) d.world[c] *= size;
+          d.size = std::min(1.0f, (kSmallDetailRange - distance) / kSmallDetailFade);
         }
         // What shows through is drawn farthest first, so nearer layers blend over it.
         d.distance = translucent ? -distance : distance;
@@ -208,7 +210,9 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
   instances_.clear();
   for (std::size_t i : reordered_) {
     const Draw& d = draws_[i];
-    instances_.insert(instances_.end(), glm::value_ptr(d.world), glm::value_ptr(d.world) + 16);
+    // Shrunk toward the model's origin, its foot.
+    const glm::mat4 world = d.size == 1 ? d.world : d.world * glm::scale(glm::mat4(1.0f), glm::vec3(d.size));
+    instances_.insert(instances_.end(), glm::value_ptr(world), glm::value_ptr(world) + 16);
     instances_.insert(instances_.end(), {d.coat.r, d.coat.g, d.coat.b, d.coat.a});
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

@@ -74,6 +74,7 @@ class ModelPass {
     bool translucent;  // the model's colours or the coat let the scene show through
     float distance;    // from the eye, for the order of a pass
     PartForm form;     // of this pass
+    float size = 1;    // of this pass: small things shrink over the last metres of their range
   };
   static constexpr std::size_t kRest = static_cast<std::size_t>(-1);
 
