@@ -9,9 +9,9 @@ namespace prowl {
 
 namespace {
 
-GLuint compile(GLenum type, const char* source) {
+GLuint compile(GLenum type, std::initializer_list<const char*> pieces) {
   const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  glShaderSource(s, GLsizei(pieces.size()), pieces.begin(), nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -26,7 +26,11 @@ GLuint compile(GLenum type, const char* source) {
 
 }  // namespace
 
-GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource)
+    : GlProgram({vertexSource}, {fragmentSource}) {}
+
+GlProgram::GlProgram(std::initializer_list<const char*> vertexSource,
+                     std::initializer_list<const char*> fragmentSource) {
   const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
   GLuint fs = 0;
   try {

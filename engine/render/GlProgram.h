@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -20,6 +21,8 @@ class GlProgram {
   GlProgram() = default;
   // Compiles and links; throws std::runtime_error with the driver's log when either fails.
   GlProgram(const char* vertexSource, const char* fragmentSource);
+  // Each stage from pieces joined in order (the version line first).
+  GlProgram(std::initializer_list<const char*> vertexSource, std::initializer_list<const char*> fragmentSource);
   ~GlProgram();
   GlProgram(GlProgram&& other) noexcept;
   GlProgram& operator=(GlProgram&& other) noexcept;

@@ -17,19 +17,25 @@ namespace {
 constexpr std::size_t kPartsPerDraw = 32;    // the model shader's arrays
 constexpr std::size_t kInstanceFloats = 20;  // world matrix, coat
 constexpr std::size_t kVertexFloats = 11;    // position, normal, paint, part slot
-// Bounding radii (with the room left for posed parts): grass tufts and pebbles cast no shadow
-// worth its cost, and bushes and rocks only near the camera, where their shadows read; trees and
-// animals cast wherever their shadow falls into the view.
-constexpr float kSmallestCaster = 0.5f;
+// Bounding radii (with the room left for posed parts). Small details are a model or a draw under
+// kSmallDetail, so a tuft is one at any size: they are lit at their vertices, cast no shadow
+// worth its cost, and are drawn only within a range. Bushes and rocks cast only near the camera,
+// where their shadows read; trees and animals wherever their shadow falls into the view.
+constexpr float kSmallDetail = 0.5f;
 constexpr float kSmallCaster = 2.0f;
 constexpr float kSmallCasterRange = 20.0f;
-constexpr float kSmallDetail = 0.5f;  // metres of bounding radius
 constexpr float kSmallDetailRange = 32.0f;
 constexpr float kSmallDetailFade = 8.0f;  // the last metres of the range, where they shrink away
 
 }  // namespace
 
-ModelPass::ModelPass() : program_(shader::kModelVertex, shader::kLitFragment) { glGenBuffers(1, &instanceBuffer_); }
+ModelPass::ModelPass()
+    : program_({shader::kVersion, shader::kLighting, shader::kModelVertex},
+               {shader::kVersion, shader::kLighting, shader::kLitFragment}),
+      vertexLit_({shader::kVersion, shader::kPerVertexLight, shader::kLighting, shader::kModelVertex},
+                 {shader::kVertexLitFragment}) {
+  glGenBuffers(1, &instanceBuffer_);
+}
 
 ModelPass::~ModelPass() {
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
@@ -97,6 +103,7 @@ void ModelPass::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
          0,
          glm::determinant(glm::mat3(world)) < 0,
          g.translucent || (tint.a > 0 && tint.a < 1),
+         false,
          0,
          PartForm::Fine};
   if (partPose.size() == model->parts().size()) {
@@ -107,6 +114,7 @@ void ModelPass::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
   const float scale =
       std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
   d.radius = g.radius * scale;
+  d.small = std::min(d.radius, g.radius) < kSmallDetail;
   draws_.push_back(d);
 }
 
@@ -121,7 +129,7 @@ void ModelPass::drawShadows(const RenderView& view, GlProgram& program, FrameSta
         d.distance = 0;  // depth alone: any order serves
         d.form = PartForm::Caster;
         d.size = 1;
-        if (d.radius < kSmallestCaster || !view.lightFrustum.contains(d.centre, d.radius)) return false;
+        if (d.small || !view.lightFrustum.contains(d.centre, d.radius)) return false;
         if (d.pose == kRest && d.radius < kSmallCaster &&
             glm::dot(d.centre - eye, d.centre - eye) > kSmallCasterRange * kSmallCasterRange)
           return false;
@@ -141,17 +149,18 @@ void ModelPass::drawTranslucent(const RenderView& view, FrameStats& counting) {
 }
 
 void ModelPass::drawLit(const RenderView& view, bool translucent, FrameStats& counting) {
+  view.applyLighting(vertexLit_);
   view.applyLighting(program_);
   const glm::vec3 eye = view.camera.position;
   drawGathered(
       program_, true,
       [&](Draw& d) {
         if (d.translucent != translucent) return false;
-        // Small things (grass, pebbles) are not drawn beyond a fixed range; over its last metres
+        // Small details (grass, pebbles) are not drawn beyond a fixed range; over its last metres
         // they shrink toward their foot, so they sink away rather than pop.
         const float distance = glm::distance(d.centre, eye);
         d.size = 1;
-        if (d.radius < kSmallDetail) {
+        if (d.small) {
           if (distance > kSmallDetailRange) return false;
           d.size = std::min(1.0f, (kSmallDetailRange - distance) / kSmallDetailFade);
         }
@@ -182,6 +191,7 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     if (!xp && x.model != y.model) return x.model < y.model;
     if (!xp && x.mirrored != y.mirrored) return y.mirrored;
     if (!xp && x.form != y.form) return x.form < y.form;
+    if (x.small != y.small) return y.small;
     if (x.distance != y.distance) return x.distance < y.distance;
     return a < b;
   });
@@ -192,7 +202,7 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     if (first.pose == kRest) {
       while (k + n < order_.size() && draws_[order_[k + n]].pose == kRest &&
              draws_[order_[k + n]].model == first.model && draws_[order_[k + n]].mirrored == first.mirrored &&
-             draws_[order_[k + n]].form == first.form)
+             draws_[order_[k + n]].form == first.form && draws_[order_[k + n]].small == first.small)
         ++n;
     }
     runs_.emplace_back(k, n);
@@ -223,11 +233,14 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 
-  program.use();
+  GlProgram* current = nullptr;
   for (const auto& [k, n] : runs_) {
     const Draw& first = draws_[reordered_[k]];
+    GlProgram& p = lit && first.small ? vertexLit_ : program;
+    if (&p != current) p.use();
+    current = &p;
     const glm::mat4* pose = first.pose == kRest ? first.model->rest.data() : &poses_[first.pose];
-    drawInstances(program, lit, *first.model, pose, k, n, first, counting);
+    drawInstances(p, lit, *first.model, pose, k, n, first, counting);
   }
   glBindVertexArray(0);
 }

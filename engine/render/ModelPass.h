@@ -2,7 +2,7 @@
 // carries its part's slot and its coat marks); draws are gathered during the frame and drawn
 // instanced: models at rest (trees, rocks, grass) in one call per model and form, posed ones one
 // instance each, into the sun's shadow map (the caster form) and then lit (the coarse form when
-// small on screen).
+// small on screen; things a few pixels wide, like grass, lit at their vertices).
 #pragma once
 
 #include <array>
@@ -72,6 +72,7 @@ class ModelPass {
     float radius;
     bool mirrored;     // the world matrix turns the winding around
     bool translucent;  // the model's colours or the coat let the scene show through
+    bool small;        // a detail a few pixels wide (grass, pebbles): lit at its vertices
     float distance;    // from the eye, for the order of a pass
     PartForm form;     // of this pass
     float size = 1;    // of this pass: small things shrink over the last metres of their range
@@ -87,6 +88,7 @@ class ModelPass {
                      std::size_t count, const Draw& look, FrameStats& counting);
 
   GlProgram program_;
+  GlProgram vertexLit_;
   std::unordered_map<const Model*, Uploaded> models_;
   std::vector<Draw> draws_;
   std::vector<glm::mat4> poses_;  // the posed draws' frames, back to back

@@ -29,8 +29,10 @@ void main() {
 
 // Models draw instanced: every vertex carries its part's index into the part frames, colours and
 // coat shades, and coat marks as a colour with a weight; every instance its world matrix and the
-// override colour of its coat parts (alpha below 0 for none).
-const char* const kModelVertex = R"(#version 330 core
+// override colour of its coat parts (alpha below 0 for none). Joined after the version line and
+// the lighting; with PER_VERTEX_LIGHT it hands the fragment its lit and fogged colour, for things
+// a few pixels wide, where shading each fragment costs the most and shows the least.
+const char* const kModelVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aPaint;
@@ -42,24 +44,36 @@ uniform mat4 uParts[32];
 uniform vec4 uColors[32];
 uniform float uShade[32];
 uniform mat4 uLightViewProj;
+#ifndef PER_VERTEX_LIGHT
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
 out vec4 vLight;
+#endif
+out vec4 vColor;
 void main() {
   int i = int(aPart + 0.5);
   vec4 world = aInstance * (uParts[i] * vec4(aPosition, 1.0));
-  vWorld = world.xyz;
   // Part frames carry no scale; an object's own scale may be uneven (stretched blocks). The
   // cofactor matrix turns normals as the inverse transpose does, up to the determinant's size.
   mat3 m = mat3(aInstance);
   mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float side = dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0;
-  vNormal = side * (cofactor * (mat3(uParts[i]) * aNormal));
+  vec3 normal = side * (cofactor * (mat3(uParts[i]) * aNormal));
   vec4 base = uColors[i];
   if (uShade[i] >= 0.0 && aCoat.a >= 0.0) base = vec4(clamp(aCoat.rgb * uShade[i], 0.0, 1.0), aCoat.a);
-  vColor = vec4(mix(base.rgb, aPaint.rgb, aPaint.a), base.a);
-  vLight = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.05, 1.0);
+  vec4 color = vec4(mix(base.rgb, aPaint.rgb, aPaint.a), base.a);
+  vec4 fromSun = uLightViewProj * vec4(world.xyz + normalize(normal) * 0.05, 1.0);
+#ifdef PER_VERTEX_LIGHT
+  // Both sides of a blade are lit as the one facing the eye.
+  vec3 n = normalize(normal);
+  if (dot(n, uCameraPos - world.xyz) < 0.0) n = -n;
+  vColor = vec4(mix(color.rgb * lightOn(world.xyz, n, fromSun), uFogColor, fogAt(world.xyz)), color.a);
+#else
+  vWorld = world.xyz;
+  vNormal = normal;
+  vLight = fromSun;
+  vColor = color;
+#endif
   // Unseen parts (alpha 0; a part's vertices share it): beyond the far plane, clipped whole.
   gl_Position = base.a > 0.0 ? uViewProj * world : vec4(0.0, 0.0, 2.0, 1.0);
 }
@@ -89,7 +103,6 @@ const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// Sun with a shadow map (one compare tap, filtered 2x2 by the sampler), hemisphere ambient and fog.
 // Water: a grid moved by three travelling waves (normals from their slopes), fine ripples in the
 // fragment, the sky reflected by a Fresnel term, the sun's glint and fog; an oval with a soft shore.
 const char* const kWaterVertex = R"(#version 330 core
@@ -171,11 +184,12 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vLight;
+const char* const kVersion = "#version 330 core\n";
+const char* const kPerVertexLight = "#define PER_VERTEX_LIGHT\n";
+
+// The scene's light on a surface, for either stage: the sun with its shadow map (one compare tap,
+// filtered 2x2 by the sampler), hemisphere ambient, the point lights, and fog.
+const char* const kLighting = R"(
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -189,22 +203,21 @@ uniform int uPointCount;
 uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
-out vec4 oColor;
 // Point lights fade with the square of the distance left to their range, so their edge is soft.
-vec3 pointLight(vec3 n) {
+vec3 pointLight(vec3 world, vec3 n) {
   vec3 sum = vec3(0.0);
   for (int i = 0; i < 4; ++i) {
     if (i >= uPointCount) break;
-    vec3 d = uPointPos[i] - vWorld;
+    vec3 d = uPointPos[i] - world;
     float dist = length(d);
     float fade = clamp(1.0 - dist / max(uPointRange[i], 0.001), 0.0, 1.0);
     sum += uPointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * 0.8 + 0.2) * fade * fade;
   }
   return sum;
 }
-float sunLight(float facing) {
+float sunLight(vec4 fromSun, float facing) {
   if (uShadowStrength <= 0.0 || facing <= 0.0) return 1.0;
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  vec3 p = fromSun.xyz / fromSun.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0008));
   // Fades out toward the edge of the map rather than stopping at a line.
@@ -212,18 +225,40 @@ float sunLight(float facing) {
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
   return mix(1.0, s, uShadowStrength * fade);
 }
+// What a surface's colour is multiplied by, at a world point with unit normal n.
+vec3 lightOn(vec3 world, vec3 n, vec4 fromSun) {
+  float facing = dot(n, uToSun);
+  float diffuse = max(facing, 0.0) * sunLight(fromSun, facing);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  return ambient + uSunColor * diffuse + pointLight(world, n);
+}
+float fogAt(vec3 world) {
+  return clamp((distance(world, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+}
+)";
+
+// Joined after the version line and the lighting.
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+out vec4 oColor;
 // No discard here: it would make the software rasteriser shade every hidden fragment before its
 // depth test; unseen parts are dropped in the vertex shaders instead.
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  float facing = dot(n, uToSun);
-  float diffuse = max(facing, 0.0) * sunLight(facing);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 color = vColor.rgb * (ambient + uSunColor * diffuse + pointLight(n));
-  float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  oColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  vec3 color = vColor.rgb * lightOn(vWorld, n, vLight);
+  oColor = vec4(mix(color, uFogColor, fogAt(vWorld)), vColor.a);
 }
+)";
+
+// The colour as the vertices lit it.
+const char* const kVertexLitFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
 )";
 
 const char* const kSkyVertex = R"(#version 330 core

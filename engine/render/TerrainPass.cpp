@@ -10,7 +10,8 @@
 
 namespace prowl {
 
-TerrainPass::TerrainPass() : program_(shader::kLitVertex, shader::kLitFragment) {}
+TerrainPass::TerrainPass()
+    : program_({shader::kLitVertex}, {shader::kVersion, shader::kLighting, shader::kLitFragment}) {}
 
 int TerrainPass::create(const TerrainMesh& mesh) {
   std::vector<float> vertices;

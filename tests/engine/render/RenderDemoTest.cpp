@@ -455,8 +455,9 @@ TEST_F(CatsAfar, MarksShowAt20MetresAndAcrossTheSwitch) {
   }
 }
 
-// Grass is drawn only near the camera, and rather than pop out at the end of its range it shrinks
-// toward its foot over the last metres: counted as the pixels a tuft changes against bare ground.
+// Grass, of any size, is drawn only near the camera, and rather than pop out at the end of its
+// range it shrinks toward its foot over the last metres: counted as the pixels a tuft changes
+// against bare ground.
 TEST_F(RenderDemo, GrassShrinksAwayAtTheEndOfItsRange) {
   Renderer& r = *renderer_;
   ModelLibrary library;
@@ -470,8 +471,9 @@ TEST_F(RenderDemo, GrassShrinksAwayAtTheEndOfItsRange) {
   const Image bare = drawAndShoot(
       r, *window_, camera, env, [] {}, "grass-none.png");
   ASSERT_GT(bare.width, 0);
-  const auto pixelsAt = [&](float distance) {
-    const glm::mat4 at = glm::translate(glm::mat4(1.0f), camera.position + glm::vec3(0, -0.25f, distance));
+  const auto pixelsAt = [&](float distance, float scale = 1) {
+    const glm::mat4 at =
+        glm::scale(glm::translate(glm::mat4(1.0f), camera.position + glm::vec3(0, -0.25f, distance)), glm::vec3(scale));
     const Image img = drawAndShoot(
         r, *window_, camera, env, [&] { r.drawModel(grass, at); }, "grass.png");
     int changed = 0;
@@ -491,6 +493,69 @@ TEST_F(RenderDemo, GrassShrinksAwayAtTheEndOfItsRange) {
   EXPECT_GT(fading, 0);
   EXPECT_LT(fading, near / 4) << "whole it would keep 0.48 of them";
   EXPECT_EQ(pixelsAt(33), 0) << "beyond its range";
+  EXPECT_GT(pixelsAt(20, 1.4f), near) << "a big tuft";
+  EXPECT_EQ(pixelsAt(33, 1.4f), 0) << "a big tuft is grass too";
+}
+
+// Grass is lit at its blades' corners rather than at every pixel, and still by all the scene's
+// light: a tuft under a block is darker than in the sun, a red lamp beside it reddens it, fog pales
+// it toward the fog's colour.
+TEST_F(RenderDemo, GrassTakesTheSceneLightAtItsVertices) {
+  Renderer& r = *renderer_;
+  ModelLibrary library;
+  const auto grass = library.get("grass");
+  const auto block = library.get("block");
+  RenderCamera camera;
+  camera.position = {0, 0.5f, -3};
+  camera.rotation = rotation::lookRotation(glm::vec3(0, 0.2f, 0) - camera.position);
+  camera.fieldOfView = 16;
+  RenderEnvironment sunny;
+  sunny.sunDirection = glm::normalize(glm::vec3(0.2f, -1, 0.3f));
+  // The mean colour of the pixels the tuft changes against the same scene without it.
+  const auto tuftColour = [&](const RenderEnvironment& env, bool shaded) {
+    const auto blocks = [&] {
+      if (shaded) r.drawModel(block, glm::scale(glm::translate(glm::mat4(1.0f), {0, 3, 0}), glm::vec3(3, 0.2f, 3)));
+    };
+    const Image bare = drawAndShoot(r, *window_, camera, env, blocks, "grass-light-bare.png");
+    const Image img = drawAndShoot(
+        r, *window_, camera, env,
+        [&] {
+          blocks();
+          r.drawModel(grass, glm::mat4(1.0f));
+        },
+        "grass-light.png");
+    glm::vec3 sum{0};
+    int count = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        const glm::ivec3 d = img.at(x, y) - bare.at(x, y);
+        if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) <= 24) continue;
+        sum += glm::vec3(img.at(x, y));
+        ++count;
+      }
+    }
+    EXPECT_GT(count, 300) << "the tuft shows";
+    return count ? sum / float(count) : glm::vec3(-1);
+  };
+  const glm::vec3 open = tuftColour(sunny, false);
+  ASSERT_GT(open.g, 0.0f);
+
+  const glm::vec3 shaded = tuftColour(sunny, true);
+  EXPECT_LT(shaded.g, open.g * 0.8f) << "in the block's shadow";
+
+  RenderEnvironment lamp = sunny;
+  lamp.pointLightCount = 1;
+  lamp.pointLights[0] = {{0, 0.4f, -0.5f}, {1.5f, 0, 0, 1}, 4};
+  const glm::vec3 red = tuftColour(lamp, false);
+  EXPECT_GT(red.r, open.r + 30) << "by the red lamp";
+  EXPECT_NEAR(red.g, open.g, 12);
+
+  RenderEnvironment foggy = sunny;
+  foggy.fogColor = {0.2f, 0.2f, 1, 1};
+  foggy.fogStart = 0;
+  foggy.fogEnd = 6;
+  const glm::vec3 fogged = tuftColour(foggy, false);
+  EXPECT_GT(fogged.b, open.b + 40) << "in fog";
 }
 
 // Opaque models are drawn before the ground and translucent ones after it: a solid block keeps its
