@@ -1,6 +1,6 @@
 // GLSL sources of the renderer's programs: OpenGL 3.3 core, written within what OpenGL ES 3.0
-// also has, so a port needs only the version line changed. Most are whole; the lit model and
-// fragment sources are pieces, joined after kVersion (and kPerVertexLight) and kLighting.
+// also has, so a port needs only the version line changed. Most are whole; kModelVertex and
+// kLitFragment are pieces, joined after kVersion (and kPerVertexLight) and kLighting.
 #pragma once
 
 namespace prowl::shader {

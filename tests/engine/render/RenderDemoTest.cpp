@@ -204,6 +204,27 @@ Image drawAndShoot(Renderer& r, Window& w, const RenderCamera& camera, const Ren
 
 int brightness(glm::ivec3 p) { return p.r + p.g + p.b; }
 
+// The pixels of a shot that differ from a shot of the same scene without one model: how many, and
+// their mean colour (-1 when none).
+struct Change {
+  int count = 0;
+  glm::vec3 mean{-1};
+};
+Change changeAgainst(const Image& img, const Image& bare) {
+  Change change;
+  glm::vec3 sum{0};
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const glm::ivec3 d = img.at(x, y) - bare.at(x, y);
+      if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) <= 24) continue;
+      sum += glm::vec3(img.at(x, y));
+      ++change.count;
+    }
+  }
+  if (change.count) change.mean = sum / float(change.count);
+  return change;
+}
+
 // 12 m above the origin, looking straight down.
 RenderCamera overhead() {
   RenderCamera camera;
@@ -476,14 +497,7 @@ TEST_F(RenderDemo, GrassShrinksAwayAtTheEndOfItsRange) {
         glm::scale(glm::translate(glm::mat4(1.0f), camera.position + glm::vec3(0, -0.25f, distance)), glm::vec3(scale));
     const Image img = drawAndShoot(
         r, *window_, camera, env, [&] { r.drawModel(grass, at); }, "grass.png");
-    int changed = 0;
-    for (int y = 0; y < img.height; ++y) {
-      for (int x = 0; x < img.width; ++x) {
-        const glm::ivec3 d = img.at(x, y) - bare.at(x, y);
-        if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) > 24) ++changed;
-      }
-    }
-    return changed;
+    return changeAgainst(img, bare).count;
   };
   const int near = pixelsAt(20);
   ASSERT_GT(near, 500);
@@ -524,18 +538,9 @@ TEST_F(RenderDemo, GrassTakesTheSceneLightAtItsVertices) {
           r.drawModel(grass, glm::mat4(1.0f));
         },
         "grass-light.png");
-    glm::vec3 sum{0};
-    int count = 0;
-    for (int y = 0; y < img.height; ++y) {
-      for (int x = 0; x < img.width; ++x) {
-        const glm::ivec3 d = img.at(x, y) - bare.at(x, y);
-        if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) <= 24) continue;
-        sum += glm::vec3(img.at(x, y));
-        ++count;
-      }
-    }
-    EXPECT_GT(count, 300) << "the tuft shows";
-    return count ? sum / float(count) : glm::vec3(-1);
+    const Change change = changeAgainst(img, bare);
+    EXPECT_GT(change.count, 300) << "the tuft shows";
+    return change.mean;
   };
   const glm::vec3 open = tuftColour(sunny, false);
   ASSERT_GT(open.g, 0.0f);
