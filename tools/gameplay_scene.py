@@ -619,8 +619,9 @@ def canvas():
     c = "#/Canvas"
     objective = widget("ObjectivePanel", rect(size=(1100, 600)), panel_image(), children=[
         label("Title", "Objective", rect((0.5, 1), (0, -70), (1000, 90)), size=60, bold=True, color=(1, 0.85, 0.3, 1)),
-        label("Goal", "", rect((0.5, 0.5), (0, 40), (980, 240)), size=38, extra=[{"type": "ObjectiveText"}]),
-        label("Keys", "", rect((0.5, 0.5), (0, -120), (1000, 60)), size=30,
+        label("Goal", "", rect((0.5, 0.5), (0, 45), (980, 170)), size=38, extra=[{"type": "ObjectiveText"}]),
+        # Between the goal and the OK button, whose top is 110 below the middle.
+        label("Keys", "", rect((0.5, 0.5), (0, -75), (1000, 60)), size=30,
               extra=[key_hint(f"Hold {keycap('sprint')} to sprint, {keycap('bite')} to bite when close, "
                               f"{keycap('special')} for the special attack.",
                               "Hold Sprint to run, tap Bite when close, and Special once its ring is full.")]),
