@@ -337,7 +337,9 @@ def player(spawn):
              "energytext": "#/Canvas/GamePlayPanel/EnergyText:Text",
              "specialbtn": "#/Canvas/GamePlayPanel/SpecialButton:Image", "Runningsound": "#/RunningSound",
              "MoveSpeed": 2.4, "SprintSpeed": 9.0, "IncreaseFOV": 12, "FOVtime": 0.6, "CameraAngleOverride": 6,
-             "curve": [[0, 0], [0.5, 0.75], [1, 1]]},
+             "curve": [[0, 0], [0.5, 0.75], [1, 1]],
+             "specialNotReady": [{"target": "#/Canvas/GamePlayPanel/SpecialButton:SpecialIndicator",
+                                  "op": "NotReady"}]},
             {"type": "PlayerDamageAISystem", "PlayerObject": "#/Player/BiteRay", "CoPlayerlayer": [COPLAYER_LAYER],
              "AttackDistance": 4, "AttackTime": 0.6, "simpleDamageAmount": 10, "specialDamageAmount": 25,
              "hitEffectPrefab": "prefab:HitEffect"},
@@ -451,7 +453,8 @@ def sounds():
            "ComboattackSound": "combo_attack", "hitSound": "hit", "jumpupsound": "jump_up",
            "jumplandsound": "jump_land", "healingSound": "healing", "PantherDeathSound": "panther_death",
            "eatingSound": "eating", "movingCoinSound": "moving_coin", "VanishSound": "vanish",
-           "spawnsound": "spawn"}
+           "spawnsound": "spawn", "footstepSound": "footstep", "runstepSound": "run_step",
+           "biteHitSound": "bite_hit", "biteMissSound": "bite_miss", "killSound": "kill", "specialNotReadySound": "special_not_ready"}
     return [
         {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, hub]},
         {"name": "Music", "active": False,
@@ -506,6 +509,18 @@ def touch_controls():
     ])
 
 
+def keycap(action):
+    """A control's name in a hint, in the theme's gold."""
+    return "<color=#ffd94d><b>{" + action + "}</b></color>"
+
+
+def key_hint(fmt, touch_fmt, show_seconds=0):
+    hint = {"type": "KeyHint", "format": fmt, "touchFormat": touch_fmt}
+    if show_seconds:
+        hint.update({"showSeconds": show_seconds, "fadeSeconds": 1.5})
+    return hint
+
+
 def play_display():
     p = "#/Canvas/GamePlayPanel"
     gradient = {"keys": [{"time": 0, "color": [0.85, 0.12, 0.1, 1]}, {"time": 0.5, "color": [0.95, 0.75, 0.15, 1]},
@@ -531,8 +546,18 @@ def play_display():
         button("PauseButton", "II", rect((1, 1), (-420, -30), (100, 100)), "PauseButtonFunction", font=40),
         widget("SpecialButton", rect((1, 0), (-380, 330), (150, 150), (0.5, 0.5)),
                {"type": "Image", "sprite": "circle", "color": [0.95, 0.45, 0.2, 0.8], "fillMethod": "Radial360",
-                "fillAmount": 1}, {"type": "TouchButton", "key": "P"},
-               children=[label("Label", "Special", rect(stretch=True), size=26)]),
+                "fillAmount": 1}, {"type": "TouchButton", "key": "P"}, {"type": "SpecialIndicator"},
+               children=[label("Label", "Special", rect(stretch=True), size=26),
+                         # Its key, on its rim; a touch screen presses the button itself.
+                         widget("Key", rect((1, 1), (8, 8), (64, 46), (1, 1)), panel_image((0, 0, 0, 0.7)),
+                                key_hint("{special}", ""),
+                                children=[label("Text", "", rect(stretch=True), size=26, bold=True,
+                                                color=(1, 0.85, 0.3, 1))])]),
+        # The first seconds of a hunt name the keys that matter, then fade.
+        widget("ControlsHint", rect((0.5, 0), (0, 60), (1000, 64)), panel_image((0, 0, 0, 0.5)),
+               key_hint(f"Hold {keycap('sprint')} to sprint   -   {keycap('bite')} to bite   -   "
+                        f"{keycap('special')} special attack", "", show_seconds=12),
+               children=[label("Text", "", rect(stretch=True), size=28)]),
     ])
 
 
@@ -594,7 +619,12 @@ def canvas():
     c = "#/Canvas"
     objective = widget("ObjectivePanel", rect(size=(1100, 600)), panel_image(), children=[
         label("Title", "Objective", rect((0.5, 1), (0, -70), (1000, 90)), size=60, bold=True, color=(1, 0.85, 0.3, 1)),
-        label("Goal", "", rect((0.5, 0.5), (0, 20), (980, 260)), size=38, extra=[{"type": "ObjectiveText"}]),
+        label("Goal", "", rect((0.5, 0.5), (0, 45), (980, 170)), size=38, extra=[{"type": "ObjectiveText"}]),
+        # Between the goal and the OK button, whose top is 110 below the middle.
+        label("Keys", "", rect((0.5, 0.5), (0, -75), (1000, 60)), size=30,
+              extra=[key_hint(f"Hold {keycap('sprint')} to sprint, {keycap('bite')} to bite when close, "
+                              f"{keycap('special')} for the special attack.",
+                              "Hold Sprint to run, tap Bite when close, and Special once its ring is full.")]),
         button("OkButton", "OK", rect((0.5, 0), (0, 80), (280, 110)), "ObjectiveOkButton", font=44),
     ])
     pause = widget("PausePanel", rect(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.6]}, active=False,

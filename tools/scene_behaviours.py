@@ -148,6 +148,10 @@ def foot_dust(name, pos):
 def dress_player(player):
     ensure_component(player, {"type": "BasicRigidBodyPush", "pushLayers": ["Props"], "canPush": True,
                               "strength": 1.1})
+    # Paw steps at the controller's own walking and sprinting speeds.
+    cheetah = component(player, "CheetahController") or {}
+    ensure_component(player, {"type": "FootstepSounds", "walkSpeed": cheetah.get("MoveSpeed", 2.0),
+                              "runSpeed": cheetah.get("SprintSpeed", 5.335)})
     feet = player.setdefault("children", [])
     for name, pos in PAWS.items():
         replace_named(feet, foot_dust(name, pos))

@@ -235,12 +235,14 @@ void Input::pushButton(int button, std::uint64_t bit, bool down) {
 
 void Input::keyEvent(Key key, bool down) {
   Tapped t(*this, {.kind = DeviceEvent::Kind::Key, .code = static_cast<int>(key), .down = down});
+  if (down) pendingDevice_ = InputDevice::KeyboardMouse;
   pushKey(key, kDeviceBit, down);
 }
 
 void Input::mouseButtonEvent(int button, bool down) {
   Tapped t(*this, {.kind = DeviceEvent::Kind::MouseButton, .code = button, .down = down});
   if (button < 0 || button >= kMouseButtonCount) return;
+  if (down) pendingDevice_ = InputDevice::KeyboardMouse;
   mouseEvents_.push_back({button, kDeviceBit, down});
 }
 
@@ -255,6 +257,7 @@ void Input::mouseMoveEvent(glm::vec2 position, glm::vec2 delta) {
   Tapped t(*this, {.kind = DeviceEvent::Kind::MouseMove, .a = position, .b = delta});
   pendingMousePosition_ = position;
   pendingMouseDelta_ += delta;
+  if (delta.x != 0 || delta.y != 0) pendingDevice_ = InputDevice::KeyboardMouse;
 }
 
 void Input::mouseWheelEvent(glm::vec2 steps) {
@@ -266,6 +269,7 @@ void Input::touchEvent(std::int64_t finger, TouchAction action, glm::vec2 positi
   Tapped t(*this,
            {.kind = DeviceEvent::Kind::Touch, .code = static_cast<int>(action), .a = position, .finger = finger});
   touchSeen_ = true;
+  if (action == TouchAction::Down) pendingDevice_ = InputDevice::Touch;
   TouchSlot* slot = nullptr;
   for (auto& t : touches_)
     if (t.inUse && t.finger == finger && (t.heldRaw || action == TouchAction::Down)) slot = &t;
@@ -310,6 +314,7 @@ void Input::gamepadButtonEvent(GamepadButton button, bool down) {
   int b = static_cast<int>(button);
   if (b < 0 || b >= kGamepadButtonCount || gamepadHeld_[b] == down) return;
   gamepadHeld_[b] = down;
+  if (down) pendingDevice_ = InputDevice::Gamepad;
   gamepadEvents_.push_back({b, kDeviceBit, down});
   pushGamepad(kGamepadFirstBit + b, gamepadBindings_[b], down);
 }
@@ -321,6 +326,9 @@ void Input::gamepadAxisEvent(GamepadAxis axis, float value) {
   bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
   value = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
   gamepadAxes_[a] = value;
+  // A stick at rest drifts a little: only a push past the dead zone is the player using the pad.
+  if (value > (trigger ? settings_.triggerThreshold : settings_.stickDeadZone) || value < -settings_.stickDeadZone)
+    pendingDevice_ = InputDevice::Gamepad;
   if (trigger) {
     int t = axis == GamepadAxis::LeftTrigger ? 0 : 1;
     bool held = value > settings_.triggerThreshold;
@@ -333,6 +341,7 @@ void Input::gamepadAxisEvent(GamepadAxis axis, float value) {
 
 void Input::gamepadDisconnected() {
   Tapped t(*this, {.kind = DeviceEvent::Kind::GamepadRemoved});
+  if (pendingDevice_ == InputDevice::Gamepad) pendingDevice_ = InputDevice::KeyboardMouse;
   for (int b = 0; b < kGamepadButtonCount; ++b) gamepadButtonEvent(static_cast<GamepadButton>(b), false);
   for (int a = 0; a < kGamepadAxisCount; ++a) gamepadAxisEvent(static_cast<GamepadAxis>(a), 0);
 }
@@ -363,6 +372,7 @@ std::optional<std::string> Input::injectKey(std::string_view keyName, std::strin
 }
 
 void Input::injectKey(Key key, KeyAction action) {
+  if (action != KeyAction::Up) pendingDevice_ = InputDevice::KeyboardMouse;
   if (action != KeyAction::Up) pushKey(key, kAutomationBit, true);
   if (action != KeyAction::Down) pushKey(key, kAutomationBit, false);
 }
@@ -533,6 +543,7 @@ void Input::beginPointers(float unscaledDt) {
 }
 
 void Input::finishControls() {
+  lastDevice_ = pendingDevice_;
   for (auto& c : keys_) beginControl(c.prevHeld, c.pressed, c.held);
   for (const Event& e : keyEvents_) applyTo(keys_[static_cast<std::size_t>(e.control)], e.bit, e.down);
   anyKeyDown_ = false;

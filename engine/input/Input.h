@@ -37,6 +37,9 @@ enum class AxisKind { Smoothed, Delta };
 
 enum class TouchAction { Down, Move, Up, Cancel };
 
+// The kind of device a player last pressed or moved, so hints can name its controls.
+enum class InputDevice : std::uint8_t { KeyboardMouse, Gamepad, Touch };
+
 struct Pointer {
   static constexpr int kMouseId = -1;
 
@@ -176,6 +179,9 @@ class Input {
   bool anyKeyDown() const { return anyKeyDown_; }
   // A touch screen has been used since the start: on-screen controls show from then on.
   bool touchSeen() const { return touchSeen_; }
+  // The device of the latest press, stick push or mouse motion as of this frame; automation keys
+  // count as the keyboard. The keyboard until anything else is used.
+  InputDevice lastDevice() const { return lastDevice_; }
 
   glm::vec2 mousePosition() const { return mouse_.position; }  // window pixels, y down
   glm::vec2 mouseReferencePosition() const { return mouse_.referencePosition; }
@@ -307,6 +313,8 @@ class Input {
     Tapped& operator=(const Tapped&) = delete;
   };
   bool touchSeen_ = false;
+  InputDevice pendingDevice_ = InputDevice::KeyboardMouse;  // of the events waiting for the next frame
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
 };
 
 }  // namespace prowl

@@ -18,6 +18,7 @@ void PlayerCatController::describe(TypeBuilder<PlayerCatController>& t) {
   t.field("EnergyBar", &C::EnergyBar);
   t.field("isNormalAttack", &C::isNormalAttack);
   t.field("specialattack", &C::specialattack);
+  t.field("specialNotReady", &C::specialNotReady);
   t.state("isFilled", &C::isFilled);
   t.state("running", &C::running);
   t.state("currentFOV", &C::currentFOV);
@@ -33,6 +34,8 @@ bool PlayerCatController::ActionInputs(bool specialAllowed) {
     setTrigger("specialAttack");
     if (specialbtn) specialbtn->setFillAmount(0.0f);
     start(Wait());
+  } else if (in.getKeyDown(kSpecialKey) && !isFilled) {
+    specialNotReady.raise(engine().log());
   }
 
   if (in.getKeyDown(kAttackKey)) {

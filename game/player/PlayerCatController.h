@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/input/Key.h"
+#include "engine/scene/Binding.h"
 #include "game/player/CatLocomotion.h"
 
 namespace prowl {
@@ -25,6 +26,8 @@ class PlayerCatController : public CatLocomotion {
   Ref<Slider> EnergyBar;
   bool isNormalAttack = false;
   bool specialattack = false;
+  // The special key went down while the attack recharges: the display says no.
+  Event<> specialNotReady;
 
  protected:
   bool isFilled = false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -487,4 +488,50 @@ TEST(InputRecordingTest, TappedDeviceEventsReplayToTheSameFrames) {
   }
 }
 
+}  // namespace prowl
+
+namespace prowl {
+namespace {
+
+TEST(InputLastDeviceTest, FollowsTheLatestPressOrPushFromTheNextFrameOn) {
+  struct Step {
+    const char* what;
+    std::function<void(Input&)> use;
+    InputDevice after;
+  };
+  const Step steps[] = {
+      {"nothing yet", [](Input&) {}, InputDevice::KeyboardMouse},
+      {"pad button", [](Input& in) { in.gamepadButtonEvent(GamepadButton::X, true); }, InputDevice::Gamepad},
+      {"its release", [](Input& in) { in.gamepadButtonEvent(GamepadButton::X, false); }, InputDevice::Gamepad},
+      {"mouse motion",
+       [](Input& in) {
+         in.mouseMoveEvent({10, 10}, {4, 0});
+       },
+       InputDevice::KeyboardMouse},
+      {"stick past the dead zone", [](Input& in) { in.gamepadAxisEvent(GamepadAxis::LeftY, -0.6f); },
+       InputDevice::Gamepad},
+      {"a key through automation", [](Input& in) { in.injectKey(Key::F, KeyAction::Tap); }, InputDevice::KeyboardMouse},
+      {"stick drift inside the dead zone", [](Input& in) { in.gamepadAxisEvent(GamepadAxis::RightX, 0.1f); },
+       InputDevice::KeyboardMouse},
+      {"a touch",
+       [](Input& in) {
+         in.touchEvent(1, TouchAction::Down, {50, 50});
+       },
+       InputDevice::Touch},
+      {"a trigger", [](Input& in) { in.gamepadAxisEvent(GamepadAxis::RightTrigger, 0.9f); }, InputDevice::Gamepad},
+      {"the pad unplugged", [](Input& in) { in.gamepadDisconnected(); }, InputDevice::KeyboardMouse},
+  };
+  Input in;
+  in.setWindowSize({800, 600});
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const InputDevice before = in.lastDevice();
+    s.use(in);
+    EXPECT_EQ(in.lastDevice(), before) << "a frame reads one device throughout";
+    in.beginFrame(kDt);
+    EXPECT_EQ(in.lastDevice(), s.after);
+  }
+}
+
+}  // namespace
 }  // namespace prowl
