@@ -344,7 +344,6 @@ def player(spawn):
             {"type": "PlayerHealth", "MaxtHealth": 100, "playerHealth": "#/Canvas/GamePlayPanel/HealthBar:HealthBarScript",
              "healthtext": "#/Canvas/GamePlayPanel/HealthText:Text", "hiteffectimag": "#/Canvas/HitOverlay:Image",
              "healthimprovetext": "#/Canvas/HealthImproved", "healparticle": "prefab:HealEffect"},
-            {"type": "PlayerTrigger", "maxhealth": 100, "damage": 10},
         ],
         "children": [
             {"name": "Model", "components": [{"type": "ModelRenderer", "model": player_looks()[1][0],
