@@ -47,6 +47,8 @@ void PlayerDamageAISystem::onStart() {
 void PlayerDamageAISystem::update() {
   m_Timer += engine().time().deltaTime;
   if (m_Timer < AttackTime) return;
+  // A dead animal's flags may still be up from the frame it died in.
+  if (cheetahcontroller->isDead()) return;
   if (!cheetahcontroller->isNormalAttack && !cheetahcontroller->specialattack) {
     LineColor = kGreen;
     return;
