@@ -84,7 +84,7 @@ void PlayerDamageAISystem::biteHerdAnimal() {
   LineColor = kRed;
   const int32_t kind = cheetahcontroller->isNormalAttack ? 1 : 2;
   showBite(animal->damage * kind, animal->transform());
-  animal->SimpleDamage(kind);
+  animal->PlayerBite(kind);
   m_Timer = 0;
 }
 
