@@ -94,7 +94,7 @@ TEST_F(EnemyDeathReportTest, TheTargetRingFollowsTheHurtAnimalAndStopsAtItsDeath
 }
 
 // The animals that count stand out at a distance: each carries its own beacon, rising well above
-// its back, until it dies; the herds' animals carry none.
+// its back, until it dies, and a dot on the minimap; the herds' animals carry neither.
 TEST_F(EnemyDeathReportTest, EveryCountedAnimalRaisesItsOwnBeaconUntilItDies) {
   play();
   engine.run(1.5f);
@@ -109,11 +109,15 @@ TEST_F(EnemyDeathReportTest, EveryCountedAnimalRaisesItsOwnBeaconUntilItDies) {
     float top = 0;
     for (const Particle& p : beacon->particles()) top = std::max(top, p.position.y - animal->transform().position().y);
     EXPECT_GT(top, 2.5f) << "seen over the animal's back and the grass";
+    ASSERT_NE(animal->getComponent<MinimapItem>(), nullptr);
+    EXPECT_TRUE(animal->getComponent<MinimapItem>()->iconVisible) << "a dot on the minimap";
     beacons.push_back(beacon);
   }
   EXPECT_NE(beacons[0], beacons[1]);
-  for (NavmeshMovement* herd : engine.world().findObjectsOfType<NavmeshMovement>())
+  for (NavmeshMovement* herd : engine.world().findObjectsOfType<NavmeshMovement>()) {
     EXPECT_TRUE(herd->gameObject().getComponentsInChildren<ParticleSystem>().empty()) << herd->gameObject().path();
+    EXPECT_EQ(herd->getComponent<MinimapItem>(), nullptr) << herd->gameObject().path();
+  }
 
   animals[0]->damage(animals[0]->health, -1, nullptr, 0, false);
   EXPECT_FALSE(beacons[0]->isEmitting()) << "a dead animal no longer counts";
