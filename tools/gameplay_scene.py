@@ -191,7 +191,8 @@ def hunted_animal(kind, name, parent_path, x, z, yaw, toughness=1.0, active=True
         if c["type"] == "WildAgent" and toughness != 1.0:
             # Tougher, not harder-hitting: a charge stays survivable for a cat that bites back.
             c["health"] = c["maxHealth"] = int(round(c["maxHealth"] * toughness))
-    o["components"] += [{"type": "EnemyDeathReport"}, {"type": "TargetRing"}]
+    o["components"] += [{"type": "EnemyDeathReport"},
+                        {"type": "TargetRing", "beaconTemplate": "#/Templates/CountedBeacon:ParticleSystem"}]
     return o
 
 
@@ -275,7 +276,7 @@ FIGHTERS = [("boar", (30, -67)), ("buffalo", (-100, 3)), ("boar", (0, 73))]
 
 def wild_herds():
     """The game's own navigation-mesh animals: herds that graze and flee, a few that bite. They
-    report no kills, so they never count toward a level."""
+    report no kills, so they never count toward a level; one the cat kills still feeds it."""
     rng = random.Random(23)
     root = "/WildHerds"
     children = []
@@ -346,7 +347,6 @@ def player(spawn):
             {"type": "PlayerHealth", "MaxtHealth": 100, "playerHealth": "#/Canvas/GamePlayPanel/HealthBar:HealthBarScript",
              "healthtext": "#/Canvas/GamePlayPanel/HealthText:Text", "hiteffectimag": "#/Canvas/HitOverlay:Image",
              "healthimprovetext": "#/Canvas/HealthImproved", "healparticle": "prefab:HealEffect"},
-            {"type": "PlayerTrigger", "maxhealth": 100, "damage": 10},
         ],
         "children": [
             {"name": "Model", "components": [{"type": "ModelRenderer", "model": player_looks()[1][0],
@@ -472,6 +472,12 @@ def templates():
             {"type": "ParticleSystem", "loop": True, "playOnAwake": False, "emissionRate": 24,
              "startLifetime": 0.9, "startSpeed": 0.4, "startSize": 0.35, "startColor": [1, 0.35, 0.15, 0.9],
              "coneAngle": 90}]},
+        # Rises from every animal that counts: a column of light seen across the meadow, where the
+        # herds carry none.
+        {"name": "CountedBeacon", "components": [
+            {"type": "ParticleSystem", "loop": True, "playOnAwake": False, "emissionRate": 12,
+             "startLifetime": 1.4, "startSpeed": 2.4, "startSize": 0.55, "startColor": [1, 0.55, 0.1, 0.85],
+             "coneAngle": 6, "maxParticles": 24}]},
         {"name": "DeathEffect", "components": [
             {"type": "ParticleSystem", "loop": False, "playOnAwake": False, "duration": 1, "emissionRate": 0,
              "burstCount": 60, "startLifetime": 1.4, "startSpeed": 3, "startSize": 0.4,

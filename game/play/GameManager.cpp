@@ -140,6 +140,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
   t.op("ShowGamePlayPanel", &G::ShowGamePlayPanel);
   t.op("HideGamePlayPanel", &G::HideGamePlayPanel);
   t.op("EnemykilledMsgFunction", &G::EnemykilledMsgFunction);
+  t.op("FeedOnHerdKill", &G::FeedOnHerdKill);
   t.op("StartEating", &G::StartEating);
   t.op("StopEating", &G::StopEating);
   t.op("LevelCompletedFunction", &G::LevelCompletedFunction);
@@ -400,7 +401,14 @@ Sequence GameManager::HideKillMessage() {
   setActive(enemykilledmsg, false);
 }
 
-Sequence GameManager::WaitforEnemydeath() {
+void GameManager::FeedOnHerdKill() {
+  if (isLevelCompleted || isLevelFailed) return;
+  HideGamePlayPanel();
+  start(WaitforEnemydeath(false));
+}
+
+Sequence GameManager::WaitforEnemydeath(bool counted) {
+  ++feedingsBegun_;
   co_await seconds(4);
   feedingEffect()->setActive(true);
   AudioScript::playIfPresent(&AudioScript::PlaySpawnSound);
@@ -414,10 +422,12 @@ Sequence GameManager::WaitforEnemydeath() {
   if (anim) anim->setBool("Eating", false);
   EatingSlider->gameObject().setActive(false);
   if (perlin) perlin->clearProfile();
-  if (alive <= 0) {
+  ++feedingsEnded_;
+  if (counted && alive <= 0) {
     LevelCompletedFunction();
-  } else if (isLevelFailed) {
-    // The player died while eating: no music, player camera or heal over the failure panel.
+  } else if (isLevelFailed || isLevelCompleted) {
+    // The player died while eating, or a herd meal ends after the win: no music, player camera or
+    // heal over the results.
   } else {
     StopEating();
     if (playerhealth) playerhealth->PlayerHealingSys();

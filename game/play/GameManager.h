@@ -118,7 +118,13 @@ class GameManager : public Behaviour {
 
   // Kills, feeding and completion.
   void EnemykilledMsgFunction();
-  Sequence WaitforEnemydeath();
+  // A herd animal the player bit to death: a feeding and its heal, without coins or a count.
+  void FeedOnHerdKill();
+  // `counted`: the kill counts toward the level, so the end of its feeding may complete it.
+  Sequence WaitforEnemydeath(bool counted = true);
+  // Feedings begun and ended so far; they all last as long, so they end in the order they began.
+  int feedingsBegun() const { return feedingsBegun_; }
+  int feedingsEnded() const { return feedingsEnded_; }
   void StartEating();
   void StopEating();
   void LevelCompletedFunction();
@@ -186,6 +192,8 @@ class GameManager : public Behaviour {
   int earning = 0;
   int bonus = 0;
   int totalearning = 0;
+  int feedingsBegun_ = 0;
+  int feedingsEnded_ = 0;
   bool openedAtLaunch_ = false;
   std::shared_ptr<AsyncLoad> loading_;
   SequenceHandle killMessage_;

@@ -29,11 +29,16 @@ class PlayerCatController : public CatLocomotion {
   // The special key went down while the attack recharges: the display says no.
   Event<> specialNotReady;
 
+  // The animal's own health, whichever of the two it carries, has run out: it takes no input.
+  bool isDead() const;
+
  protected:
   bool isFilled = false;
   bool running = false;
   float currentFOV = 0;
 
+  // The frame's move, look and jump input; a dead animal's move and jump read as none.
+  void readPlayerInput();
   // Howl, special attack (when `specialAllowed`) and attack. False when an attack swipe is still
   // playing: the rest of the frame's action steps are skipped then.
   bool ActionInputs(bool specialAllowed);

@@ -47,6 +47,8 @@ void PlayerDamageAISystem::onStart() {
 void PlayerDamageAISystem::update() {
   announceHerdKill();
   m_Timer += engine().time().deltaTime;
+  // A dead animal's flags may still be up from the frame it died in.
+  if (cheetahcontroller->isDead()) return;
   const bool attacking = cheetahcontroller->isNormalAttack || cheetahcontroller->specialattack;
   if (m_Timer < AttackTime) {
     if (attacking) AudioScript::playIfPresent(&AudioScript::PlayBiteMissSound);
@@ -90,7 +92,7 @@ bool PlayerDamageAISystem::biteHerdAnimal() {
   LineColor = kRed;
   const int32_t kind = cheetahcontroller->isNormalAttack ? 1 : 2;
   showBite(animal->damage * kind, animal->transform());
-  animal->SimpleDamage(kind);
+  animal->PlayerBite(kind);
   bittenHerd_ = animal;
   m_Timer = 0;
   return true;
