@@ -817,7 +817,8 @@ def keys_and_look(doc):
     gm = lambda op: {"target": GM, "op": op}  # noqa: E731
     theme.add_focus_panels(doc, {
         # B attacks in play, so the display pauses with Escape and Start only.
-        "/Canvas/GamePlayPanel": theme.focus_panel(back=gm("PauseButtonFunction"), back_buttons=["Start"]),
+        "/Canvas/GamePlayPanel": theme.focus_panel(back=gm("PauseButtonFunction"), back_buttons=["Start"],
+                                                   pointer_look=True),
         "/Canvas/ObjectivePanel": theme.focus_panel(f"{c}/ObjectivePanel/OkButton", gm("ObjectiveOkButton")),
         "/Canvas/PausePanel": theme.focus_panel(f"{c}/PausePanel/Box/ResumeButton", gm("ResumeButtonFunction")),
         "/Canvas/LevelCompletedPanel": theme.focus_panel(f"{c}/LevelCompletedPanel/NextButton",

@@ -361,6 +361,10 @@ def dress_test_yard(text):
     root = '        {"name": "PlayerCameraRoot", "position": [0, 0.9, 0]}'
     feet = "".join("        " + compact(foot_dust(n, p)) + ",\n" for n, p in PAWS.items())
     text = insert_once(text, root, feet, '"name": "PawFL"')
+    # The yard's controls are its play display: the mouse looks around as soon as it starts.
+    hud = {"type": "FocusPanel", "backKeys": [], "backButtons": [], "pointerLook": True}
+    text = insert_once(text, '        {"type": "TouchControlsVisibility"', "        " + compact(hud) + ",\n",
+                       '"pointerLook"')
     push = {"type": "BasicRigidBodyPush", "pushLayers": ["Props"], "canPush": True, "strength": 1.1}
     anchor = '      ],\n      "children": [\n' + feet
     if '"type": "BasicRigidBodyPush"' not in text:

@@ -98,6 +98,8 @@ Input::Input() {
   bindGamepadButton(GamepadButton::DpadRight, Key::RightArrow);
   bindGamepadTrigger(GamepadAxis::LeftTrigger, Key::LeftShift);
   bindGamepadTrigger(GamepadAxis::RightTrigger, Key::F);
+  bindMouseButton(0, Key::F);
+  bindMouseButton(1, Key::P);
 
   mouse_.id = Pointer::kMouseId;
   pointers_.reserve(kMaxTouches + 1);
@@ -157,6 +159,16 @@ constexpr std::string_view kTriggerNames[2] = {"LT", "RT"};
 
 }  // namespace
 
+void Input::bindMouseButton(int button, Key key) {
+  if (button >= 0 && button < kMouseButtonCount) mouseBindings_[button] = key;
+}
+
+namespace {
+
+constexpr std::string_view kMouseButtonNames[Input::kMouseButtonCount] = {"Left click", "Right click", "Middle click"};
+
+}  // namespace
+
 std::vector<Key> Input::axisKeys(std::string_view axis, bool positive) const {
   const int i = findAxis(axis);
   if (i < 0) return {};
@@ -184,6 +196,24 @@ std::vector<std::string_view> Input::gamepadControls(std::string_view buttonName
   if (buttonName.empty()) return out;
   for (int b = 0; b < kGamepadButtonCount; ++b)
     if (gamepadBindings_[b].button == buttonName) out.push_back(kGamepadButtonNames[b]);
+  return out;
+}
+
+std::vector<std::string_view> Input::mouseControls(Key key) const {
+  std::vector<std::string_view> out;
+  if (key == Key::None) return out;
+  for (int b = 0; b < kMouseButtonCount; ++b)
+    if (mouseBindings_[b] == key) out.push_back(kMouseButtonNames[b]);
+  return out;
+}
+
+std::vector<std::string_view> Input::boundGamepadControls() const {
+  std::vector<std::string_view> out;
+  for (int b = 0; b < kGamepadButtonCount; ++b)
+    if (gamepadBindings_[b].key != Key::None || !gamepadBindings_[b].button.empty())
+      out.push_back(kGamepadButtonNames[b]);
+  for (int t = 0; t < 2; ++t)
+    if (triggerBindings_[t].key != Key::None) out.push_back(kTriggerNames[t]);
   return out;
 }
 
@@ -244,6 +274,8 @@ void Input::mouseButtonEvent(int button, bool down) {
   if (button < 0 || button >= kMouseButtonCount) return;
   if (down) pendingDevice_ = InputDevice::KeyboardMouse;
   mouseEvents_.push_back({button, kDeviceBit, down});
+  // A release always goes through, so a press taken while captured never stays held.
+  if (pointerCaptured_ || !down) pushKey(mouseBindings_[button], 1ull << (kMouseFirstBit + button), down);
 }
 
 void Input::mouseButtonEvent(int button, bool down, glm::vec2 position) {
@@ -357,7 +389,10 @@ void Input::focusLost() {
     if (e.bit == kDeviceBit) release[static_cast<std::size_t>(e.control)] = e.down;
   for (int k = 1; k < kKeyCount; ++k)
     if (release[static_cast<std::size_t>(k)]) keyEvents_.push_back({k, kDeviceBit, false});
-  for (int b = 0; b < kMouseButtonCount; ++b) mouseEvents_.push_back({b, kDeviceBit, false});
+  for (int b = 0; b < kMouseButtonCount; ++b) {
+    mouseEvents_.push_back({b, kDeviceBit, false});
+    pushKey(mouseBindings_[b], 1ull << (kMouseFirstBit + b), false);
+  }
 }
 
 // ---------------------------------------------------------------- automation
@@ -627,7 +662,10 @@ void Input::updateAxis(AxisDef& a) {
   }
 
   // Device and on-screen look sources follow the player's settings; automation gives the rate as is.
-  const float player = (a.mouseComponent == 1 && settings_.invertLook ? -1.0f : 1.0f) *
+  // The sources read up as positive; the pitch rate is positive downward, so moving down looks down
+  // unless the player inverts it.
+  const float vertical = settings_.invertLook ? 1.0f : -1.0f;
+  const float player = (a.mouseComponent == 1 ? vertical : 1.0f) *
                        (std::isfinite(settings_.lookSensitivity) ? std::max(settings_.lookSensitivity, 0.0f) : 1.0f);
   float motion = a.virtualMotion;  // degrees this frame
   a.virtualMotion = 0;

@@ -243,8 +243,9 @@ void WindowPlatform::updateWindowControls(Engine& engine) {
   if (input.getKeyDown(Key::Escape)) capture_.released();
   if (input.getMouseButtonDown(0)) capture_.clicked();
   auto* ui = engine.system<UiSystem>();
-  // A phone has no pointer to capture: its on-screen controls need the presses.
-  const bool free = engine.isAndroid() || (ui && ui->wantsPointer());
+  // A phone has no pointer to capture: its on-screen controls need the presses. Elsewhere only play
+  // takes it: a play display on screen with nothing else to press.
+  const bool free = engine.isAndroid() || !ui || !ui->viewTakesPointer();
   const bool captured = capture_.update(free);
   window_->setPointerCaptured(captured);
   input.setPointerCaptured(captured);

@@ -21,6 +21,7 @@ class PlayerCatController : public CatLocomotion {
   static constexpr Key kAttackKey = Key::F;
   static constexpr Key kHowlKey = Key::H;
   static constexpr Key kSpecialKey = Key::P;
+  static constexpr Key kEatKey = Key::K;  // the second controller's feeding pose
 
   Ref<Image> specialbtn;
   Ref<Slider> EnergyBar;

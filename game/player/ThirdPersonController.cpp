@@ -82,7 +82,7 @@ void ThirdPersonController::Move() {
 
   ControlPlayerEnergy();
   if (!ActionInputs(!sprint)) return;
-  if (input().getKeyDown(Key::K) && !isDead()) {
+  if (input().getKeyDown(kEatKey) && !isDead()) {
     canEat = true;
     setTrigger("Eating");
   }

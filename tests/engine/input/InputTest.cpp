@@ -243,10 +243,10 @@ TEST(InputAxisTest, CapturedMouseMotionAndTheLookStickFeedTheLookRates) {
 
   in.setPointerCaptured(true);
   in.mouseMoveEvent({110, 50}, {10, 0});
-  in.mouseMoveEvent({110, 46}, {0, -4});  // y grows downward: moving up is positive "Mouse Y"
+  in.mouseMoveEvent({110, 46}, {0, -4});  // y grows downward: moving up tilts the view up, a negative pitch
   in.beginFrame(kDt);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 10 * degPerPixel / kDt);
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 4 * degPerPixel / kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), -4 * degPerPixel / kDt);
   in.beginFrame(kDt);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0) << "motion counts for the frame it happened in";
   in.mouseMoveEvent({110, 50}, {10, 0});
@@ -283,10 +283,42 @@ TEST(InputAxisTest, ThePlayersLookSettingsScaleAndInvertDevicesButNotAutomation)
   in.beginFrame(kDt);
   const float k = in.settings().mouseSensitivity / kDt;
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2 * 5 * k) << "the horizontal look keeps its sign";
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), -2 * 4 * k);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 2 * 4 * k) << "inverted, moving up tilts the view down";
   ASSERT_FALSE(in.injectAxis("Mouse Y", 30));
   in.beginFrame(kDt);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 30) << "automation gives the rate itself";
+}
+
+// "Mouse Y" is the view's pitch rate, and a positive pitch looks down: every device source moved
+// down must read positive unless the player inverted the look.
+TEST(InputAxisTest, MovingDownLooksDownOnEveryDeviceUnlessInverted) {
+  struct Source {
+    const char* name;
+    void (*moveDown)(Input&);
+  };
+  const Source sources[] = {
+      {"mouse",
+       [](Input& in) {
+         in.mouseMoveEvent({0, 0}, {0, 6});
+       }},
+      {"right stick", [](Input& in) { in.gamepadAxisEvent(GamepadAxis::RightY, 1); }},
+      {"look pad", [](Input& in) { in.addVirtualMotion("Mouse Y", -3); }},  // reference units: y up
+  };
+  for (const Source& s : sources) {
+    for (bool invert : {false, true}) {
+      Input in;
+      in.setPointerCaptured(true);
+      in.settings().invertLook = invert;
+      s.moveDown(in);
+      in.beginFrame(kDt);
+      const float pitchRate = in.getAxis("Mouse Y");
+      if (invert)
+        EXPECT_LT(pitchRate, 0) << s.name << " inverted: down looks up";
+      else
+        EXPECT_GT(pitchRate, 0) << s.name << ": down looks down";
+      EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0) << s.name;
+    }
+  }
 }
 
 TEST(InputGamepadTest, SticksHaveADeadZoneAndReachFullDeflection) {
@@ -411,6 +443,44 @@ TEST(InputPointerTest, MouseButtonZeroIsThePointerPress) {
   EXPECT_FALSE(in.getMouseButton(7));
   EXPECT_TRUE(in.pointers()[0].isMouse());
   EXPECT_TRUE(in.pointers()[0].wentDown);
+}
+
+TEST(InputPointerTest, MouseButtonsAttackAndUseTheSpecialOnlyWhileThePointerIsCaptured) {
+  Input in;
+  in.mouseButtonEvent(0, true, {10, 10});
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getMouseButtonDown(0));
+  EXPECT_FALSE(in.getKey(Key::F)) << "a free pointer's click is for the screen";
+  in.mouseButtonEvent(0, false, {10, 10});
+  in.beginFrame(kDt);
+
+  in.setPointerCaptured(true);
+  in.mouseButtonEvent(0, true, {10, 10});
+  in.mouseButtonEvent(1, true, {10, 10});
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::F), (Edges{true, true, false}));
+  EXPECT_EQ(keyEdges(in, Key::P), (Edges{true, true, false}));
+  in.keyEvent(Key::F, true);  // the key and the button hold the attack apart
+  in.setPointerCaptured(false);
+  in.mouseButtonEvent(0, false, {10, 10});
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getKey(Key::F)) << "still held on the keyboard";
+  in.keyEvent(Key::F, false);
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::F)) << "a release after the capture ended still lets go";
+  EXPECT_TRUE(in.getKey(Key::P));
+  in.focusLost();
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::P)) << "a lost focus lets go of what the mouse held";
+
+  EXPECT_EQ(in.mouseControls(Key::F), (std::vector<std::string_view>{"Left click"}));
+  EXPECT_EQ(in.mouseControls(Key::P), (std::vector<std::string_view>{"Right click"}));
+  in.bindMouseButton(1, Key::None);
+  in.setPointerCaptured(true);
+  in.mouseButtonEvent(1, true, {10, 10});
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::P)) << "unbound";
+  EXPECT_TRUE(in.mouseControls(Key::P).empty());
 }
 
 TEST(KeyNameTest, EveryKeyParsesBackFromItsNameAndAliasesWork) {

@@ -42,6 +42,7 @@ const char* kScene = R"({"objects": [
   {"name": "Cat", "position": [0, 3, 2], "rotation": [0, 120, 0],
    "components": [{"type": "ModelRenderer", "model": "cat", "color": [0.95, 0.95, 0.9]}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "ClickCounter"}], "children": [
+    {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "FocusPanel", "pointerLook": true}]},
     {"name": "Play", "components": [
       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
        "anchoredPosition": [100, 100], "sizeDelta": [400, 160]},
@@ -318,6 +319,80 @@ TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   engine.world().find("/Canvas/Play")->setActive(true);  // a menu opens
   engine.frames(2);
   EXPECT_FALSE(platform->pointerCaptured());
+
+  engine.world().find("/Canvas/Play")->setActive(false);
+  engine.world().find("/Canvas/Hud")->setActive(false);  // a screen that is not play: a splash
+  clickToCapture();
+  EXPECT_FALSE(platform->pointerCaptured()) << "nothing to press is not yet play";
+}
+
+// A hunt's display: its pause button (bottom left) belongs to a play display, and a pause panel
+// with its own button waits hidden.
+const char* kHudScene = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "ClickCounter"}], "children": [
+    {"name": "Hud", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "FocusPanel", "pointerLook": true}], "children": [
+      {"name": "Pause", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [100, 100], "sizeDelta": [400, 160]},
+        {"type": "Image"},
+        {"type": "Button", "onClick": [{"target": "#/Canvas:ClickCounter", "op": "Clicked"}]}]}]},
+    {"name": "PausePanel", "active": false, "components": [
+      {"type": "RectTransform", "anchorMin": [0.3, 0.3], "anchorMax": [0.7, 0.7], "sizeDelta": [0, 0]},
+      {"type": "Image"}, {"type": "FocusPanel"}], "children": [
+      {"name": "Resume", "components": [
+        {"type": "RectTransform", "sizeDelta": [300, 100]}, {"type": "Image"}, {"type": "Button"}]}]}
+  ]}
+]})";
+
+TEST_F(WindowScene, APlayDisplaysButtonsLeaveThePointerToTheViewAndAPanelOverItFreesIt) {
+  test::loadScene(engine, kHudScene);
+  counter = engine.world().find("/Canvas")->getComponent<ClickCounter>();
+  Input& input = engine.require<InputSystem>().input();
+  const glm::vec2 onPause = pixel({300, 180});
+  auto click = [&](glm::vec2 at) {
+    platform->window().postMouseButton(at, 0, true);
+    engine.frame();
+    platform->window().postMouseButton(at, 0, false);
+    engine.frame();
+  };
+  // Another window on the display may hold the focus for a moment (tests run side by side).
+  auto captureByClick = [&](glm::vec2 at) {
+    for (int attempt = 0; attempt < 5 && !platform->pointerCaptured(); ++attempt) click(at);
+  };
+  engine.frames(2);
+  captureByClick(pixel({960, 700}));
+  ASSERT_TRUE(platform->pointerCaptured()) << "the display's pause button does not keep the pointer free";
+  platform->window().postMouseMove(pixel({960, 540}), {30, 0});
+  engine.frame();
+  EXPECT_GT(input.getAxis("Mouse X"), 0) << "captured motion turns the view";
+
+  const int clicksBefore = counter->clicks;
+  click(onPause);
+  EXPECT_EQ(counter->clicks, clicksBefore) << "the hidden pointer's click presses nothing on screen";
+
+  GameObject& pausePanel = *engine.world().find("/Canvas/PausePanel");
+  pausePanel.setActive(true);
+  engine.frames(2);
+  EXPECT_FALSE(platform->pointerCaptured()) << "a panel over play frees the pointer";
+  EXPECT_FALSE(input.pointerCaptured());
+  pausePanel.setActive(false);
+  engine.frames(2);
+  EXPECT_TRUE(platform->pointerCaptured()) << "closing the panel goes back to play without a click";
+
+  platform->window().postKey(Key::Escape, true);
+  engine.frame();
+  platform->window().postKey(Key::Escape, false);
+  engine.frame();
+  EXPECT_FALSE(platform->pointerCaptured()) << "Escape frees it";
+  engine.frames(2);
+  EXPECT_FALSE(platform->pointerCaptured()) << "and it stays free until a click";
+  platform->window().postMouseMove(onPause);
+  engine.frame();
+  click(onPause);
+  EXPECT_EQ(counter->clicks, clicksBefore + 1) << "once free, the display's button takes a click";
 }
 
 // A full-window panel and a widget in each corner, 200 x 100 canvas units, 20 from the edges.
