@@ -520,8 +520,10 @@ def keycap(action):
     return "<color=#ffd94d><b>{" + action + "}</b></color>"
 
 
-def key_hint(fmt, touch_fmt, show_seconds=0):
+def key_hint(fmt, touch_fmt, show_seconds=0, name_mouse=True):
     hint = {"type": "KeyHint", "format": fmt, "touchFormat": touch_fmt}
+    if not name_mouse:
+        hint["nameMouse"] = False
     if show_seconds:
         hint.update({"showSeconds": show_seconds, "fadeSeconds": 1.5})
     return hint
@@ -556,7 +558,7 @@ def play_display():
                children=[label("Label", "Special", rect(stretch=True), size=26),
                          # Its key, on its rim; a touch screen presses the button itself.
                          widget("Key", rect((1, 1), (8, 8), (64, 46), (1, 1)), panel_image((0, 0, 0, 0.7)),
-                                key_hint("{special}", ""),
+                                key_hint("{special}", "", name_mouse=False),
                                 children=[label("Text", "", rect(stretch=True), size=26, bold=True,
                                                 color=(1, 0.85, 0.3, 1))])]),
         # The first seconds of a hunt name the keys that matter, then fade.

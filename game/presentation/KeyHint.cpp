@@ -37,10 +37,11 @@ void KeyHint::describe(TypeBuilder<KeyHint>& t) {
   t.field("touchFormat", &KeyHint::touchFormat);
   t.field("showSeconds", &KeyHint::showSeconds);
   t.field("fadeSeconds", &KeyHint::fadeSeconds);
+  t.field("nameMouse", &KeyHint::nameMouse);
   t.state("shownTime", &KeyHint::shownTime_);
 }
 
-std::string KeyHint::ControlName(std::string_view action, const Input& input, InputDevice device) {
+std::string KeyHint::ControlName(std::string_view action, const Input& input, InputDevice device, bool nameMouse) {
   const auto* a =
       std::find_if(std::begin(kActions), std::end(kActions), [&](const Action& x) { return x.name == action; });
   if (a == std::end(kActions)) return {};
@@ -48,13 +49,19 @@ std::string KeyHint::ControlName(std::string_view action, const Input& input, In
     const auto pads = a->key != Key::None ? input.gamepadControls(a->key) : input.gamepadControls(a->button);
     if (!pads.empty()) return std::string(pads.front());
   }
-  if (a->key != Key::None) return ControlsPage::keyLabel(a->key);
+  if (a->key != Key::None) {
+    // A mouse button bound to the same key is how most players bite: name it beside the key.
+    std::string name = ControlsPage::keyLabel(a->key);
+    if (nameMouse)
+      for (std::string_view mouse : input.mouseControls(a->key)) (name += " / ") += mouse;
+    return name;
+  }
   const std::vector<Key> keys = input.buttonKeys(a->button);
   return keys.empty() ? std::string() : ControlsPage::keyLabel(keys.front());
 }
 
 std::string KeyHint::Render(std::string_view format, std::string_view touchFormat, const Input& input,
-                            InputDevice device) {
+                            InputDevice device, bool nameMouse) {
   if (device == InputDevice::Touch) return std::string(touchFormat);
   std::string out;
   std::size_t at = 0;
@@ -63,7 +70,7 @@ std::string KeyHint::Render(std::string_view format, std::string_view touchForma
     const std::size_t close = open == std::string_view::npos ? open : format.find('}', open);
     if (close == std::string_view::npos) break;
     out += format.substr(at, open - at);
-    const std::string name = ControlName(format.substr(open + 1, close - open - 1), input, device);
+    const std::string name = ControlName(format.substr(open + 1, close - open - 1), input, device, nameMouse);
     out += name.empty() ? format.substr(open, close - open + 1) : std::string_view(name);
     at = close + 1;
   }
@@ -98,7 +105,7 @@ void KeyHint::show(InputDevice device) {
   shownFor_ = device;
   written_ = true;
   if (!label_) return;
-  label_->text = Render(format, touchFormat, engine().require<InputSystem>().input(), device);
+  label_->text = Render(format, touchFormat, engine().require<InputSystem>().input(), device, nameMouse);
   setOpacity(opacity_);
 }
 

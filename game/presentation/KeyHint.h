@@ -29,12 +29,15 @@ class KeyHint : public Behaviour {
   std::string touchFormat;
   float showSeconds = 0;  // 0: it stays
   float fadeSeconds = 1;
+  bool nameMouse = true;  // a key's mouse button too ("F / Left click"); off where room is short
 
   // `format` with its controls named for `device`; a placeholder it does not know stays as written.
   static std::string Render(std::string_view format, std::string_view touchFormat, const Input& input,
-                            InputDevice device);
-  // The key or gamepad button of one action ("bite"); empty for an unknown action.
-  static std::string ControlName(std::string_view action, const Input& input, InputDevice device);
+                            InputDevice device, bool nameMouse = true);
+  // The key or gamepad button of one action ("bite"), with the mouse button bound to the same key
+  // when asked; empty for an unknown action.
+  static std::string ControlName(std::string_view action, const Input& input, InputDevice device,
+                                 bool nameMouse = true);
 
  protected:
   void onEnable() override;

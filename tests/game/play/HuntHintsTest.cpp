@@ -35,7 +35,7 @@ TEST_F(HuntHintsTest, TheObjectiveAndTheFirstSecondsNameTheKeysThenThePadsButton
   start({2, 1, 0});
   engine.run(2);
   ASSERT_TRUE(shown(kObjectiveKeys));
-  EXPECT_TRUE(names(text(kObjectiveKeys), {"Left Shift", "F", "P"})) << text(kObjectiveKeys);
+  EXPECT_TRUE(names(text(kObjectiveKeys), {"Left Shift", "F / Left click", "P / Right click"})) << text(kObjectiveKeys);
 
   // A pad user moves the panel's focus with the d-pad and confirms with A.
   input().gamepadButtonEvent(GamepadButton::DpadDown, true);
@@ -53,7 +53,7 @@ TEST_F(HuntHintsTest, TheObjectiveAndTheFirstSecondsNameTheKeysThenThePadsButton
 
   input().injectKey(Key::W, KeyAction::Tap);
   engine.frame();
-  EXPECT_TRUE(names(text(kPlayHintText), {"Left Shift", "F", "P"})) << text(kPlayHintText);
+  EXPECT_TRUE(names(text(kPlayHintText), {"Left Shift", "F / Left click", "P / Right click"})) << text(kPlayHintText);
   EXPECT_EQ(text(kSpecialKey), "P");
 
   engine.run(8);

@@ -43,9 +43,10 @@ TEST_F(KeyHintTest, NamesTheControlsOfTheDeviceLastUsed) {
     const char* shown;
   };
   const Step steps[] = {
-      {"at first", [](Input&) {}, "Left Shift|F|P|H|Space|{fly}|{bite"},
+      {"at first", [](Input&) {}, "Left Shift|F / Left click|P / Right click|H|Space|{fly}|{bite"},
       {"a pad button", [](Input& in) { in.gamepadButtonEvent(GamepadButton::Start, true); }, "LB|B|Y|X|A|{fly}|{bite"},
-      {"a key", [](Input& in) { in.keyEvent(Key::W, true); }, "Left Shift|F|P|H|Space|{fly}|{bite"},
+      {"a key", [](Input& in) { in.keyEvent(Key::W, true); },
+       "Left Shift|F / Left click|P / Right click|H|Space|{fly}|{bite"},
       {"a touch",
        [](Input& in) {
          in.touchEvent(3, TouchAction::Down, {10, 10});
@@ -61,8 +62,9 @@ TEST_F(KeyHintTest, NamesTheControlsOfTheDeviceLastUsed) {
   }
 }
 
+// A key badge: the key alone, and no box at all on a touch screen.
 TEST_F(KeyHintTest, WithNothingToSayForTouchItShowsNoEmptyBox) {
-  load(R"({"type":"KeyHint","format":"{special}"})");
+  load(R"({"type":"KeyHint","format":"{special}","nameMouse":false})");
   EXPECT_EQ(text().text, "P");
   input().touchEvent(1, TouchAction::Down, {10, 10});
   engine.frame();
