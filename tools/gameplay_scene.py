@@ -668,7 +668,7 @@ def game_manager(records):
         "player": "#/Player",
         "playermat": player_looks()[0],
         "playermodels": player_looks()[1],
-        "coplayer": "#/Companion",
+        "coplayer": "#/Companion", "coplayerOffset": [1.5, 0, -2],
         "maincam": "#/Main Camera",
         "Eatingvcam": "#/EatingVcam",
         "VictoryVcam": "#/VictoryVcam",
