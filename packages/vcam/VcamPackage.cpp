@@ -5,6 +5,7 @@
 #include "packages/vcam/CameraBrain.h"
 #include "packages/vcam/CameraCollider.h"
 #include "packages/vcam/CameraNoise.h"
+#include "packages/vcam/GroundFraming.h"
 #include "packages/vcam/VcamSystem.h"
 #include "packages/vcam/VirtualCamera.h"
 
@@ -15,6 +16,7 @@ void installVcam(Engine& engine) {
   engine.types().add<CameraNoise>();
   engine.types().add<CameraBrain>();
   engine.types().add<CameraCollider>();
+  engine.types().add<GroundFraming>();
   if (!engine.system<VcamSystem>()) engine.addSystem<VcamSystem>();
 }
 
