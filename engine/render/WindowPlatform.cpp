@@ -352,7 +352,10 @@ void WindowPlatform::drawWorld(Engine& engine) {
       ++scenery_->terrainKey;
       if (entry.id) renderer_->destroyTerrain(entry.id);
       entry.grid = grid;
-      entry.id = renderer_->createTerrain(TerrainMesh::build(grid->resolution(), grid->size(), grid->heights()));
+      // The skirt reaches past any far plane: beyond the map there is more ground, never a void.
+      constexpr float kSkirt = 1000;
+      entry.id = renderer_->createTerrain(
+          TerrainMesh::build(grid->resolution(), grid->size(), grid->heights(), TerrainPalette{}, kSkirt));
     }
     entry.seen = frame;
     // Terrains are not rotated: the grid starts at the object's position.
