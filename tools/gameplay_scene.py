@@ -430,9 +430,11 @@ def cameras():
             {"type": "VirtualCamera", "priority": 10, "fieldOfView": 40, "follow": root,
              "followOffset": [0.45, 0.4, -5.5], "damping": 0.08},
             # Collides with trunks and rocks, never with crowns (they have no collider) or the
-            # companion; the framing tilts the view to the slope so the cat and the skyline stay in it.
+            # companion; the framing tilts the view to the slope so the cat and the skyline stay in
+            # it, and crowns between the lens and the cat fade.
             {"type": "CameraCollider", "collideAgainst": ["Default", "Ground", "Props"]},
-            {"type": "GroundFraming"}]},
+            {"type": "GroundFraming"},
+            {"type": "SightlineFade", "models": ["tree"]}]},
         {"name": "EatingVcam", "active": False, "components": [
             {"type": "VirtualCamera", "priority": 20, "fieldOfView": 38, "follow": root, "lookAt": root,
              "followOffset": [2.6, 0.9, 2.2], "damping": 0.2},

@@ -379,11 +379,12 @@ void WindowPlatform::drawWorld(Engine& engine) {
       const glm::mat4 worldMatrix = r->transform().localToWorldMatrix();
       // Models at rest are drawn instanced; posed ones are composed only when they may show.
       if (!r->pose() || !r->pose()->animated()) {
-        renderer_->drawModel(model, worldMatrix, {}, r->color);
+        renderer_->drawModel(model, worldMatrix, {}, r->color, r->opacity);
         continue;
       }
       const auto [centre, radius] = worldBounds(*model, worldMatrix);
-      if (renderer_->mayShow(centre, radius)) renderer_->drawModel(model, worldMatrix, r->partMatrices(), r->color);
+      if (renderer_->mayShow(centre, radius))
+        renderer_->drawModel(model, worldMatrix, r->partMatrices(), r->color, r->opacity);
     }
   }
   drawScatters(engine);

@@ -6,6 +6,7 @@
 #include "packages/vcam/CameraCollider.h"
 #include "packages/vcam/CameraNoise.h"
 #include "packages/vcam/GroundFraming.h"
+#include "packages/vcam/SightlineFade.h"
 #include "packages/vcam/VcamSystem.h"
 #include "packages/vcam/VirtualCamera.h"
 
@@ -17,6 +18,7 @@ void installVcam(Engine& engine) {
   engine.types().add<CameraBrain>();
   engine.types().add<CameraCollider>();
   engine.types().add<GroundFraming>();
+  engine.types().add<SightlineFade>();
   if (!engine.system<VcamSystem>()) engine.addSystem<VcamSystem>();
 }
 
