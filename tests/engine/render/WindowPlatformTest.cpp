@@ -12,6 +12,7 @@
 #include "engine/core/DisplaySettings.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/model/ModelRenderer.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/WindowPlatform.h"
 #include "engine/scene/TypeBuilder.h"
@@ -441,6 +442,55 @@ TEST(WindowEdge, PastTheMapsEdgeTheViewShowsGroundAt16by9And4by3) {
       }
     EXPECT_EQ(sky, 0) << "of " << seen << " pixels below the horizon";
   }
+}
+
+// A tree between the camera and a white cat: opaque it hides the cat, faded the cat shows through.
+TEST(WindowFade, AFadedModelLetsWhatIsBehindItShowThrough) {
+  constexpr const char* kFadeScene = R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.5, -6], "rotation": [5, 0, 0],
+     "components": [{"type": "Camera", "fieldOfView": 45}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+    {"name": "Cat", "position": [0, 0.4, 1], "rotation": [0, 90, 0],
+     "components": [{"type": "ModelRenderer", "model": "cat", "color": [0.95, 0.95, 0.95]}]},
+    {"name": "Tree", "position": [0, -2.2, -2.5], "scale": [1.6, 1.6, 1.6],
+     "components": [{"type": "ModelRenderer", "model": "tree"}]}
+  ]})";
+  Engine engine(test::testConfig());
+  installEngineModules(engine);
+  WindowPlatform* platform = nullptr;
+  try {
+    WindowPlatformOptions options;
+    options.window.size = {640, 360};
+    options.window.vsync = false;
+    options.renderer.settings.samples = 0;
+    options.maxFps = 0;
+    platform = &engine.addSystem<WindowPlatform>(options);
+  } catch (const WindowError& e) {
+    GTEST_SKIP() << "no window: " << e.what();
+  }
+  test::loadScene(engine, kFadeScene);
+  auto* tree = engine.world().find("/Tree")->getComponent<ModelRenderer>();
+  // The cat's pale pixels in the middle third of the picture.
+  const auto paleAt = [&](float opacity) {
+    tree->opacity = opacity;
+    engine.frames(2);
+    const auto path = engine.dataDir() / "fade.png";
+    EXPECT_FALSE(platform->screenshot(path));
+    if (const char* keep = std::getenv("PROWL_KEEP_SHOT"))
+      std::filesystem::copy_file(path, std::string(keep) + std::to_string(opacity) + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    const Png img = readPng(path);
+    int pale = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = img.width / 3; x < img.width * 2 / 3; ++x) {
+        const glm::ivec3 p = img.at(x, y);
+        if (p.r > 150 && p.g > 150 && p.b > 150 && std::abs(p.r - p.b) < 40) ++pale;
+      }
+    return pale;
+  };
+  const int hidden = paleAt(1), shown = paleAt(0.25f);
+  EXPECT_GT(shown, 200) << "the cat shows through the faded crown";
+  EXPECT_GT(shown, hidden * 4 + 100) << "opaque, the crown hides the cat (" << hidden << " pale pixels)";
 }
 
 }  // namespace
