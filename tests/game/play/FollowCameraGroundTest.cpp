@@ -1,5 +1,6 @@
 // The player's follow camera on the hunting ground itself: on its steepest slope, facing up, down
-// and across it, the cat stays in the lower middle of the view with ground below and sky above.
+// and across it, the cat stays in the lower middle of the view with ground below and sky above;
+// beside a tree the crown neither pulls the lens in nor hides the cat.
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -9,6 +10,7 @@
 #include "engine/fx/Camera.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Rotation.h"
+#include "engine/model/ModelRenderer.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/TerrainCollider.h"
 #include "game/player/CheetahController.h"
@@ -146,6 +148,28 @@ TEST_F(FollowCameraGroundTest, OnTheSteepestSlopeTheCatStaysLowInTheMiddleWithGr
     EXPECT_TRUE(hitsGround(v.eye, rayThrough(v, 0.02f))) << "ground at the bottom of the view";
     EXPECT_FALSE(hitsGround(v.eye, rayThrough(v, 0.98f))) << "sky at the top of the view";
   }
+}
+
+// Running past a tree with its crown on the line of sight: the crown has no say in where the lens
+// goes (only the trunk would), and it fades while it is in the way.
+TEST_F(FollowCameraGroundTest, BesideATreeTheCrownNeitherPullsTheLensInNorHidesTheCat) {
+  GameObject& tree = *engine.world().find("/Scenery/Tree");
+  const glm::vec3 base = tree.transform().position();
+  const float size = tree.transform().lossyScale().x;
+  const glm::vec3 at{base.x + 1.0f * size, 0, base.z + 2.5f};
+  placePlayer({at.x, groundAt(at.x, at.z), at.z});
+  lookToward(0);
+  engine.run(1.5f);
+  const View v = view();
+  const glm::vec3 cat = engine.world().find("/Player/PlayerCameraRoot")->transform().position();
+  const float full = glm::length(glm::vec3(0.45f, 0.4f, -5.5f));
+  EXPECT_NEAR(glm::distance(v.eye, cat), full, 0.3f) << "pulled in by the crown";
+  EXPECT_LT(v.eye.z, base.z) << "the lens is past the tree, so the crown is on its line of sight";
+  EXPECT_LT(tree.getComponent<ModelRenderer>()->opacity, 0.5f) << "the crown in the way is faded";
+  // Once the cat has moved on, the tree is whole again.
+  placePlayer({base.x + 30, groundAt(base.x + 30, base.z + 30), base.z + 30});
+  engine.run(1.0f);
+  EXPECT_FLOAT_EQ(tree.getComponent<ModelRenderer>()->opacity, 1.0f);
 }
 
 }  // namespace
