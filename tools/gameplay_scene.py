@@ -431,7 +431,12 @@ def cameras():
         {"name": "PlayerFollowCamera", "components": [
             {"type": "VirtualCamera", "priority": 10, "fieldOfView": 40, "follow": root,
              "followOffset": [0.45, 0.4, -5.5], "damping": 0.08},
-            {"type": "CameraCollider", "collideAgainst": ["Default", "Ground", "Props"]}]},
+            # Collides with trunks and rocks, never with crowns (they have no collider) or the
+            # companion; the framing tilts the view to the slope so the cat and the skyline stay in
+            # it, and crowns between the lens and the cat fade.
+            {"type": "CameraCollider", "collideAgainst": ["Default", "Ground", "Props"]},
+            {"type": "GroundFraming"},
+            {"type": "SightlineFade", "models": ["tree"]}]},
         {"name": "EatingVcam", "active": False, "components": [
             {"type": "VirtualCamera", "priority": 20, "fieldOfView": 38, "follow": root, "lookAt": root,
              "followOffset": [2.6, 0.9, 2.2], "damping": 0.2},
@@ -706,7 +711,7 @@ def game_manager(records):
         "player": "#/Player",
         "playermat": player_looks()[0],
         "playermodels": player_looks()[1],
-        "coplayer": "#/Companion",
+        "coplayer": "#/Companion", "coplayerOffset": [1.5, 0, -2],
         "maincam": "#/Main Camera",
         "Eatingvcam": "#/EatingVcam",
         "VictoryVcam": "#/VictoryVcam",

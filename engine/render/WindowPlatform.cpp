@@ -353,7 +353,10 @@ void WindowPlatform::drawWorld(Engine& engine) {
       ++scenery_->terrainKey;
       if (entry.id) renderer_->destroyTerrain(entry.id);
       entry.grid = grid;
-      entry.id = renderer_->createTerrain(TerrainMesh::build(grid->resolution(), grid->size(), grid->heights()));
+      // The skirt reaches past any far plane: beyond the map there is more ground, never a void.
+      constexpr float kSkirt = 1000;
+      entry.id = renderer_->createTerrain(
+          TerrainMesh::build(grid->resolution(), grid->size(), grid->heights(), TerrainPalette{}, kSkirt));
     }
     entry.seen = frame;
     // Terrains are not rotated: the grid starts at the object's position.
@@ -377,11 +380,12 @@ void WindowPlatform::drawWorld(Engine& engine) {
       const glm::mat4 worldMatrix = r->transform().localToWorldMatrix();
       // Models at rest are drawn instanced; posed ones are composed only when they may show.
       if (!r->pose() || !r->pose()->animated()) {
-        renderer_->drawModel(model, worldMatrix, {}, r->color);
+        renderer_->drawModel(model, worldMatrix, {}, r->color, r->opacity);
         continue;
       }
       const auto [centre, radius] = worldBounds(*model, worldMatrix);
-      if (renderer_->mayShow(centre, radius)) renderer_->drawModel(model, worldMatrix, r->partMatrices(), r->color);
+      if (renderer_->mayShow(centre, radius))
+        renderer_->drawModel(model, worldMatrix, r->partMatrices(), r->color, r->opacity);
     }
   }
   drawScatters(engine);

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/model/ModelRenderer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/CanvasGroup.h"
@@ -61,6 +62,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
   t.field("playermat", &G::playermat);
   t.field("playermodels", &G::playermodels);
   t.field("coplayer", &G::coplayer);
+  t.field("coplayerOffset", &G::coplayerOffset);
   t.state("anim", &G::anim);
   t.state("playerhealth", &G::playerhealth);
   t.state("playercam", &G::playercam);
@@ -328,7 +330,13 @@ Sequence GameManager::EnablePlayer() {
 }
 
 void GameManager::SpawnCoplayer() {
-  coplayer->transform().setPosition(player->transform().position() + kCoplayerOffset);
+  glm::vec3 at = player->transform().position() + coplayerOffset;
+  if (const PhysicsWorld* physics = engine().system<PhysicsWorld>()) {
+    constexpr float kAbove = 30;
+    if (auto ground = physics->raycast(at + glm::vec3(0, kAbove, 0), {0, -1, 0}, kAbove * 2, 1u << layers::kGround))
+      at.y = ground->point.y;
+  }
+  coplayer->transform().setPosition(at);
   setActive(coplayer, true);
 }
 

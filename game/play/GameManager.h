@@ -47,6 +47,9 @@ class GameManager : public Behaviour {
   // The model per roster animal (assets/models), parallel to playermat; empty keeps the scene's.
   std::vector<std::string> playermodels;
   Ref<GameObject> coplayer;
+  // Where the companion appears, in world axes from the player: within its follow distance, or it
+  // never starts to follow. It is set down on the ground below that point.
+  glm::vec3 coplayerOffset{1.5f, 0, -2};
   Ref<Animator> anim;
 
   // Cameras.
@@ -157,8 +160,6 @@ class GameManager : public Behaviour {
   static constexpr int kLastLevel = 20;
   static constexpr int kCoinsPerKill = 200;
   static constexpr float kRevealDelay = 1.1f;
-  // The companion appears at this world offset from the player.
-  static constexpr glm::vec3 kCoplayerOffset{4, 2, 6};
 
   // The loading bar's value for a load progress of 0..1: the data-ready 0.9 fills the 0..100 bar.
   static float loadingBarValue(float progress);
