@@ -711,7 +711,7 @@ def game_manager(records):
         "player": "#/Player",
         "playermat": player_looks()[0],
         "playermodels": player_looks()[1],
-        "coplayer": "#/Companion", "coplayerOffset": [1.5, 0, -2],
+        "coplayer": "#/Companion", "coplayerOffset": [2.5, 0, 0.5],
         "maincam": "#/Main Camera",
         "Eatingvcam": "#/EatingVcam",
         "VictoryVcam": "#/VictoryVcam",

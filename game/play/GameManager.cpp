@@ -330,7 +330,8 @@ Sequence GameManager::EnablePlayer() {
 }
 
 void GameManager::SpawnCoplayer() {
-  glm::vec3 at = player->transform().position() + coplayerOffset;
+  const Transform& body = player->transform();
+  glm::vec3 at = body.position() + body.rotation() * coplayerOffset;
   if (const PhysicsWorld* physics = engine().system<PhysicsWorld>()) {
     constexpr float kAbove = 30;
     if (auto ground = physics->raycast(at + glm::vec3(0, kAbove, 0), {0, -1, 0}, kAbove * 2, 1u << layers::kGround))

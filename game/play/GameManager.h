@@ -47,9 +47,11 @@ class GameManager : public Behaviour {
   // The model per roster animal (assets/models), parallel to playermat; empty keeps the scene's.
   std::vector<std::string> playermodels;
   Ref<GameObject> coplayer;
-  // Where the companion appears, in world axes from the player: within its follow distance, or it
-  // never starts to follow. It is set down on the ground below that point.
-  glm::vec3 coplayerOffset{1.5f, 0, -2};
+  // Where the companion appears, in the player's own axes: within its follow distance, or it never
+  // starts to follow, and beside the cat rather than behind it, where it would stand between the
+  // follow camera and the cat (it copies the player's steering, so it keeps that place). It is set
+  // down on the ground below that point.
+  glm::vec3 coplayerOffset{2.5f, 0, 0.5f};
   Ref<Animator> anim;
 
   // Cameras.

@@ -98,7 +98,11 @@ TEST_F(HuntTest, MissionLevelAnimalsAppearWithThePlayerAfterOnePointOneSecondsOf
   EXPECT_TRUE(on("/Coplayer"));
   EXPECT_FALSE(on("/FreeMode"));
   EXPECT_EQ(engine.time().time, gameTime) << "game time stood still throughout";
-  EXPECT_NEAR(glm::distance(object("/Coplayer").transform().position(), spawnOf(6) + glm::vec3(1.5f, 0, -2)), 0, 1e-4);
+  const Transform& player = object("/Player").transform();
+  EXPECT_NEAR(glm::distance(object("/Coplayer").transform().position(),
+                            spawnOf(6) + player.rotation() * glm::vec3(2.5f, 0, 0.5f)),
+              0, 1e-4)
+      << "beside the player in its own axes";
 }
 
 TEST_F(HuntTest, FreeModeCountsEveryChildOfTheAreaAndActivatesItAtTheReveal) {
@@ -210,9 +214,10 @@ TEST_F(HuntTest, SpawnPlayerMovesThePlayerBackAndRevealsTheCompanionBesideIt) {
   gm().SpawnPlayer();
   EXPECT_EQ(object("/Player").transform().position(), spawnOf(1));
   engine.run(1.15f);
-  // Placed beside the player where it stood at the reveal, not turned with it.
-  const glm::vec3 offset = object("/Coplayer").transform().position() - object("/Player").transform().position();
-  EXPECT_NEAR(glm::distance(offset, glm::vec3(1.5f, 0, -2)), 0, 0.05f);
+  // Placed beside the player where it stood at the reveal, to its right as it faces.
+  const Transform& player = object("/Player").transform();
+  const glm::vec3 offset = object("/Coplayer").transform().position() - player.position();
+  EXPECT_NEAR(glm::distance(offset, player.rotation() * glm::vec3(2.5f, 0, 0.5f)), 0, 0.05f);
 }
 
 TEST_F(HuntTest, RandomSpawnPointLogsAndReturnsAChild) {
