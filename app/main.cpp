@@ -25,6 +25,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/Automation.h"
 #include "engine/setup/EngineSetup.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
 #include "game/GameSetup.h"
@@ -273,6 +274,10 @@ int run(const Options& o) {
     // The demo's standard output is its timeline; the engine's lines go beside it.
     std::fprintf(l.level == LogLevel::Error || o.demo ? stderr : stdout, "[%ld] %s\n", l.frame, l.text.c_str());
   });
+  // Before the store opens the folder's file: a second game on it would save over the first.
+  DataFolderLock lock(engine.dataDir());
+  if (!lock.held()) throw StartError(lock.problem());
+  if (!lock.note().empty()) engine.log().info(lock.note());
   installEngineModules(engine);
   installGame(engine);
   engine.addSystem<SignalStop>();
