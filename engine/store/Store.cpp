@@ -585,9 +585,7 @@ struct Store::Impl {
       const auto st = std::filesystem::status(p, ec);
       if (!ec && (st.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(st))) continue;
       if (ec && ec != std::errc::too_many_symbolic_link_levels) continue;
-      const std::string what = ec                                  ? "a link that leads nowhere"
-                               : std::filesystem::is_directory(st) ? "a folder"
-                                                                   : "not a file";
+      const std::string what = ec ? "a loop of links" : std::filesystem::is_directory(st) ? "a folder" : "not a file";
       std::filesystem::path aside = withSuffix(p, ".damaged-" + timestamp());
       for (int n = 2; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found; ++n)
         aside = withSuffix(p, ".damaged-" + timestamp() + "-" + std::to_string(n));
@@ -750,9 +748,9 @@ struct Store::Impl {
     const std::size_t held = entries.size();
     if (reattach()) {
       report(where() +
-             (gone ? " was deleted while the game ran (with its folder or alone); made it again"
-                   : " was replaced while the game ran; reopened it") +
-             " and saving all " + std::to_string(held) + " values held in memory");
+             (gone ? " was deleted while the game ran (with its folder or alone); made it again and saving all " +
+                         std::to_string(held) + " values held in memory"
+                   : " was replaced while the game ran; reopened it and saving this run's changes on top of it"));
     } else {
       report(where() + " was deleted or replaced while the game ran and cannot be made again (" + problem +
              "); preferences are kept in memory until it can be written");
