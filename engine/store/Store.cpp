@@ -492,13 +492,18 @@ struct Store::Impl {
       loadedCommits = 0;
       if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) continue;
       sqlite3_busy_timeout(db, kOpenBusyMs);
-      Statement check(db, "PRAGMA quick_check");
-      const int rc = check.rc == SQLITE_OK ? sqlite3_step(check.s) : check.rc;
-      const auto* result = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0)) : nullptr;
-      if (rc != SQLITE_ROW) continue;
-      if (!result || std::string_view(result) != "ok") {
+      std::optional<std::string> failed;  // the integrity check's complaint
+      {
+        // Finalised before the connection closes, or closing it would fail and leak it.
+        Statement check(db, "PRAGMA quick_check");
+        const int rc = check.rc == SQLITE_OK ? sqlite3_step(check.s) : check.rc;
+        if (rc != SQLITE_ROW) continue;
+        const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
+        if (!result || std::string_view(result) != "ok") failed = result ? result : "no result";
+      }
+      if (failed) {
         closeDb();
-        return schemaProblem(std::string("it failed its integrity check: ") + (result ? result : "no result"));
+        return schemaProblem("it failed its integrity check: " + *failed);
       }
       const Outcome read = readEntries(loaded, loadedCommits, false);
       closeDb();
