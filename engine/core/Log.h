@@ -19,9 +19,6 @@ struct LogLine {
 
 class Log {
  public:
-  // Room for every line it keeps from the start, so a long run's log never grows its list.
-  Log() { lines_.reserve(kKeep); }
-
   void info(std::string_view text);
   void error(std::string_view text);
   void write(LogLevel level, std::string_view text);
@@ -39,9 +36,7 @@ class Log {
   long frame() const { return frame_; }
 
  private:
-  // A few minutes of a busy game's lines: enough for a `log` reader that polls now and then,
-  // and a bound that a long demo reaches early, so its memory stays flat after that.
-  static constexpr std::size_t kKeep = 4000;
+  static constexpr std::size_t kKeep = 20000;
   static constexpr std::size_t kLineCapacity = 96;
   std::vector<LogLine> lines_;
   // The texts of dropped lines, emptied but with their storage: once a long run has dropped lines
