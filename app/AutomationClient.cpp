@@ -23,6 +23,8 @@ AutomationClient::Json AutomationClient::quietly(const Json& request) {
   return automation_.handle(request);
 }
 
+bool AutomationClient::quitting() const { return automation_.quitRequested(); }
+
 void AutomationClient::say(const std::string& line) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "[demo %7.2fs] ", gameTime());

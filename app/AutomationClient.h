@@ -21,7 +21,10 @@ class AutomationClient {
 
   // Stops every later request from stepping; set when a person takes over the window.
   void setInterrupted(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
-  bool interrupted() const { return interrupted_ && interrupted_(); }
+  // A person took over, or the game is ending (a signal, its own quit): no frame runs any more,
+  // so nothing that waits on game time may go on.
+  bool interrupted() const { return quitting() || (interrupted_ && interrupted_()); }
+  bool quitting() const;
 
   // One request; a refused one is reported on the timeline.
   Json ask(const Json& request);

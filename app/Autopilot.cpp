@@ -163,7 +163,10 @@ bool Autopilot::run(int missions) {
     }
   }
   summary();
-  client_.say(client_.interrupted() ? "a player took over" : ok ? "autopilot done" : "autopilot stopped early");
+  client_.say(client_.quitting()      ? "the game is ending: autopilot stopped"
+              : client_.interrupted() ? "a player took over"
+              : ok                    ? "autopilot done"
+                                      : "autopilot stopped early");
   return ok || client_.interrupted();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/setup/Automation.h"
 #include "engine/setup/EngineSetup.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
 #include "game/GameSetup.h"
@@ -197,6 +198,16 @@ std::filesystem::path scratchDataDir(const RecordedRun& run) {
   return dir;
 }
 
+// A replay's scratch data folder, removed however the run ends, a refused start included. Declared
+// before the engine, so the store has closed its file when the folder goes.
+struct ScratchFolder {
+  std::filesystem::path path;
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 RecordedRun recordingHeader(const Options& o, Engine& engine) {
   RecordedRun h;
   h.build = buildId();
@@ -253,13 +264,13 @@ int run(const Options& o) {
   config.seed = o.seed;
   config.platform = o.platform;
   config.startScene = o.scene;
-  std::filesystem::path scratch;
+  ScratchFolder scratch;
   if (recording) {
     config.seed = recording->seed;
     config.platform = recording->platform;
     config.startScene = recording->scene;
     config.fixedDeltaTime = recording->fixedDt;
-    config.dataDir = scratch = scratchDataDir(*recording);
+    config.dataDir = scratch.path = scratchDataDir(*recording);
   }
   Engine engine(config);
   if (o.demo && o.automation) {
@@ -273,6 +284,10 @@ int run(const Options& o) {
     // The demo's standard output is its timeline; the engine's lines go beside it.
     std::fprintf(l.level == LogLevel::Error || o.demo ? stderr : stdout, "[%ld] %s\n", l.frame, l.text.c_str());
   });
+  // Before the store opens the folder's file: a second game on it would save over the first.
+  DataFolderLock lock(engine.dataDir());
+  if (!lock.held()) throw StartError(lock.problem());
+  if (!lock.note().empty()) engine.log().info(lock.note());
   installEngineModules(engine);
   installGame(engine);
   engine.addSystem<SignalStop>();
@@ -303,10 +318,6 @@ int run(const Options& o) {
   }
   if (recorder && !recorder->finish(engine) && code == 0) code = 1;
   engine.shutdown();
-  if (!scratch.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
-  }
   return SignalStop::received() ? SignalStop::exitStatus() : code;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/DataError.h"
 #include "engine/input/Gamepad.h"
@@ -17,7 +18,8 @@ namespace prowl {
 namespace {
 
 using Json = nlohmann::json;
-constexpr int kFormat = 1;
+// 2: the checksum covers the closing line's frame count and digest too.
+constexpr int kFormat = 2;
 
 std::uint64_t fnv(std::uint64_t h, std::string_view bytes) {
   for (const unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
@@ -63,8 +65,24 @@ std::string entryLine(const RecordedRun::Entry& e) {
   return j.dump();
 }
 
-std::string endLine(long frames, std::uint64_t digest, std::uint64_t checksum) {
-  return Json{{"end", frames}, {"digest", hex(digest)}, {"checksum", hex(checksum)}}.dump();
+// The checksum runs over every line before the closing one and then over the closing line's own
+// values, so a damaged final digest is damage, not a game that plays differently.
+std::uint64_t closingChecksum(std::uint64_t bodyChecksum, long frames, std::uint64_t digest) {
+  return fnv(bodyChecksum, "end " + std::to_string(frames) + " digest " + hex(digest));
+}
+
+std::string endLine(long frames, std::uint64_t digest, std::uint64_t bodyChecksum) {
+  return Json{
+      {"end", frames}, {"digest", hex(digest)}, {"checksum", hex(closingChecksum(bodyChecksum, frames, digest))}}
+      .dump();
+}
+
+// The format a recording's first line declares, when it declares one.
+std::optional<long long> declaredFormat(std::string_view text) {
+  const Json first = Json::parse(text.substr(0, text.find('\n')), nullptr, false);
+  if (first.is_object() && first.contains("prowl-run") && first["prowl-run"].is_number_integer())
+    return first["prowl-run"].get<long long>();
+  return std::nullopt;
 }
 
 // Reads fields of one line, refusing with the line's number.
@@ -142,6 +160,7 @@ void readHeader(RecordedRun& run, const LineReader& r) {
   run.seed = seed.get<std::uint64_t>();
   run.scene = r.text(r.at("scene"), "\"scene\"");
   run.platform = r.text(r.at("platform"), "\"platform\"");
+  if (run.platform != "desktop" && run.platform != "android") r.fail("\"platform\" as \"desktop\" or \"android\"");
   run.fixedDt = r.number(r.at("fixedDt"), "\"fixedDt\"");
   if (!(run.fixedDt > 0 && run.fixedDt <= 1)) r.fail("\"fixedDt\" above 0 and at most 1");
   if (!r.at("window").is_boolean()) r.fail("\"window\" as true or false");
@@ -182,12 +201,17 @@ RecordedRun RecordedRun::read(std::string_view text, const std::string& file) {
   const LineReader end(file, lines + 1, last);
   if (!last.is_object() || !last.contains("checksum"))
     end.fail("a closing line with a checksum (the file is cut short)");
-  if (end.hexNumber(end.at("checksum"), "\"checksum\"") != fnv(kFnvStart, text.substr(0, bodyEnd)))
-    end.fail("a checksum that matches the file (the file is damaged)");
-
+  const std::uint64_t checksum = end.hexNumber(end.at("checksum"), "\"checksum\"");
   RecordedRun run;
   run.frames = end.wholeNumber(end.at("end"), "\"end\"", kMaxFrames);
   run.finalDigest = end.hexNumber(end.at("digest"), "\"digest\"");
+  if (checksum != closingChecksum(fnv(kFnvStart, text.substr(0, bodyEnd)), run.frames, run.finalDigest)) {
+    if (const auto format = declaredFormat(text); format && *format != kFormat)
+      throw DataError(file, "line 1",
+                      "a recording of format " + std::to_string(kFormat) + " (this one is of format " +
+                          std::to_string(*format) + "; record it again)");
+    end.fail("a checksum that matches the file (the file is damaged)");
+  }
   std::size_t at = 0;
   long lineNo = 0;
   long lastFrame = 0;
@@ -230,9 +254,23 @@ RecordedRun RecordedRun::read(std::string_view text, const std::string& file) {
 }
 
 RecordedRun RecordedRun::readFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    throw DataError(path.string(), "the file", "a readable recording (" + ec.message() + ")");
+  if (std::filesystem::is_directory(status))
+    throw DataError(path.string(), "the file", "a recording file, not a folder");
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw DataError(path.string(), "the file", "a recording file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError(path.string(), "the file", "a readable recording");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure& e) {
+    throw DataError(path.string(), "the file", std::string("a readable recording (") + e.what() + ")");
+  }
+  if (in.bad()) throw DataError(path.string(), "the file", "a readable recording (reading it failed)");
   return read(text, path.string());
 }
 

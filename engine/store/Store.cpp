@@ -6,16 +6,17 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -52,6 +53,8 @@ enum class Outcome { Ok, Damaged, Unusable };
 struct Slot {
   Store::Value value;
   bool pending = false;
+  // Written by this run: what it puts on top of the file when a file it could not use comes back.
+  bool changed = false;
 };
 using Entries = std::map<std::string, Slot, std::less<>>;
 
@@ -70,10 +73,29 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_vie
   return out;
 }
 
-std::string readFile(const std::filesystem::path& p, bool& exists) {
-  std::ifstream in(p, std::ios::binary);
-  exists = static_cast<bool>(in);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The whole file, or nothing when there is none; `error` says why a file that is there could not
+// be read.
+std::optional<std::string> readFile(const std::filesystem::path& p, std::string& error) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string out;
+  char buf[1 << 14];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return out;
 }
 
 // A statement used once while loading.
@@ -235,8 +257,8 @@ void walChecksum(bool bigEndian, const unsigned char* data, std::size_t n, std::
 }
 
 WalCheck inspectWal(const std::filesystem::path& wal) {
-  bool exists = false;
-  const std::string bytes = readFile(wal, exists);
+  std::string error;
+  const std::string bytes = readFile(wal, error).value_or(std::string());
   constexpr std::size_t kHeader = 32, kFrameHeader = 24;
   if (bytes.size() <= kHeader) return {};
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -410,6 +432,19 @@ struct Store::Impl {
       if (!prepare(kUpsert, &upsert)) return fail(sqlite3_errcode(db), "cannot prepare its statements");
     }
 
+    if (const Outcome read = readEntries(loaded, loadedCommits, true); read != Outcome::Ok) return read;
+    if (!prepare(kUpsertMeta, &upsertMeta) || !prepare("BEGIN IMMEDIATE", &begin) || !prepare("COMMIT", &commit) ||
+        !prepare("ROLLBACK", &rollback)) {
+      return fail(sqlite3_errcode(db), "cannot prepare its statements");
+    }
+    sqlite3_busy_timeout(db, kCommitBusyMs);
+    return Outcome::Ok;
+  }
+
+  // Reads the rows and checks them against the file's digest. `writable` lets it add the meta
+  // table that older files lack.
+  Outcome readEntries(Entries& loaded, std::uint64_t& loadedCommits, bool writable) {
+    int rc = SQLITE_OK;
     Statement select(db, kSelectAll);
     if (select.rc != SQLITE_OK) return fail(select.rc, "cannot read its entries");
     int skipped = 0;
@@ -434,7 +469,7 @@ struct Store::Impl {
         loaded.clear();
         return schemaProblem("its entries do not match their digest");
       }
-    } else {
+    } else if (writable) {
       rc = sqlite3_exec(db, kCreateMeta, nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) return fail(rc, "cannot create its table");
     }
@@ -442,13 +477,40 @@ struct Store::Impl {
       report(where() + ": skipped " + std::to_string(skipped) + " unreadable entr" + (skipped == 1 ? "y" : "ies") +
              " (first: \"" + firstSkipped + "\")");
     }
-
-    if (!prepare(kUpsertMeta, &upsertMeta) || !prepare("BEGIN IMMEDIATE", &begin) || !prepare("COMMIT", &commit) ||
-        !prepare("ROLLBACK", &rollback)) {
-      return fail(sqlite3_errcode(db), "cannot prepare its statements");
-    }
-    sqlite3_busy_timeout(db, kCommitBusyMs);
     return Outcome::Ok;
+  }
+
+  // The file read without writing anything beside it, for a folder that cannot be written or a
+  // full disk. Without its shared-memory index SQLite cannot read the log, so the last fallback
+  // reads the main file alone: the store folds the log into it at every checkpoint and at exit.
+  Outcome loadReadOnly(Entries& loaded, std::uint64_t& loadedCommits) {
+    const std::string uri = "file:" + file.string() + "?immutable=1";
+    for (const auto& [name, flags] :
+         {std::pair{file.string(), SQLITE_OPEN_READONLY}, std::pair{uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI}}) {
+      closeDb();
+      loaded.clear();
+      loadedCommits = 0;
+      if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) continue;
+      sqlite3_busy_timeout(db, kOpenBusyMs);
+      std::optional<std::string> failed;  // the integrity check's complaint
+      {
+        // Finalised before the connection closes, or closing it would fail and leak it.
+        Statement check(db, "PRAGMA quick_check");
+        const int rc = check.rc == SQLITE_OK ? sqlite3_step(check.s) : check.rc;
+        if (rc != SQLITE_ROW) continue;
+        const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
+        if (!result || std::string_view(result) != "ok") failed = result ? result : "no result";
+      }
+      if (failed) {
+        closeDb();
+        return schemaProblem("it failed its integrity check: " + *failed);
+      }
+      const Outcome read = readEntries(loaded, loadedCommits, false);
+      closeDb();
+      if (read != Outcome::Unusable) return read;
+    }
+    closeDb();
+    return Outcome::Unusable;
   }
 
   static bool readRow(sqlite3_stmt* s, const std::string& key, Entries& into) {
@@ -508,12 +570,34 @@ struct Store::Impl {
   }
 
   std::optional<Mirror> readMirror() {
-    bool exists = false;
-    const std::string text = readFile(Store::mirrorFile(file), exists);
-    if (!exists) return std::nullopt;
-    auto m = decodeMirror(text);
+    std::string error;
+    const auto text = readFile(Store::mirrorFile(file), error);
+    if (!error.empty())
+      report(where() + ": its mirror " + Store::mirrorFile(file).string() + " cannot be read (" + error +
+             ") and is not used");
+    if (!text) return std::nullopt;
+    auto m = decodeMirror(*text);
     if (!m) report(where() + ": its mirror " + Store::mirrorFile(file).string() + " is damaged and is not used");
     return m;
+  }
+
+  // Something other than a file where the mirror, the log or its index belongs (a folder, a link
+  // loop) would stop SQLite or every checkpoint: it is moved aside like a damaged file.
+  void moveAsideNonFiles() {
+    for (const auto& p :
+         {Store::mirrorFile(file), withSuffix(file, "-wal"), withSuffix(file, "-shm"), withSuffix(file, "-journal")}) {
+      std::error_code ec;
+      const auto st = std::filesystem::status(p, ec);
+      if (!ec && (st.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(st))) continue;
+      if (ec && ec != std::errc::too_many_symbolic_link_levels) continue;
+      const std::string what = ec ? "a loop of links" : std::filesystem::is_directory(st) ? "a folder" : "not a file";
+      std::filesystem::path aside = withSuffix(p, ".damaged-" + timestamp());
+      for (int n = 2; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found; ++n)
+        aside = withSuffix(p, ".damaged-" + timestamp() + "-" + std::to_string(n));
+      std::filesystem::rename(p, aside, ec);
+      report(where() + ": " + p.string() + " is " + what +
+             (ec ? " and could not be moved aside (" + ec.message() + ")" : "; moved it to " + aside.string()));
+    }
   }
 
   // Values restored from the mirror are written again at the first commit.
@@ -526,13 +610,29 @@ struct Store::Impl {
     commits = std::max(commits, m.commits);
   }
 
-  void markEverythingPending() {
-    for (auto& e : entries) markPending(e);
+  // Where the file was at its last load, to notice it deleted or replaced while the game runs.
+  std::optional<std::pair<dev_t, ino_t>> identity() const {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+  }
+  std::optional<std::pair<dev_t, ino_t>> loadedIdentity;
+
+  // What stops the file from being written, in a player's words.
+  std::string unusableReason() const {
+    const std::string detail = " (" + problem + ")";
+    if (problem.find("readonly") != std::string::npos || problem.find("read-only") != std::string::npos ||
+        problem.find("permission") != std::string::npos)
+      return "it cannot be written: its folder or the file is read-only" + detail;
+    if (problem.find("disk I/O") != std::string::npos || problem.find("full") != std::string::npos)
+      return "it cannot be written: the disk is full or failing" + detail;
+    return problem;
   }
 
   bool open() {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    moveAsideNonFiles();
     const std::optional<Mirror> mirror = readMirror();
     const WalCheck wal = inspectWal(withSuffix(file, "-wal"));
     entries.clear();
@@ -566,11 +666,29 @@ struct Store::Impl {
         report(where() + ": its write-ahead log is damaged (" + wal.detail + ")" +
                (copy.empty() ? "" : "; kept a copy as " + copy.string()));
       }
-      if (mirror && mirror->commits > loadedCommits) {
-        report(where() + " holds " + std::to_string(loadedCommits) + " saves but its last checkpoint had " +
-               std::to_string(mirror->commits) + "; " + restored);
+      // A file that passes its checks wins over the mirror, whatever the mirror claims; only a
+      // file that holds no save at all (deleted, or recreated empty) is refilled from it.
+      if (mirror && loadedCommits == 0 && mirror->commits > 0) {
+        report(where() + " holds no saves but its last checkpoint had " + std::to_string(mirror->commits) + "; " +
+               restored);
         restore(*mirror);
       }
+    }
+    if (outcome == Outcome::Unusable) {
+      closeDb();
+      const std::string why = unusableReason();
+      // Readable but not writable: play from what it holds, and put only this run's changes on
+      // top of it once it can be written.
+      Entries readable;
+      std::uint64_t readableCommits = 0;
+      if (loadReadOnly(readable, readableCommits) == Outcome::Ok) {
+        report(where() + ": " + why + "; playing from its " + std::to_string(readable.size()) +
+               " saved values, and saving what changes as soon as it can be written");
+        entries = std::move(readable);
+        commits = readableCommits;
+        return startInMemory(std::nullopt);
+      }
+      problem = why;
     }
     if (outcome != Outcome::Ok) {
       closeDb();
@@ -578,6 +696,7 @@ struct Store::Impl {
              "preferences are kept in memory until it can be written");
       return startInMemory(mirror);
     }
+    loadedIdentity = identity();
     // Also folds a log with a damaged tail or unsaved frames back into the file.
     checkpoint();
     return true;
@@ -610,11 +729,39 @@ struct Store::Impl {
       closeDb();
       return false;
     }
-    for (auto& [key, slot] : loaded)
-      if (!entries.contains(key)) entries.emplace(key, slot);
+    // The file's values, with what this run wrote on top; what the file lacks is written too
+    // (values restored from the mirror, or all of them when the file was lost).
+    for (auto& [key, saved] : loaded) {
+      auto& e = slot(key);
+      if (!e.second.changed) e.second.value = saved.value;
+    }
+    for (auto& e : entries)
+      if (e.second.changed || !loaded.contains(e.first)) markPending(e);
     commits = std::max(commits, loadedCommits);
-    markEverythingPending();
+    loadedIdentity = identity();
     return true;
+  }
+
+  // The data folder deleted (or the file replaced) while the game runs: saves would go to a file
+  // no one will open again, so the file is made anew with everything held in memory.
+  void relinkIfLost() {
+    if (!db || identity() == loadedIdentity) return;
+    const bool gone = !identity();
+    closeDb();
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::size_t held = entries.size();
+    if (reattach()) {
+      report(where() +
+             (gone ? " was deleted while the game ran (with its folder or alone); made it again and saving all " +
+                         std::to_string(held) + " values held in memory"
+                   : " was replaced while the game ran; reopened it and saving this run's changes on top of it"));
+    } else {
+      report(where() + " was deleted or replaced while the game ran and cannot be made again (" + problem +
+             "); preferences are kept in memory until it can be written");
+      failing = true;
+      nextRetry = Clock::now() + retryInterval;
+    }
   }
 
   void markPending(Entries::value_type& e) {
@@ -715,7 +862,10 @@ struct Store::Impl {
     return true;
   }
 
-  bool checkpoint() { return commitPending() && checkpointNow(); }
+  bool checkpoint() {
+    relinkIfLost();
+    return commitPending() && checkpointNow();
+  }
 };
 
 Store::Store() : impl_(std::make_unique<Impl>()) {}
@@ -781,6 +931,7 @@ void Store::setInt(std::string_view key, int value) {
   Value& v = e.second.value;
   if (existed && v.type == Type::Int && v.intValue == value) return;
   v = Value{Type::Int, value, 0.0f};
+  e.second.changed = true;
   impl_->markPending(e);
 }
 
@@ -793,6 +944,7 @@ void Store::setFloat(std::string_view key, float value) {
       std::bit_cast<std::uint32_t>(v.floatValue) == std::bit_cast<std::uint32_t>(value))
     return;
   v = Value{Type::Float, 0, value};
+  e.second.changed = true;
   impl_->markPending(e);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "FuzzEngine.h"
 #include "engine/core/DataError.h"
@@ -13,6 +14,8 @@ namespace {
 std::string closed(const std::string& body) {
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (const unsigned char c : body) h = (h ^ c) * 0x100000001b3ull;
+  // The closing line's own values are inside the checksum too.
+  for (const unsigned char c : std::string("end 1000000 digest 0000000000000000")) h = (h ^ c) * 0x100000001b3ull;
   char end[160];
   std::snprintf(end, sizeof end, "{\"end\":1000000,\"digest\":\"%016llx\",\"checksum\":\"%016llx\"}\n", 0ull,
                 static_cast<unsigned long long>(h));

@@ -199,6 +199,10 @@ TEST_F(RecordReplayTest, ADamagedRecordingOrOneOfAnotherBuildIsRefused) {
   const std::string good = readAll(file);
   RecordedRun other = RecordedRun::read(good, "short.rec");
   other.build = "0.0.0-0000000000000000";
+  RecordedRun elsewhere = RecordedRun::read(good, "short.rec");
+  elsewhere.platform = "console";
+  RecordedRun noScene = RecordedRun::read(good, "short.rec");
+  noScene.scene = "NoSuchScene";
   struct Case {
     const char* what;
     std::string bytes;
@@ -213,15 +217,41 @@ TEST_F(RecordReplayTest, ADamagedRecordingOrOneOfAnotherBuildIsRefused) {
        "damaged"},
       {"cut short", good.substr(0, good.size() - 30), "cut short"},
       {"another build", other.write(), "another build"},
+      {"a digit of the final digest changed",
+       [&] {
+         std::string b = good;
+         const std::size_t at = b.find("\"digest\":\"", b.rfind("{\"")) + 10;
+         b[at] = b[at] == '0' ? '1' : '0';
+         return b;
+       }(),
+       "damaged"},
+      {"a platform the game does not have", elsewhere.write(), "\"platform\" as \"desktop\" or \"android\""},
+      {"a scene the game does not have", noScene.write(), "no scene named 'NoSuchScene'"},
   };
+  // The replays' scratch folders go to a temporary folder of this test's own, to see none is left.
+  const fs::path scratch = dir_ / "tmp";
+  fs::create_directories(scratch);
+  ::setenv("TMPDIR", scratch.c_str(), 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     writeAll(dir_ / "bad.rec", c.bytes);
     std::string err;
     EXPECT_EQ(replay(dir_ / "bad.rec", &err), 2);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
-    EXPECT_NE(err.find("bad.rec"), std::string::npos) << err;
+    if (std::string_view(c.what) != "a scene the game does not have") {
+      EXPECT_NE(err.find("bad.rec"), std::string::npos) << err;
+    }
+    EXPECT_TRUE(fs::is_empty(scratch)) << fs::directory_iterator(scratch)->path();
   }
+  {
+    SCOPED_TRACE("a folder given as the recording");
+    fs::create_directories(dir_ / "folder.rec");
+    std::string err;
+    EXPECT_EQ(replay(dir_ / "folder.rec", &err), 2);
+    EXPECT_NE(err.find("folder.rec"), std::string::npos) << err;
+    EXPECT_NE(err.find("not a folder"), std::string::npos) << err;
+  }
+  ::unsetenv("TMPDIR");
   std::string err;
   EXPECT_EQ(replay(file, &err), 0) << err;
 }

@@ -50,5 +50,37 @@ TEST(SignalStopTest, ATerminationRequestSavesTheLastWriteAndExitsWithItsStatus) 
   }
 }
 
+// The demo drives its own frames: a signal must end the autopilot too, wherever it is, and the
+// progress it made so far must be in the file.
+TEST(SignalStopTest, ASignalEndsTheDemoAtEveryMomentOfItsPlay) {
+  struct Moment {
+    const char* what;
+    const char* after;  // the timeline line after which the signal is sent
+    int signal;
+    int status;
+  } moments[] = {
+      {"menus", "main menu; balance", SIGTERM, 143},         {"hunt", "the hunt starts", SIGINT, 130},
+      {"feeding", "feeding on the kill", SIGTERM, 143},      {"results", "mission 1 completed", SIGINT, 130},
+      {"purchase", "for the next animal yet", SIGTERM, 143},
+  };
+  for (const auto& m : moments) {
+    SCOPED_TRACE(m.what);
+    const fs::path data = fs::temp_directory_path() / ("prowl-signal-demo-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    test::ProwlProcess p({"--headless", "--demo", "--demo-missions", "3", "--data-dir", data.string()});
+    std::string line, timeline;
+    while (!(line = p.readLine()).empty() && line.find(m.after) == std::string::npos) timeline += line + "\n";
+    ASSERT_FALSE(line.empty()) << "the demo never printed \"" << m.after << "\":\n" << timeline;
+    p.signal(m.signal);
+    // Well within a second when it works; without the fix it spins forever.
+    EXPECT_EQ(p.wait(10.0), m.status);
+    EXPECT_FALSE(p.killedBySignal());
+    // The terms accepted on the way are in the main file alone.
+    fs::copy_file(data / "prefs.sqlite", data / "alone.sqlite");
+    EXPECT_EQ(Store(data / "alone.sqlite").getInt("GDPRShown"), 1);
+    fs::remove_all(data);
+  }
+}
+
 }  // namespace
 }  // namespace prowl

@@ -72,6 +72,10 @@ ProwlProcess::~ProwlProcess() {
 std::string ProwlProcess::requestLine(const std::string& line) {
   const std::string msg = line + "\n";
   if (write(in_, msg.data(), msg.size()) != static_cast<ssize_t>(msg.size())) return {};
+  return readLine();
+}
+
+std::string ProwlProcess::readLine() {
   for (;;) {
     if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
       std::string answer = buffer_.substr(0, nl);
@@ -108,6 +112,25 @@ int ProwlProcess::wait() {
   if (out_ >= 0) close(out_);
   out_ = -1;
   return code;
+}
+
+int ProwlProcess::wait(double timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      // Reaped: report it as wait() would.
+      killedBySignal_ = WIFSIGNALED(status);
+      pid_ = -1;
+      wait();
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+    usleep(10000);
+  }
+  if (pid_ <= 0) return wait();
+  kill(pid_, SIGKILL);
+  wait();
+  return kTimedOut;
 }
 
 int runProwl(const std::vector<std::string>& args, std::string* err, double timeoutSeconds, std::string* out) {

@@ -21,8 +21,12 @@ class ProwlProcess {
   // Writes a request without waiting for its answer.
   void send(const nlohmann::json& req);
   void signal(int sig);
+  // The next line of standard output; empty once it is closed.
+  std::string readLine();
   // Closes standard input and waits; the exit status (128 + signal when killed by one).
   int wait();
+  // The same, killing a process still running after `timeoutSeconds` (answers kTimedOut).
+  int wait(double timeoutSeconds);
   // Whether the last wait() found the process killed by a signal rather than exiting by itself.
   bool killedBySignal() const { return killedBySignal_; }
 
