@@ -60,9 +60,15 @@ void ModelRenderer::describe(TypeBuilder<ModelRenderer>& t) {
   t.check([](ModelRenderer& r, const ReadContext& where) {
     if (r.model.empty() || !where.engine) return;
     auto* models = where.engine->system<ModelSystem>();
-    std::string error;
-    if (models && !models->library().find(r.model, &error))
-      where.at("model").fail("a model of assets/models (" + error + ")");
+    if (!models) return;
+    try {
+      models->library().get(r.model);
+    } catch (const DataError& e) {
+      // A bad name or a missing file is this field's fault; a broken file is named by itself.
+      if (e.file().empty() || e.isReferrersFault())
+        where.at("model").fail(std::string("a model of assets/models (") + e.what() + ")");
+      throw;
+    }
   });
 }
 

@@ -160,7 +160,6 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
 
 void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& roots) {
   for (auto& f : pending.fields) {
-    const TypeInfo& type = f.component->type();
     ReadContext c = f.where;
     c.types = &engine_.types();
     c.engine = &engine_;
@@ -176,24 +175,34 @@ void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& 
       return engine_.world().find(path);
     };
     c.loadPrefab = [this](std::string_view name) { return &prefab(name); };
-    for (auto it = f.json->begin(); it != f.json->end(); ++it) {
-      if (it.key() == "type") continue;
-      if (it.key() == "enabled") {
-        auto* b = dynamic_cast<Behaviour*>(f.component);
-        if (!b) c.at("enabled").fail("no enabled flag: " + type.name() + " has none");
-        bool e = true;
-        FieldCodec<bool>::read(it.value(), e, c.at("enabled"));
-        b->setEnabled(e);
-        continue;
-      }
-      const FieldInfo* field = type.findField(it.key());
-      if (!field) c.at(it.key()).fail("a field of " + type.name() + " (" + it.key() + " is not one)");
-      if (field->kind != FieldKind::Serialized || !field->set)
-        c.at(it.key()).fail("a serialised field of " + type.name() + " (" + it.key() + " cannot be set by data)");
-      field->set(*f.component, it.value(), c.at(it.key()));
+    try {
+      applyComponentFields(*f.component, *f.json, c);
+    } catch (const DataError& e) {
+      // Another file refused while this component named it (a sound, a model, a template).
+      throw e.namedAt(c.file, c.place);
     }
-    type.check(*f.component, c);
   }
+}
+
+void SceneLoader::applyComponentFields(Component& component, const Json& json, const ReadContext& c) {
+  const TypeInfo& type = component.type();
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (it.key() == "type") continue;
+    if (it.key() == "enabled") {
+      auto* b = dynamic_cast<Behaviour*>(&component);
+      if (!b) c.at("enabled").fail("no enabled flag: " + type.name() + " has none");
+      bool e = true;
+      FieldCodec<bool>::read(it.value(), e, c.at("enabled"));
+      b->setEnabled(e);
+      continue;
+    }
+    const FieldInfo* field = type.findField(it.key());
+    if (!field) c.at(it.key()).fail("a field of " + type.name() + " (" + it.key() + " is not one)");
+    if (field->kind != FieldKind::Serialized || !field->set)
+      c.at(it.key()).fail("a serialised field of " + type.name() + " (" + it.key() + " cannot be set by data)");
+    field->set(component, it.value(), c.at(it.key()));
+  }
+  type.check(component, c);
 }
 
 std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadContext& c, bool indexed) {
@@ -233,9 +242,8 @@ GameObject& SceneLoader::templateFor(const std::string& name, const ReadContext&
     return prefab(name);
   } catch (const DataError& e) {
     // A missing template is the fault of the field that names it; a broken one names its own file.
-    if (e.place().empty() && !std::filesystem::exists(engine_.assetPath("prefabs/" + name + ".json")))
-      field.fail(e.expected());
-    throw;
+    if (e.isReferrersFault()) field.fail(e.expected());
+    throw e.namedAt(field.file, field.place);
   }
 }
 
@@ -243,18 +251,20 @@ GameObject& SceneLoader::prefab(std::string_view name) {
   if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return *it->second;
   const std::string file = "prefabs/" + std::string(name) + ".json";
   const auto path = engine_.assetPath(file);
-  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
-      !std::filesystem::exists(path))
-    throw DataError(file, "", "an existing template (" + std::string(name) + " was not found)");
-  Json doc = JsonReader::readFile(path, file);
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
+    throw DataError::atReferrer(file, "an existing template (" + std::string(name) + " was not found)");
+  Json doc = JsonReader::readFile(path, file, "an existing template (" + std::string(name) + " was not found)");
   ReadContext c;
   c.file = file;
   c.types = &engine_.types();
   if (!doc.is_object() || !doc.contains("object")) c.fail("a template { \"object\": {...} }");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "object") c.at(it.key()).fail("only \"object\" at the top of a template");
   if (loading_.count(name))
-    throw DataError(file, "", "a template that does not contain itself (" + std::string(name) + " does)");
+    throw DataError::atReferrer(file, "a template that does not contain itself (" + std::string(name) + " does)");
   if (loading_.size() >= static_cast<std::size_t>(limits::kMaxTemplateDepth))
-    throw DataError(file, "", "templates placed at most " + std::to_string(limits::kMaxTemplateDepth) + " deep");
+    throw DataError::atReferrer(file,
+                                "templates placed at most " + std::to_string(limits::kMaxTemplateDepth) + " deep");
   loading_.insert(std::string(name));
   std::vector<GameObject*> roots;
   try {
