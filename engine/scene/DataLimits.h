@@ -18,6 +18,11 @@ inline constexpr std::size_t kMaxSoundLayers = 64;
 inline constexpr std::size_t kMaxSoundNotes = 4'096;
 inline constexpr double kMaxSoundSeconds = 60.0;
 inline constexpr double kMaxSynthesisSeconds = 600.0;
+// Filters on one layer, and the work of a whole recipe: each note's sounding seconds times the
+// stages every sample passes (the source and each filter). Within both, a recipe builds in well
+// under a second.
+inline constexpr std::size_t kMaxSoundFilters = 16;
+inline constexpr double kMaxSynthesisWork = 1'800.0;
 // Particles one system may keep alive at once.
 inline constexpr int kMaxParticles = 100'000;
 // Frames one `step` or `run` request may advance (ten minutes at 60 frames a second), so the
