@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/model/ModelSystem.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
@@ -62,7 +63,9 @@ void ModelRenderer::describe(TypeBuilder<ModelRenderer>& t) {
     auto* models = where.engine->system<ModelSystem>();
     if (!models) return;
     try {
-      models->library().get(r.model);
+      const auto model = models->library().get(r.model);
+      where.at("model").addToTotal("model parts", static_cast<double>(model->parts().size()),
+                                   limits::kMaxModelPartsPerFile, r.model);
     } catch (const DataError& e) {
       // A bad name or a missing file is this field's fault; a broken file is named by itself.
       if (e.file().empty() || e.isReferrersFault())

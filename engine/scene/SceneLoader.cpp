@@ -24,6 +24,7 @@ struct SceneLoader::Pending {
   std::vector<Fields> fields;
   std::vector<GameObject*> staged;  // roots staged so far, for cleanup
   std::size_t objects = 0;          // staged so far, template copies included
+  LoadTotals totals;
 };
 
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
@@ -119,6 +120,10 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
       c.at("prefab").fail("a template that does not contain itself (" + pf->get<std::string>() + " does)");
     GameObject& tmpl = templateFor(pf->get<std::string>(), c.at("prefab"));
     count(pending, subtreeSize(tmpl.transform()), c);
+    if (auto totals = prefabTotals_.find(pf->get<std::string>()); totals != prefabTotals_.end())
+      if (!pending.totals.add(totals->second))
+        for (const auto& [what, t] : pending.totals.totals)
+          if (t.amount > t.limit) c.failTotal(what, t.limit);
     o = &world.copyTemplate(tmpl, parent);
     if (!parent) pending.staged.push_back(o);
   } else {
@@ -137,6 +142,9 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
 
   if (auto comps = j.find("components"); comps != j.end()) {
     if (!comps->is_array()) c.at("components").fail("a list of components");
+    if (comps->size() > limits::kMaxComponentsPerObject)
+      c.at("components")
+          .fail("at most " + std::to_string(limits::kMaxComponentsPerObject) + " components on an object");
     for (std::size_t i = 0; i < comps->size(); ++i) {
       const Json& cj = (*comps)[i];
       ReadContext cc = c.at("components").at(i);
@@ -161,6 +169,7 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
 void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& roots) {
   for (auto& f : pending.fields) {
     ReadContext c = f.where;
+    c.totals = &pending.totals;
     c.types = &engine_.types();
     c.engine = &engine_;
     c.resolveObject = [&roots, this](std::string_view path) -> GameObject* {
@@ -205,7 +214,8 @@ void SceneLoader::applyComponentFields(Component& component, const Json& json, c
   type.check(component, c);
 }
 
-std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadContext& c, bool indexed) {
+std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadContext& c, bool indexed,
+                                               LoadTotals* totals) {
   Pending pending;
   try {
     if (!objects.is_array()) c.fail("a list of objects");
@@ -213,6 +223,7 @@ std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadCo
     for (std::size_t i = 0; i < objects.size(); ++i)
       roots.push_back(&stageObject(objects[i], indexed ? c.at(i) : c, nullptr, pending, 1));
     applyFields(pending, roots);
+    if (totals) *totals = std::move(pending.totals);
     return roots;
   } catch (...) {
     for (GameObject* o : pending.staged) engine_.world().destroyImmediate(*o);
@@ -267,14 +278,16 @@ GameObject& SceneLoader::prefab(std::string_view name) {
                                 "templates placed at most " + std::to_string(limits::kMaxTemplateDepth) + " deep");
   loading_.insert(std::string(name));
   std::vector<GameObject*> roots;
+  LoadTotals totals;
   try {
-    roots = stageAll(Json::array({doc["object"]}), c.at("object"), false);
+    roots = stageAll(Json::array({doc["object"]}), c.at("object"), false, &totals);
   } catch (...) {
     loading_.erase(std::string(name));
     throw;
   }
   loading_.erase(std::string(name));
   prefabs_[std::string(name)] = Ref<GameObject>(roots.front());
+  prefabTotals_[std::string(name)] = std::move(totals);
   return *roots.front();
 }
 

@@ -71,6 +71,31 @@ void linkLoopAt(const fs::path& assets, const std::string& file) {
   fs::create_symlink(fs::path(file).filename(), assets / file);
 }
 
+std::string list(const std::string& item, int n) { return item + repeat("," + item, n - 1); }
+
+std::string modelOfParts(int n) {
+  std::string parts;
+  for (int i = 0; i < n; ++i)
+    parts += std::string(i ? "," : "") + R"({"name":"p)" + std::to_string(i) + R"(","shape":"box","color":[1,1,1]})";
+  return R"({"parts":[)" + parts + "]}";
+}
+
+// A mono 16-bit WAV of `frames` silent frames at `rate`.
+std::string wav(std::uint32_t rate, std::uint32_t frames) {
+  std::string out;
+  const auto put = [&out](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  out += "RIFF";
+  put(36 + frames * 2, 4);
+  out += "WAVEfmt ";
+  put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
+  out += "data";
+  put(frames * 2, 4);
+  out += std::string(frames * 2, '\0');
+  return out;
+}
+
 const std::string kCoinSource = objectWith(R"({"type":"AudioSource","clip":"coin"})");
 const std::string kLayer = R"({"source":"sine","freq":440,"duration":0.1})";
 
@@ -215,6 +240,41 @@ std::vector<BadData> cases() {
        {{"scenes/Bad.json", R"({"objects":[{"prefab":")" + std::string(300, 'x') + R"("}]})"}},
        "expected a readable file (the name is longer than the system allows) (named by scenes/Bad.json at "
        "/objects/0/prefab)"},
+      {"HundredThousandCollidersOnOneObject",
+       {{"scenes/Bad.json", objectWith(list(R"({"type":"BoxCollider"})", 100000))}},
+       "scenes/Bad.json: at /objects/0/components: expected at most 64 components on an object"},
+      {"ParticleSystemsPastTheTotalOfAFile",
+       {{"scenes/Bad.json",
+         R"({"objects":[)" + list(R"({"name":"P","components":[{"type":"ParticleSystem","maxParticles":100000}]})", 6) +
+             "]}"}},
+       "scenes/Bad.json: at /objects/5/components/0/maxParticles: expected at most 500000 particles in one file"},
+      {"ParticleSystemsPastTheTotalThroughTemplateCopies",
+       {{"scenes/Bad.json", R"({"objects":[)" + list(R"({"prefab":"P"})", 500) + "]}"},
+        {"prefabs/P.json",
+         R"({"object":{"name":"E","components":[{"type":"ParticleSystem","maxParticles":100000}]}})"}},
+       "scenes/Bad.json: at /objects/5: expected at most 500000 particles in one file, template copies included"},
+      {"ModelOfTwentyThousandParts",
+       {{"scenes/Bad.json", objectWith(R"({"type":"ModelRenderer","model":"rock"})")},
+        {"models/rock.json", R"({"parts":[)" + list(R"({"name":"p","shape":"sphere"})", 20000) + "]}"}},
+       "models/rock.json: at /parts: expected at most 512 parts"},
+      {"DistinctModelsPastTheTotalOfAFile",
+       [] {
+         Files files;
+         std::string objects;
+         for (int i = 0; i < 9; ++i) {
+           const std::string name = "many" + std::to_string(i);
+           files.push_back({"models/" + name + ".json", modelOfParts(500)});
+           objects += std::string(i ? "," : "") + R"({"name":"M","components":[{"type":"ModelRenderer","model":")" +
+                      name + R"("}]})";
+         }
+         files.push_back({"scenes/Bad.json", R"({"objects":[)" + objects + "]}"});
+         return files;
+       }(),
+       "scenes/Bad.json: at /objects/8/components/0/model: expected at most 4096 model parts in one file"},
+      {"WavThatGrowsPastTheLimitWhenResampled",
+       {{"scenes/Bad.json", objectWith(R"({"type":"AudioSource","clip":"lowrate"})")},
+        {"sounds/lowrate.wav", wav(1000, 4'000'000)}},
+       "sounds/lowrate.wav: at data chunk: expected at most 60 s of sound (this holds 4000 s)"},
       {"NameWithASlash",
        {{"scenes/Bad.json", R"({"objects":[{"name":"A/B"}]})"}},
        "scenes/Bad.json: at /objects/0/name: expected an object name without '/'"},
