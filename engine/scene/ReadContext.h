@@ -48,11 +48,8 @@ struct LoadTotals {
   bool add(const LoadTotals& other) {
     bool ok = true;
     for (const auto& [what, t] : other.totals) {
-      const double unshared = t.amount - [&] {
-        double s = 0;
-        for (const auto& [key, amount] : t.shared) s += amount;
-        return s;
-      }();
+      double unshared = t.amount;
+      for (const auto& entry : t.shared) unshared -= entry.second;
       ok = add(what, unshared, t.limit) && ok;
       for (const auto& [key, amount] : t.shared) ok = add(what, amount, t.limit, key) && ok;
     }
