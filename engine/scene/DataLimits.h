@@ -32,7 +32,7 @@ inline constexpr double kMaxParticlesPerFile = 500'000;
 // Parts of one model, and of the distinct models one scene or template file draws: each part
 // keeps its meshes (fine and coarse) in memory.
 inline constexpr std::size_t kMaxModelParts = 512;
-inline constexpr double kMaxModelPartsPerFile = 4'096;
+inline constexpr double kMaxModelPartsPerFile = 2'048;
 // Sound files are resampled to the mixer's rate: their length is bounded after resampling
 // (kMaxSoundSeconds), and so are all the seconds of sound one file's sources name.
 inline constexpr double kMaxSoundSecondsPerFile = 1'200.0;

@@ -261,7 +261,7 @@ std::vector<BadData> cases() {
        [] {
          Files files;
          std::string objects;
-         for (int i = 0; i < 9; ++i) {
+         for (int i = 0; i < 5; ++i) {
            const std::string name = "many" + std::to_string(i);
            files.push_back({"models/" + name + ".json", modelOfParts(500)});
            objects += std::string(i ? "," : "") + R"({"name":"M","components":[{"type":"ModelRenderer","model":")" +
@@ -270,7 +270,7 @@ std::vector<BadData> cases() {
          files.push_back({"scenes/Bad.json", R"({"objects":[)" + objects + "]}"});
          return files;
        }(),
-       "scenes/Bad.json: at /objects/8/components/0/model: expected at most 4096 model parts in one file"},
+       "scenes/Bad.json: at /objects/4/components/0/model: expected at most 2048 model parts in one file"},
       {"WavThatGrowsPastTheLimitWhenResampled",
        {{"scenes/Bad.json", objectWith(R"({"type":"AudioSource","clip":"lowrate"})")},
         {"sounds/lowrate.wav", wav(1000, 4'000'000)}},
