@@ -12,6 +12,10 @@ inline constexpr int kMaxNesting = 64;
 inline constexpr std::size_t kMaxObjectsPerScene = 50'000;
 // Components on one object: colliders on one object all pair with each other in the physics step.
 inline constexpr std::size_t kMaxComponentsPerObject = 64;
+// Static solid colliders of one file standing in one column of the physics grid (4 m square):
+// all of them pair with a body that moves there, every step.
+inline constexpr double kStackedColliderColumn = 4.0;
+inline constexpr double kMaxStackedStaticColliders = 256;
 // Templates that place templates that place templates...
 inline constexpr int kMaxTemplateDepth = 16;
 // Sound recipes: layers, notes after repeats are expanded, the length of the clip and the time

@@ -32,6 +32,7 @@ struct LoadTotals {
     double amount = 0;
     double limit = 0;
     std::map<std::string, double, std::less<>> shared;  // counted once however often used (a model)
+    bool carried = true;  // false: a total of places in this file, which copies elsewhere do not share
   };
   std::map<std::string, Total, std::less<>> totals;
 
@@ -48,6 +49,7 @@ struct LoadTotals {
   bool add(const LoadTotals& other) {
     bool ok = true;
     for (const auto& [what, t] : other.totals) {
+      if (!t.carried) continue;
       double unshared = t.amount;
       for (const auto& entry : t.shared) unshared -= entry.second;
       ok = add(what, unshared, t.limit) && ok;
@@ -80,6 +82,13 @@ struct ReadContext {
   // With a `key`, each key counts once (the parts of a model, however many draw it).
   void addToTotal(const std::string& what, double amount, double limit, const std::string& key = {}) const {
     if (totals && !totals->add(what, amount, limit, key)) failTotal(what, limit);
+  }
+  // A total tied to places in this file (colliders in one spot): template copies do not carry it.
+  void addToLocalTotal(const std::string& what, double amount, double limit) const {
+    if (!totals) return;
+    const bool ok = totals->add(what, amount, limit);
+    totals->totals[what].carried = false;
+    if (!ok) fail("at most " + std::to_string(static_cast<long long>(limit)) + " " + what);
   }
   [[noreturn]] void failTotal(const std::string& what, double limit) const {
     fail("at most " + std::to_string(static_cast<long long>(limit)) + " " + what +

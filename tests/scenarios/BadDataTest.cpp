@@ -243,6 +243,13 @@ std::vector<BadData> cases() {
       {"HundredThousandCollidersOnOneObject",
        {{"scenes/Bad.json", objectWith(list(R"({"type":"BoxCollider"})", 100000))}},
        "scenes/Bad.json: at /objects/0/components: expected at most 64 components on an object"},
+      {"StaticCollidersStackedInOneSpot",
+       {{"scenes/Bad.json", R"({"objects":[)" +
+                                list(R"({"name":"C","position":[1,0,-1],"components":[{"type":"BoxCollider"}]})", 300) +
+                                R"(,{"name":"Body","components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]}]})"}},
+       "scenes/Bad.json: at /objects/256/components/0: expected at most 256 static colliders in one 4 m column (the "
+       "one "
+       "from x 0, z -4)"},
       {"ParticleSystemsPastTheTotalOfAFile",
        {{"scenes/Bad.json",
          R"({"objects":[)" + list(R"({"name":"P","components":[{"type":"ParticleSystem","maxParticles":100000}]})", 6) +
