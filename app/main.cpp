@@ -277,6 +277,7 @@ int run(const Options& o) {
     std::cerr << "prowl: --demo and --automation both want to drive the game; choose one\n";
     return 2;
   }
+  engine.scenes().checkBuildOrder();
   if (!config.startScene.empty() && !engine.scenes().exists(config.startScene))
     throw StartError("no scene named '" + config.startScene + "'; the scenes are: " + sceneNames(engine));
   engine.log().setSink([&o](const LogLine& l) {

@@ -2,7 +2,9 @@
 // source in a running engine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "AllocCounter.h"
 #include "engine/audio/AudioModule.h"
@@ -11,6 +13,7 @@
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/DataLimits.h"
 
 namespace prowl {
 namespace {
@@ -24,6 +27,23 @@ void BM_SynthRecipe(benchmark::State& state, const char* name) {
 BENCHMARK_CAPTURE(BM_SynthRecipe, button_click, "button_click")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SynthRecipe, roar, "roar")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SynthRecipe, music_bed, "music_bed")->Unit(benchmark::kMillisecond);
+
+// The costliest recipes the limits let through: all the work on `filters` filters a layer, as
+// 40 s notes spread over layers (arg: filters per layer).
+void BM_SynthWorstRecipe(benchmark::State& state) {
+  const auto filters = static_cast<std::size_t>(state.range(0));
+  const double seconds = limits::kMaxSynthesisWork / static_cast<double>(1 + filters);
+  nlohmann::json recipe{{"layers", nlohmann::json::array()}};
+  for (double left = std::min(seconds, limits::kMaxSynthesisSeconds) - 0.5; left > 1; left -= 40.02) {
+    nlohmann::json layer{{"source", "saw"}, {"filters", nlohmann::json::array()}};
+    layer["notes"] = {{{"at", 0}, {"length", std::min(40.0, left - 0.02)}, {"pitch", 220}}};
+    for (std::size_t f = 0; f < filters; ++f)
+      layer["filters"].push_back({{"type", "lowpass"}, {"cutoff", 500}, {"cutoffEnd", 4000}});
+    recipe["layers"].push_back(layer);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(SoundSynth::build(recipe, "worst", "worst.json"));
+}
+BENCHMARK(BM_SynthWorstRecipe)->Arg(0)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_SynthAllRecipes(benchmark::State& state) {
   for (auto _ : state)

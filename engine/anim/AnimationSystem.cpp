@@ -25,7 +25,6 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std:
   if (!plainName(name))
     throw DataError(file, "", "a controller name of letters, digits, '_', '-' or '.' (not \"" + name + "\")");
   const auto path = engine_ ? engine_->assetPath(file) : std::filesystem::path(file);
-  if (!std::filesystem::exists(path)) throw DataError(file, "", "an existing animator controller (" + name + ")");
   auto ctl = AnimatorControllerLoader::fromFile(path);
   cache_[name] = ctl;
   return ctl;

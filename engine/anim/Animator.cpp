@@ -52,7 +52,7 @@ void Animator::describe(TypeBuilder<Animator>& t) {
       sys->controller(a.controller);
     } catch (const DataError& e) {
       // A missing controller is this field's fault; a broken one is named by its own file.
-      if (e.place().empty()) where.at("controller").fail(e.expected());
+      if (e.isReferrersFault()) where.at("controller").fail(e.expected());
       throw;
     }
   });

@@ -336,7 +336,8 @@ std::shared_ptr<const AnimatorController> AnimatorControllerLoader::fromText(con
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::fromFile(const std::filesystem::path& path) {
   const std::string file = JsonReader::assetName(path);
-  return fromJson(JsonReader::readFile(path, file), path.stem().string(), file);
+  return fromJson(JsonReader::readFile(path, file, "an existing animator controller (" + path.stem().string() + ")"),
+                  path.stem().string(), file);
 }
 
 }  // namespace prowl

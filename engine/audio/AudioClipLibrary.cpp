@@ -1,6 +1,8 @@
 // Clips by name, built or decoded on first use and cached.
 #include "engine/audio/AudioClipLibrary.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -9,6 +11,7 @@
 #include "engine/audio/AudioClipCache.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/audio/WavCodec.h"
+#include "engine/core/AssetsFolder.h"
 #include "engine/core/DataError.h"
 #include "engine/scene/JsonReader.h"
 
@@ -30,7 +33,7 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::buildRecipe(const std::string
                                                                const std::filesystem::path& recipe) const {
   const std::string file = JsonReader::assetName(recipe);
   std::ifstream in(recipe, std::ios::binary);
-  if (!in) throw DataError(file, "", "a readable sound recipe file");
+  if (!in) throw DataError(file, "", "a readable sound recipe file (" + std::string(std::strerror(errno)) + ")");
   std::stringstream text;
   text << in.rdbuf();
   const std::string recipeText = text.str();
@@ -60,23 +63,28 @@ bool AudioClipLibrary::isValidName(std::string_view name) {
 bool AudioClipLibrary::exists(const std::string& name) const {
   if (clips_.count(name)) return true;
   if (!isValidName(name) || directory_.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(directory_ / (name + ".json"), ec) ||
-         std::filesystem::is_regular_file(directory_ / (name + ".wav"), ec);
+  // Anything standing at either name counts: find() then says what is wrong with it, naming it.
+  return !assetFileState(directory_ / (name + ".json")).isMissing() ||
+         !assetFileState(directory_ / (name + ".wav")).isMissing();
 }
 
 std::shared_ptr<const AudioClip> AudioClipLibrary::find(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   if (!isValidName(name) || directory_.empty() || failed_.count(name)) return nullptr;
-  std::error_code ec;
   const auto recipe = directory_ / (name + ".json");
   const auto wav = directory_ / (name + ".wav");
   try {
     std::shared_ptr<const AudioClip> clip;
-    if (std::filesystem::is_regular_file(recipe, ec))
+    const AssetFileState recipeState = assetFileState(recipe);
+    const AssetFileState wavState = assetFileState(wav);
+    if (recipeState.isFile())
       clip = buildRecipe(name, recipe);
-    else if (std::filesystem::is_regular_file(wav, ec))
+    else if (!recipeState.isMissing())
+      throw DataError(JsonReader::assetName(recipe), "", "a readable sound recipe file (" + recipeState.reason + ")");
+    else if (wavState.isFile())
       clip = std::make_shared<const AudioClip>(WavCodec::load(wav));
+    else if (!wavState.isMissing())
+      throw DataError(JsonReader::assetName(wav), "", "a readable WAV file (" + wavState.reason + ")");
     else
       return nullptr;
     clips_.emplace(name, clip);

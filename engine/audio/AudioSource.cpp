@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
@@ -28,7 +29,10 @@ void AudioSource::checkClip(const std::string& name, const ReadContext& where) {
   if (!audio) return;
   if (!AudioClipLibrary::isValidName(name) || !audio->clips().exists(name))
     where.fail("a sound of assets/sounds (" + name + " is not one)");
-  audio->clips().find(name);  // a recipe that cannot be built throws its own DataError
+  // A recipe that cannot be built throws its own DataError.
+  if (auto clip = audio->clips().find(name))
+    where.addToTotal("seconds of sound", static_cast<double>(clip->frameCount()) / AudioClip::kSampleRate,
+                     limits::kMaxSoundSecondsPerFile, name);
 }
 
 AudioSystem* AudioSource::audio() const { return engine().system<AudioSystem>(); }

@@ -274,6 +274,8 @@ class RecipeReader {
 
   std::vector<FilterSpec> readFilters(const nlohmann::json& list, const std::string& ptr) const {
     if (!list.is_array()) refuse(ptr, "a list of filters", &list);
+    if (list.size() > limits::kMaxSoundFilters)
+      refuse(ptr, "at most " + std::to_string(limits::kMaxSoundFilters) + " filters on a layer");
     std::vector<FilterSpec> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string fp = ptr + "/" + std::to_string(i);
@@ -545,13 +547,15 @@ double SoundSynth::noteFrequency(const std::string& note) {
 AudioClip SoundSynth::build(const nlohmann::json& recipe, const std::string& name, const std::string& source) {
   const Recipe r = RecipeReader(source).read(recipe);
 
-  double end = 0.0, sounding = 0.0;
+  double end = 0.0, sounding = 0.0, work = 0.0;
   std::size_t notes = 0;
   for (const auto& l : r.layers) {
     notes += l.notes.size();
     for (const auto& n : l.notes) {
       end = std::max(end, n.at + n.length + l.envelope.release);
-      sounding += std::min(n.length + l.envelope.release, limits::kMaxSoundSeconds);
+      const double seconds = std::min(n.length + l.envelope.release, limits::kMaxSoundSeconds);
+      sounding += seconds;
+      work += seconds * static_cast<double>(1 + l.filters.size());
     }
   }
   // Keeps a typo such as "at": 4000 from rendering an hour of silence, and a recipe of thousands of
@@ -564,6 +568,11 @@ AudioClip SoundSynth::build(const nlohmann::json& recipe, const std::string& nam
     throw DataError(source, "/layers",
                     "notes that sound at most " + std::to_string(static_cast<int>(limits::kMaxSynthesisSeconds)) +
                         " s in all (these sound " + std::to_string(static_cast<long>(sounding)) + " s)");
+  if (work > limits::kMaxSynthesisWork)
+    throw DataError(source, "/layers",
+                    "notes whose sounding seconds times (1 + the layer's filters) add up to at most " +
+                        std::to_string(static_cast<int>(limits::kMaxSynthesisWork)) + " (these add up to " +
+                        std::to_string(static_cast<long>(work)) + "; use fewer filters or shorter notes)");
   const double length = r.length.value_or(end);
   const auto frames = std::max<std::size_t>(1, std::llround(length * kSampleRate));
 

@@ -30,7 +30,9 @@
 //               length plus the release.
 //   "filters":  [{ "type": "lowpass" | "highpass" | "bandpass", "cutoff": number > 0 (required),
 //                  "cutoffEnd": number > 0, "q": number > 0 (default 0.707) }]
-//               applied in order; the cutoff sweeps to cutoffEnd over each note's sounding time
+//               applied in order; the cutoff sweeps to cutoffEnd over each note's sounding time;
+//               at most 16 on a layer, and each note's sounding seconds times (1 + its layer's
+//               filters) add up to at most 1800 over the recipe
 //   "tremolo":  { "rate": number > 0, "depth": number in [0, 1] }   both required
 //   "repeat":   { "count": integer >= 1 (required), "every": number > 0 (required),
 //                 "pitchRatio": number > 0 (default 1), "gainRatio": number >= 0 (default 1) }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/DataError.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/JsonReader.h"
 
 namespace prowl {
@@ -111,6 +112,12 @@ AudioClip WavCodec::decode(const std::vector<std::uint8_t>& bytes, const std::st
 
   const std::size_t bytesPerFrame = channels * (bits / 8);
   const std::size_t frames = dataSize / bytesPerFrame;
+  // Checked before anything is allocated: a low rate grows many times over when resampled.
+  const double seconds = static_cast<double>(frames) / rate;
+  if (seconds > limits::kMaxSoundSeconds)
+    refuse(source, "data chunk",
+           "at most " + std::to_string(static_cast<int>(limits::kMaxSoundSeconds)) + " s of sound (this holds " +
+               std::to_string(static_cast<long>(seconds)) + " s)");
   std::vector<float> samples(frames * channels);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const std::uint8_t* p = data + i * (bits / 8);

@@ -36,6 +36,7 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
     if (p.maxParticles < 0 || p.maxParticles > limits::kMaxParticles)
       where.at("maxParticles").fail("a particle count " + range);
     if (p.burstCount < 0 || p.burstCount > limits::kMaxParticles) where.at("burstCount").fail("a burst " + range);
+    where.at("maxParticles").addToTotal("particles", p.maxParticles, limits::kMaxParticlesPerFile);
   });
 }
 

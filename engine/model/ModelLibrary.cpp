@@ -27,11 +27,10 @@ std::shared_ptr<const Model> ModelLibrary::get(std::string_view name) {
                     "a model name of letters, digits, '_' and '-' (a name, not a path)");
   }
   const auto path = folder_ / (std::string(name) + ".json");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    throw DataError(JsonReader::assetName(path), "",
-                    "an existing model file for the model '" + std::string(name) + "'");
-  }
+  const std::string expected = "an existing model file for the model '" + std::string(name) + "'";
+  const AssetFileState state = assetFileState(path);
+  if (state.isMissing()) throw DataError::atReferrer(JsonReader::assetName(path), expected);
+  if (!state.isFile()) throw DataError(JsonReader::assetName(path), "", "a readable model file (" + state.reason + ")");
   auto model = ModelLoader::fromFile(path);
   models_.emplace(std::string(name), model);
   return model;

@@ -16,6 +16,7 @@
 #include "engine/math/Rotation.h"
 #include "engine/model/CoatPattern.h"
 #include "engine/model/PrimitiveMesh.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/JsonReader.h"
 
 namespace prowl {
@@ -185,6 +186,8 @@ std::shared_ptr<const Model> ModelLoader::fromJson(const json& doc, const std::s
   if (!doc.contains("parts")) r.fail("/parts", "an array of parts (the key is missing)");
   const json& parts = doc["parts"];
   if (!parts.is_array() || parts.empty()) r.fail("/parts", "a non-empty array of parts");
+  if (parts.size() > limits::kMaxModelParts)
+    r.fail("/parts", "at most " + std::to_string(limits::kMaxModelParts) + " parts");
 
   std::vector<ModelPart> out;
   std::set<std::string> names;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/model/ModelSystem.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
@@ -62,9 +63,17 @@ void ModelRenderer::describe(TypeBuilder<ModelRenderer>& t) {
     if (!(r.opacity >= 0 && r.opacity <= 1)) where.at("opacity").fail("an opacity from 0 to 1");
     if (r.model.empty() || !where.engine) return;
     auto* models = where.engine->system<ModelSystem>();
-    std::string error;
-    if (models && !models->library().find(r.model, &error))
-      where.at("model").fail("a model of assets/models (" + error + ")");
+    if (!models) return;
+    try {
+      const auto model = models->library().get(r.model);
+      where.at("model").addToTotal("model parts", static_cast<double>(model->parts().size()),
+                                   limits::kMaxModelPartsPerFile, r.model);
+    } catch (const DataError& e) {
+      // A bad name or a missing file is this field's fault; a broken file is named by itself.
+      if (e.file().empty() || e.isReferrersFault())
+        where.at("model").fail(std::string("a model of assets/models (") + e.what() + ")");
+      throw;
+    }
   });
 }
 

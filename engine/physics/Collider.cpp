@@ -2,6 +2,7 @@
 // ends their trigger contacts at once), removed on destroy, and kept in step with their transform.
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <glm/mat4x4.hpp>
@@ -13,6 +14,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/DataLimits.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace prowl {
@@ -31,6 +33,18 @@ void Collider::describe(TypeBuilder<Collider>& t) {
   t.field("isTrigger", &Collider::isTrigger_);
   t.field("triggerLayers", &Collider::triggerLayers_);
   t.property("isStatic", &Collider::isStatic);
+  t.check([](Collider& c, const ReadContext& where) {
+    if (!c.isStatic()) return;
+    const glm::vec3 p = c.transform().position();
+    const auto corner = [](float v) {
+      const double column = limits::kStackedColliderColumn;
+      return std::to_string(static_cast<long long>(std::clamp(std::floor(v / column), -1e15, 1e15) * column));
+    };
+    where.addToLocalTotal("static colliders in one " +
+                              std::to_string(static_cast<int>(limits::kStackedColliderColumn)) +
+                              " m column (the one from x " + corner(p.x) + ", z " + corner(p.z) + ")",
+                          1, limits::kMaxStackedStaticColliders);
+  });
 }
 
 void Collider::setIsTrigger(bool trigger) {

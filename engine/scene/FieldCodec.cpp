@@ -157,7 +157,7 @@ void FieldCodec<Prefab>::read(const Json& j, Prefab& p, const ReadContext& c) {
     p.root.reset(c.loadPrefab(name));
   } catch (const DataError& e) {
     // A missing template is this field's fault; a broken one is named by its own file.
-    if (e.place().empty()) c.fail(e.expected());
+    if (e.isReferrersFault()) c.fail(e.expected());
     throw;
   }
 }

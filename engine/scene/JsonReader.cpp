@@ -2,10 +2,13 @@
 // and the parser's own errors (syntax, numbers beyond double range) come back with line and column.
 #include "engine/scene/JsonReader.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/AssetsFolder.h"
 #include "engine/scene/DataLimits.h"
 
 namespace prowl {
@@ -77,6 +80,9 @@ Json JsonReader::parse(std::string_view text, const std::string& file) {
   if (!Json::sax_parse(text.begin(), text.end(), &builder) || !builder.expected.empty())
     throw DataError(file, lineAndColumn(text, builder.offset),
                     builder.expected.empty() ? "well-formed JSON" : builder.expected);
+  // The parser takes a NUL byte for the end of its input, so whatever follows one would be ignored.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    throw DataError(file, lineAndColumn(text, nul), "nothing after the JSON value (a NUL byte and more follow it)");
   return out;
 }
 
@@ -92,10 +98,14 @@ std::string JsonReader::assetName(const std::filesystem::path& path) {
   return relative != normal ? relative.generic_string() : path.generic_string();
 }
 
-Json JsonReader::readFile(const std::filesystem::path& path, const std::string& shownAs) {
+Json JsonReader::readFile(const std::filesystem::path& path, const std::string& shownAs,
+                          const std::string& whenMissing) {
   const std::string shown = shownAs.empty() ? assetName(path) : shownAs;
+  const AssetFileState state = assetFileState(path);
+  if (state.isMissing()) throw DataError::atReferrer(shown, whenMissing);
+  if (!state.isFile()) throw DataError(shown, "", "a readable file (" + state.reason + ")");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(shown, "", "a readable file");
+  if (!in) throw DataError(shown, "", "a readable file (" + std::string(std::strerror(errno)) + ")");
   std::stringstream text;
   text << in.rdbuf();
   return parse(text.str(), shown);

@@ -24,6 +24,7 @@ struct SceneLoader::Pending {
   std::vector<Fields> fields;
   std::vector<GameObject*> staged;  // roots staged so far, for cleanup
   std::size_t objects = 0;          // staged so far, template copies included
+  LoadTotals totals;
 };
 
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
@@ -119,6 +120,10 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
       c.at("prefab").fail("a template that does not contain itself (" + pf->get<std::string>() + " does)");
     GameObject& tmpl = templateFor(pf->get<std::string>(), c.at("prefab"));
     count(pending, subtreeSize(tmpl.transform()), c);
+    if (auto totals = prefabTotals_.find(pf->get<std::string>()); totals != prefabTotals_.end())
+      if (!pending.totals.add(totals->second))
+        for (const auto& [what, t] : pending.totals.totals)
+          if (t.amount > t.limit) c.failTotal(what, t.limit);
     o = &world.copyTemplate(tmpl, parent);
     if (!parent) pending.staged.push_back(o);
   } else {
@@ -137,6 +142,9 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
 
   if (auto comps = j.find("components"); comps != j.end()) {
     if (!comps->is_array()) c.at("components").fail("a list of components");
+    if (comps->size() > limits::kMaxComponentsPerObject)
+      c.at("components")
+          .fail("at most " + std::to_string(limits::kMaxComponentsPerObject) + " components on an object");
     for (std::size_t i = 0; i < comps->size(); ++i) {
       const Json& cj = (*comps)[i];
       ReadContext cc = c.at("components").at(i);
@@ -159,8 +167,9 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
 }
 
 void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& roots) {
-  auto contextOf = [&roots, this](const Pending::Fields& f) {
+  auto contextOf = [&roots, &pending, this](const Pending::Fields& f) {
     ReadContext c = f.where;
+    c.totals = &pending.totals;
     c.types = &engine_.types();
     c.engine = &engine_;
     c.resolveObject = [&roots, this](std::string_view path) -> GameObject* {
@@ -177,31 +186,47 @@ void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& 
     c.loadPrefab = [this](std::string_view name) { return &prefab(name); };
     return c;
   };
-  for (auto& f : pending.fields) {
-    const TypeInfo& type = f.component->type();
-    const ReadContext c = contextOf(f);
-    for (auto it = f.json->begin(); it != f.json->end(); ++it) {
-      if (it.key() == "type") continue;
-      if (it.key() == "enabled") {
-        auto* b = dynamic_cast<Behaviour*>(f.component);
-        if (!b) c.at("enabled").fail("no enabled flag: " + type.name() + " has none");
-        bool e = true;
-        FieldCodec<bool>::read(it.value(), e, c.at("enabled"));
-        b->setEnabled(e);
-        continue;
-      }
-      const FieldInfo* field = type.findField(it.key());
-      if (!field) c.at(it.key()).fail("a field of " + type.name() + " (" + it.key() + " is not one)");
-      if (field->kind != FieldKind::Serialized || !field->set)
-        c.at(it.key()).fail("a serialised field of " + type.name() + " (" + it.key() + " cannot be set by data)");
-      field->set(*f.component, it.value(), c.at(it.key()));
+  // Another file refused while a component named it (a sound, a model, a template) says so.
+  auto naming = [](const ReadContext& c, auto&& step) {
+    try {
+      step();
+    } catch (const DataError& e) {
+      throw e.namedAt(c.file, c.place);
     }
+  };
+  for (auto& f : pending.fields) {
+    const ReadContext c = contextOf(f);
+    naming(c, [&] { applyComponentFields(*f.component, *f.json, c); });
   }
   // Checks run once every field is in, so a check may read the object's other components.
-  for (auto& f : pending.fields) f.component->type().check(*f.component, contextOf(f));
+  for (auto& f : pending.fields) {
+    const ReadContext c = contextOf(f);
+    naming(c, [&] { f.component->type().check(*f.component, c); });
+  }
 }
 
-std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadContext& c, bool indexed) {
+void SceneLoader::applyComponentFields(Component& component, const Json& json, const ReadContext& c) {
+  const TypeInfo& type = component.type();
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (it.key() == "type") continue;
+    if (it.key() == "enabled") {
+      auto* b = dynamic_cast<Behaviour*>(&component);
+      if (!b) c.at("enabled").fail("no enabled flag: " + type.name() + " has none");
+      bool e = true;
+      FieldCodec<bool>::read(it.value(), e, c.at("enabled"));
+      b->setEnabled(e);
+      continue;
+    }
+    const FieldInfo* field = type.findField(it.key());
+    if (!field) c.at(it.key()).fail("a field of " + type.name() + " (" + it.key() + " is not one)");
+    if (field->kind != FieldKind::Serialized || !field->set)
+      c.at(it.key()).fail("a serialised field of " + type.name() + " (" + it.key() + " cannot be set by data)");
+    field->set(component, it.value(), c.at(it.key()));
+  }
+}
+
+std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadContext& c, bool indexed,
+                                               LoadTotals* totals) {
   Pending pending;
   try {
     if (!objects.is_array()) c.fail("a list of objects");
@@ -209,6 +234,7 @@ std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadCo
     for (std::size_t i = 0; i < objects.size(); ++i)
       roots.push_back(&stageObject(objects[i], indexed ? c.at(i) : c, nullptr, pending, 1));
     applyFields(pending, roots);
+    if (totals) *totals = std::move(pending.totals);
     return roots;
   } catch (...) {
     for (GameObject* o : pending.staged) engine_.world().destroyImmediate(*o);
@@ -238,9 +264,8 @@ GameObject& SceneLoader::templateFor(const std::string& name, const ReadContext&
     return prefab(name);
   } catch (const DataError& e) {
     // A missing template is the fault of the field that names it; a broken one names its own file.
-    if (e.place().empty() && !std::filesystem::exists(engine_.assetPath("prefabs/" + name + ".json")))
-      field.fail(e.expected());
-    throw;
+    if (e.isReferrersFault()) field.fail(e.expected());
+    throw e.namedAt(field.file, field.place);
   }
 }
 
@@ -248,28 +273,32 @@ GameObject& SceneLoader::prefab(std::string_view name) {
   if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return *it->second;
   const std::string file = "prefabs/" + std::string(name) + ".json";
   const auto path = engine_.assetPath(file);
-  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
-      !std::filesystem::exists(path))
-    throw DataError(file, "", "an existing template (" + std::string(name) + " was not found)");
-  Json doc = JsonReader::readFile(path, file);
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
+    throw DataError::atReferrer(file, "an existing template (" + std::string(name) + " was not found)");
+  Json doc = JsonReader::readFile(path, file, "an existing template (" + std::string(name) + " was not found)");
   ReadContext c;
   c.file = file;
   c.types = &engine_.types();
   if (!doc.is_object() || !doc.contains("object")) c.fail("a template { \"object\": {...} }");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "object") c.at(it.key()).fail("only \"object\" at the top of a template");
   if (loading_.count(name))
-    throw DataError(file, "", "a template that does not contain itself (" + std::string(name) + " does)");
+    throw DataError::atReferrer(file, "a template that does not contain itself (" + std::string(name) + " does)");
   if (loading_.size() >= static_cast<std::size_t>(limits::kMaxTemplateDepth))
-    throw DataError(file, "", "templates placed at most " + std::to_string(limits::kMaxTemplateDepth) + " deep");
+    throw DataError::atReferrer(file,
+                                "templates placed at most " + std::to_string(limits::kMaxTemplateDepth) + " deep");
   loading_.insert(std::string(name));
   std::vector<GameObject*> roots;
+  LoadTotals totals;
   try {
-    roots = stageAll(Json::array({doc["object"]}), c.at("object"), false);
+    roots = stageAll(Json::array({doc["object"]}), c.at("object"), false, &totals);
   } catch (...) {
     loading_.erase(std::string(name));
     throw;
   }
   loading_.erase(std::string(name));
   prefabs_[std::string(name)] = Ref<GameObject>(roots.front());
+  prefabTotals_[std::string(name)] = std::move(totals);
   return *roots.front();
 }
 

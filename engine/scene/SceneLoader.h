@@ -20,6 +20,7 @@
 namespace prowl {
 
 class Engine;
+class Component;
 class GameObject;
 class Transform;
 struct Scene;
@@ -44,11 +45,15 @@ class SceneLoader {
   // prefab(name), with a missing template refused at `field`, the place that names it.
   GameObject& templateFor(const std::string& name, const ReadContext& field);
   void applyFields(Pending& pending, const std::vector<GameObject*>& roots);
+  void applyComponentFields(Component& component, const Json& json, const ReadContext& c);
   // `indexed`: the places of the objects are c/0, c/1...; otherwise the one object stands at c.
-  std::vector<GameObject*> stageAll(const Json& objects, const ReadContext& c, bool indexed = true);
+  // `totals`, when given, receives the file's totals (a template's, added for each copy placed).
+  std::vector<GameObject*> stageAll(const Json& objects, const ReadContext& c, bool indexed = true,
+                                    LoadTotals* totals = nullptr);
 
   Engine& engine_;
   std::map<std::string, Ref<GameObject>, std::less<>> prefabs_;
+  std::map<std::string, LoadTotals, std::less<>> prefabTotals_;
   std::set<std::string, std::less<>> loading_;  // templates being built, to refuse one inside itself
 };
 

@@ -4,24 +4,50 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetsFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/JsonReader.h"
 
 namespace prowl {
 
+namespace {
+bool plainSceneName(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+std::string sceneFile(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+}  // namespace
+
 SceneManager::SceneManager(Engine& engine) : engine_(engine), loader_(engine) {}
 
 void SceneManager::readBuildOrder() {
   const auto path = engine_.assetPath("build.json");
-  if (!std::filesystem::exists(path)) return;
+  // Engines built on a bare folder (tools, tests) run without one; checkBuildOrder refuses that.
+  if (assetFileState(path).isMissing()) return;
   Json doc = JsonReader::readFile(path, "build.json");
   ReadContext c;
   c.file = "build.json";
   if (!doc.is_object() || !doc.contains("scenes")) c.fail("{ \"scenes\": [names] }");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "scenes") c.at(it.key()).fail("only \"scenes\" at the top of the build order");
   std::vector<std::string> names;
   FieldCodec<std::vector<std::string>>::read(doc["scenes"], names, c.at("scenes"));
   buildOrder_ = std::move(names);
+  buildOrderRead_ = true;
+}
+
+void SceneManager::checkBuildOrder() const {
+  if (!buildOrderRead_) throw DataError("build.json", "", "the build order { \"scenes\": [names] } (there is no file)");
+  if (buildOrder_.empty()) throw DataError("build.json", "/scenes", "at least one scene name");
+  for (std::size_t i = 0; i < buildOrder_.size(); ++i) {
+    const std::string& name = buildOrder_[i];
+    const AssetFileState state =
+        plainSceneName(name) ? assetFileState(engine_.assetPath(sceneFile(name))) : AssetFileState{};
+    if (!state.isFile())
+      throw DataError("build.json", "/scenes/" + std::to_string(i),
+                      "the name of a scene in scenes/ (" + name + " is not one" +
+                          (state.reason.empty() ? "" : ": at " + sceneFile(name) + " " + state.reason) + ")");
+  }
 }
 
 std::optional<int> SceneManager::buildIndexOf(std::string_view name) const {
@@ -31,9 +57,8 @@ std::optional<int> SceneManager::buildIndexOf(std::string_view name) const {
 }
 
 bool SceneManager::exists(std::string_view name) const {
-  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
-    return false;
-  return std::filesystem::exists(engine_.assetPath("scenes/" + std::string(name) + ".json"));
+  // Something in the way of a scene file counts: reading it says what is wrong with it.
+  return plainSceneName(name) && !assetFileState(engine_.assetPath(sceneFile(name))).isMissing();
 }
 
 std::string SceneManager::nameOf(int buildIndex) const {
@@ -59,11 +84,10 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int buildIndex) { return load
 
 namespace {
 Json readScene(Engine& e, const std::string& name) {
-  const std::string file = "scenes/" + name + ".json";
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
-      !std::filesystem::exists(e.assetPath(file)))
-    throw DataError(file, "", "an existing scene (" + name + " was not found)");
-  return JsonReader::readFile(e.assetPath(file), file);
+  const std::string file = sceneFile(name);
+  const std::string expected = "an existing scene (" + name + " was not found)";
+  if (!plainSceneName(name)) throw DataError::atReferrer(file, expected);
+  return JsonReader::readFile(e.assetPath(file), file, expected);
 }
 }  // namespace
 

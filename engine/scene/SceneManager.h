@@ -26,6 +26,9 @@ class SceneManager {
 
   // assets/build.json: { "scenes": ["Start", "Splash", ...] }; read at engine start when present.
   void readBuildOrder();
+  // A game starts only with a build order whose every entry is a readable scene file: a bad entry
+  // found later would leave the player on a screen that never moves on.
+  void checkBuildOrder() const;
   void setBuildOrder(std::vector<std::string> names) { buildOrder_ = std::move(names); }
   const std::vector<std::string>& buildOrder() const { return buildOrder_; }
   std::optional<int> buildIndexOf(std::string_view name) const;
@@ -57,6 +60,7 @@ class SceneManager {
   Engine& engine_;
   SceneLoader loader_;
   std::vector<std::string> buildOrder_;
+  bool buildOrderRead_ = false;
   struct Request {
     std::string name;
     std::shared_ptr<AsyncLoad> async;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,23 @@ struct Statement {
 bool isDamage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT || primary == SQLITE_RANGE;
+}
+
+// What a failed call means for the player's folder, with the library's own words after it.
+// The library often reports only that it could not open or write, so the folder itself is asked.
+std::string plainCause(int rc, int systemErrno, const char* detail, const std::filesystem::path& file) {
+  const int primary = rc & 0xff;
+  const bool fileProblem = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  struct statvfs disk {};
+  std::string cause;
+  if (primary == SQLITE_READONLY || systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM ||
+      (fileProblem && ::access(folder.c_str(), W_OK) != 0))
+    cause = "the folder is not writable";
+  else if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT ||
+           (fileProblem && ::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0))
+    cause = "the disk is full";
+  return cause.empty() ? std::string(detail) : cause + ": " + detail;
 }
 
 // Another connection holds the lock: the file is fine, only busy.
@@ -358,10 +376,8 @@ struct Store::Impl {
 
   Outcome fail(int rc, std::string what) {
     problem = std::move(what);
-    if (db)
-      problem += std::string(": ") + sqlite3_errmsg(db);
-    else
-      problem += std::string(": ") + sqlite3_errstr(rc);
+    problem += ": " + (db ? plainCause(rc, sqlite3_system_errno(db), sqlite3_errmsg(db), file)
+                          : plainCause(rc, 0, sqlite3_errstr(rc), file));
     return isDamage(rc) ? Outcome::Damaged : Outcome::Unusable;
   }
 
@@ -401,7 +417,7 @@ struct Store::Impl {
       Statement check(db, "PRAGMA quick_check");
       rc = check.rc == SQLITE_OK ? sqlite3_step(check.s) : check.rc;
       const auto* result = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0)) : nullptr;
-      if (rc != SQLITE_ROW) return fail(rc, "cannot read it");
+      if (rc != SQLITE_ROW) return fail(rc, "cannot use it");
       if (!result || std::string_view(result) != "ok")
         return schemaProblem(std::string("it failed its integrity check: ") + (result ? result : "no result"));
     }
@@ -821,7 +837,7 @@ struct Store::Impl {
     }
     if (!ok) {
       const int code = sqlite3_extended_errcode(db);
-      const std::string message = sqlite3_errmsg(db);
+      const std::string message = plainCause(code, sqlite3_system_errno(db), sqlite3_errmsg(db), file);
       if (!sqlite3_get_autocommit(db)) {
         sqlite3_step(rollback);
         sqlite3_reset(rollback);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ struct BadData {
   Files files;                // written over the copied assets
   std::string message;        // in the refusal: "file: at place: expected ..."
   std::string scene = "Bad";  // empty: the first of the build order
+  // Changes to the copied assets that text cannot make (folders, links, removed files).
+  std::function<void(const fs::path& assets)> prepare = {};
 };
 
 void PrintTo(const BadData& c, std::ostream* os) { *os << c.name; }
@@ -55,6 +58,41 @@ Files templateChain(int n) {
     out.push_back(
         {"prefabs/P" + std::to_string(i) + ".json",
          i + 1 < n ? R"({"object":{"prefab":"P)" + std::to_string(i + 1) + "\"}}" : R"({"object":{"name":"E"}})"});
+  return out;
+}
+
+// Something other than a file where `file` should be.
+void folderAt(const fs::path& assets, const std::string& file) {
+  fs::remove(assets / file);
+  fs::create_directories(assets / file);
+}
+void linkLoopAt(const fs::path& assets, const std::string& file) {
+  fs::remove(assets / file);
+  fs::create_symlink(fs::path(file).filename(), assets / file);
+}
+
+std::string list(const std::string& item, int n) { return item + repeat("," + item, n - 1); }
+
+std::string modelOfParts(int n) {
+  std::string parts;
+  for (int i = 0; i < n; ++i)
+    parts += std::string(i ? "," : "") + R"({"name":"p)" + std::to_string(i) + R"(","shape":"box","color":[1,1,1]})";
+  return R"({"parts":[)" + parts + "]}";
+}
+
+// A mono 16-bit WAV of `frames` silent frames at `rate`.
+std::string wav(std::uint32_t rate, std::uint32_t frames) {
+  std::string out;
+  const auto put = [&out](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  out += "RIFF";
+  put(36 + frames * 2, 4);
+  out += "WAVEfmt ";
+  put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
+  out += "data";
+  put(frames * 2, 4);
+  out += std::string(frames * 2, '\0');
   return out;
 }
 
@@ -136,6 +174,114 @@ std::vector<BadData> cases() {
       {"ReferenceToAMissingType",
        {{"scenes/Bad.json", objectWith(R"({"type":"VirtualCamera","follow":"#/B:Nope"})", R"(,{"name":"B"})")}},
        "scenes/Bad.json: at /objects/0/components/0/follow: expected a known component type"},
+      {"TrailingNulInAScene",
+       {{"scenes/Bad.json", std::string(R"({"objects":[]})") + '\0' + R"({"objects":[{"name":"Hidden"}]})"}},
+       "scenes/Bad.json: at line 1 column 15: expected nothing after the JSON value"},
+      {"TrailingNulInATemplate",
+       {{"scenes/Bad.json", R"({"objects":[{"prefab":"P"}]})"},
+        {"prefabs/P.json", std::string(R"({"object":{"name":"E"}})") + '\0' + "junk"}},
+       "prefabs/P.json: at line 1 column 24: expected nothing after the JSON value"},
+      {"BuildOrderLaterEntryMissing",
+       {{"build.json", R"({"scenes":["Start","Splash","NoSuchScene"]})"}},
+       "build.json: at /scenes/2: expected the name of a scene in scenes/ (NoSuchScene is not one)",
+       ""},
+      {"BuildOrderEntryIsAFolder",
+       {},
+       "build.json: at /scenes/1: expected the name of a scene in scenes/ (Splash is not one: at scenes/Splash.json a "
+       "folder stands there)",
+       "",
+       [](const fs::path& a) { folderAt(a, "scenes/Splash.json"); }},
+      {"BuildOrderEmpty", {{"build.json", R"({"scenes":[]})"}}, "build.json: at /scenes: expected at least one", ""},
+      {"BuildOrderMissing",
+       {},
+       "build.json: at /: expected the build order",
+       "",
+       [](const fs::path& a) { fs::remove(a / "build.json"); }},
+      {"BuildOrderUnknownKey",
+       {{"build.json", R"({"scenes":["Start"],"scene":["Splash"]})"}},
+       "build.json: at /scene: expected only \"scenes\" at the top of the build order",
+       ""},
+      {"TemplateUnknownKey",
+       {{"scenes/Bad.json", R"({"objects":[{"prefab":"P"}]})"},
+        {"prefabs/P.json", R"({"object":{"name":"E"},"objects":[]})"}},
+       "prefabs/P.json: at /objects: expected only \"object\" at the top of a template (named by scenes/Bad.json at "
+       "/objects/0/prefab)"},
+      {"SoundIsAFolder",
+       {{"scenes/Bad.json", kCoinSource}},
+       "sounds/coin.json: at /: expected a readable sound recipe file (a folder stands there) (named by "
+       "scenes/Bad.json at /objects/0/components/0)",
+       "Bad",
+       [](const fs::path& a) { folderAt(a, "sounds/coin.json"); }},
+      {"SoundIsALinkLoop",
+       {{"scenes/Bad.json", kCoinSource}},
+       "sounds/coin.json: at /: expected a readable sound recipe file (a symbolic link that leads round in a loop",
+       "Bad",
+       [](const fs::path& a) { linkLoopAt(a, "sounds/coin.json"); }},
+      {"TemplateIsALinkLoop",
+       {{"scenes/Bad.json", R"({"objects":[{"prefab":"Deer"}]})"}},
+       "prefabs/Deer.json: at /: expected a readable file (a symbolic link that leads round in a loop",
+       "Bad",
+       [](const fs::path& a) { linkLoopAt(a, "prefabs/Deer.json"); }},
+      {"ControllerIsALinkLoop",
+       {{"scenes/Bad.json", objectWith(R"({"type":"Animator","controller":"bigcat"})")}},
+       "animators/bigcat.json: at /: expected a readable file (a symbolic link",
+       "Bad",
+       [](const fs::path& a) { linkLoopAt(a, "animators/bigcat.json"); }},
+      {"ModelIsAFolder",
+       {{"scenes/Bad.json", objectWith(R"({"type":"ModelRenderer","model":"rock"})")}},
+       "models/rock.json: at /: expected a readable model file (a folder stands there)",
+       "Bad",
+       [](const fs::path& a) { folderAt(a, "models/rock.json"); }},
+      {"ControllerOfTheWrongKind",
+       {{"scenes/Bad.json", objectWith(R"({"type":"Animator","controller":"bigcat"})")},
+        {"animators/bigcat.json", "[]"}},
+       "animators/bigcat.json: at /: expected"},
+      {"TemplateNameLongerThanAFileName",
+       {{"scenes/Bad.json", R"({"objects":[{"prefab":")" + std::string(300, 'x') + R"("}]})"}},
+       "expected a readable file (the name is longer than the system allows) (named by scenes/Bad.json at "
+       "/objects/0/prefab)"},
+      {"HundredThousandCollidersOnOneObject",
+       {{"scenes/Bad.json", objectWith(list(R"({"type":"BoxCollider"})", 100000))}},
+       "scenes/Bad.json: at /objects/0/components: expected at most 64 components on an object"},
+      {"StaticCollidersStackedInOneSpot",
+       {{"scenes/Bad.json", R"({"objects":[)" +
+                                list(R"({"name":"C","position":[1,0,-1],"components":[{"type":"BoxCollider"}]})", 300) +
+                                R"(,{"name":"Body","components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]}]})"}},
+       "scenes/Bad.json: at /objects/256/components/0: expected at most 256 static colliders in one 4 m column (the "
+       "one "
+       "from x 0, z -4)"},
+      {"ParticleSystemsPastTheTotalOfAFile",
+       {{"scenes/Bad.json",
+         R"({"objects":[)" + list(R"({"name":"P","components":[{"type":"ParticleSystem","maxParticles":100000}]})", 6) +
+             "]}"}},
+       "scenes/Bad.json: at /objects/5/components/0/maxParticles: expected at most 500000 particles in one file"},
+      {"ParticleSystemsPastTheTotalThroughTemplateCopies",
+       {{"scenes/Bad.json", R"({"objects":[)" + list(R"({"prefab":"P"})", 500) + "]}"},
+        {"prefabs/P.json",
+         R"({"object":{"name":"E","components":[{"type":"ParticleSystem","maxParticles":100000}]}})"}},
+       "scenes/Bad.json: at /objects/5: expected at most 500000 particles in one file, template copies included"},
+      {"ModelOfTwentyThousandParts",
+       {{"scenes/Bad.json", objectWith(R"({"type":"ModelRenderer","model":"rock"})")},
+        {"models/rock.json", R"({"parts":[)" + list(R"({"name":"p","shape":"sphere"})", 20000) + "]}"}},
+       "models/rock.json: at /parts: expected at most 512 parts"},
+      {"DistinctModelsPastTheTotalOfAFile",
+       [] {
+         Files files;
+         std::string objects;
+         for (int i = 0; i < 5; ++i) {
+           const std::string name = "many" + std::to_string(i);
+           files.push_back({"models/" + name + ".json", modelOfParts(500)});
+           objects += std::string(i ? "," : "") + R"({"name":"M","components":[{"type":"ModelRenderer","model":")" +
+                      name + R"("}]})";
+         }
+         files.push_back({"scenes/Bad.json", R"({"objects":[)" + objects + "]}"});
+         return files;
+       }(),
+       "scenes/Bad.json: at /objects/4/components/0/model: expected at most 2048 model parts in one file"},
+      {"WavThatGrowsPastTheLimitWhenResampled",
+       {{"scenes/Bad.json", objectWith(R"({"type":"AudioSource","clip":"lowrate"})")},
+        {"sounds/lowrate.wav", wav(1000, 4'000'000)}},
+       "sounds/lowrate.wav: at data chunk: expected at most 60 s of sound (this holds 4000 s)"},
       {"NameWithASlash",
        {{"scenes/Bad.json", R"({"objects":[{"name":"A/B"}]})"}},
        "scenes/Bad.json: at /objects/0/name: expected an object name without '/'"},
@@ -153,6 +299,7 @@ class BadDataTest : public ::testing::TestWithParam<BadData> {
       fs::create_directories((root_ / "assets" / file).parent_path());
       std::ofstream(root_ / "assets" / file, std::ios::binary) << text;
     }
+    if (GetParam().prepare) GetParam().prepare(root_ / "assets");
   }
   void TearDown() override { fs::remove_all(root_); }
 

@@ -11,6 +11,7 @@
 
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/DataError.h"
+#include "engine/scene/DataLimits.h"
 
 namespace prowl {
 namespace {
@@ -204,6 +205,38 @@ TEST(SoundRecipes, UnbuildableRecipesAreRefusedWithThePlace) {
       EXPECT_NE(e.expected().find(c.mentions), std::string::npos) << e.what();
     }
   }
+}
+
+// One layer of `notes` notes of `seconds` each through `filters` low-pass filters.
+json filteredLayer(std::size_t filters, int notes, double seconds) {
+  json layer{{"source", "saw"}, {"notes", json::array()}, {"filters", json::array()}};
+  for (int i = 0; i < notes; ++i) layer["notes"].push_back({{"at", 0}, {"length", seconds}, {"pitch", 220}});
+  for (std::size_t f = 0; f < filters; ++f) layer["filters"].push_back({{"type", "lowpass"}, {"cutoff", 900}});
+  return layer;
+}
+
+TEST(SoundRecipes, FiltersAndTheWorkOfARecipeAreBounded) {
+  const auto refusal = [](const json& recipe) {
+    try {
+      SoundSynth::build(recipe, "test", "test.json");
+    } catch (const DataError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "accepted " << recipe.dump().substr(0, 120);
+    return DataError("", "", "");
+  };
+  const json tooManyFilters{{"layers", {filteredLayer(limits::kMaxSoundFilters + 1, 1, 0.1)}}};
+  EXPECT_EQ(refusal(tooManyFilters).place(), "/layers/0/filters");
+  EXPECT_NE(refusal(tooManyFilters).expected().find("at most 16 filters"), std::string::npos);
+  EXPECT_NO_THROW(SoundSynth::build(json{{"layers", {filteredLayer(limits::kMaxSoundFilters, 1, 0.1)}}}, "t", "t"));
+
+  // 120 s of notes (and their releases) is cheap bare, and 17 times the work through 16 filters.
+  const json bare{{"layers", {filteredLayer(0, 3, 40)}}};
+  EXPECT_NO_THROW(SoundSynth::build(bare, "t", "t"));
+  const json filtered{{"layers", {filteredLayer(limits::kMaxSoundFilters, 3, 40)}}};
+  const DataError work = refusal(filtered);
+  EXPECT_EQ(work.place(), "/layers");
+  EXPECT_NE(work.expected().find("add up to at most 1800 (these add up to 2041"), std::string::npos) << work.what();
 }
 
 TEST(SoundRecipes, BrokenRecipeFileNamesTheFile) {

@@ -429,6 +429,29 @@ TEST_F(PhysicsScene, StaticScenerySharesItsTriangles) {
   }
 }
 
+// `n` objects with `components`, the i-th at `step` * i metres along x.
+std::string row(int n, float step, const std::string& components) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) + R"(", "position": [)" +
+           std::to_string(step * static_cast<float>(i)) + R"(, 0, 0], "components": [)" + components + "]}";
+  return out;
+}
+
+TEST_F(PhysicsScene, StaticCollidersStackedInOneSpotAreRefusedButSpreadOrMovingOnesLoad) {
+  const std::string box = R"({"type": "BoxCollider"})";
+  EXPECT_NO_THROW(load(row(300, 5.0f, box)));
+  EXPECT_NO_THROW(load(row(300, 0.0f, box + R"(, {"type": "Rigidbody"})")));
+  EXPECT_NO_THROW(load(row(300, 0.0f, R"({"type": "BoxCollider", "isTrigger": true})")));
+  try {
+    load(row(300, 0.01f, box));
+    FAIL() << "accepted 300 static colliders in one spot";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.place(), "/objects/256/components/0");
+    EXPECT_NE(e.expected().find("at most 256 static colliders in one 4 m column"), std::string::npos) << e.what();
+  }
+}
+
 struct BadData {
   const char* component;
   const char* place;

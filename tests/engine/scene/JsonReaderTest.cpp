@@ -44,6 +44,16 @@ TEST(JsonReader, NumbersBeyondADoubleAndMalformedTextNameLineAndColumn) {
   EXPECT_EQ(JsonReader::parse("[1e308, 18446744073709551615]", "x")[1].get<std::uint64_t>(), 18446744073709551615u);
 }
 
+TEST(JsonReader, ANulByteAfterTheValueIsRefusedAsTrailingContent) {
+  using namespace std::string_literals;
+  const DataError e = refusal("{\"op\":\"step\"}\0{\"op\":\"quit\"}"s);
+  EXPECT_EQ(e.place(), "line 1 column 14");
+  EXPECT_NE(e.expected().find("nothing after the JSON value"), std::string::npos) << e.what();
+  EXPECT_EQ(refusal("[1]\n\0"s).place(), "line 2 column 1");
+  // Inside a value a NUL is malformed text, as any raw control character.
+  EXPECT_EQ(refusal("[\"a\0b\"]"s).expected(), "well-formed JSON");
+}
+
 TEST(JsonReader, FilesAreNamedRelativeToTheAssetsFolder) {
   EXPECT_EQ(JsonReader::assetName("/home/a/prowl/assets/sounds/bark.json"), "sounds/bark.json");
   EXPECT_EQ(JsonReader::assetName("/tmp/copy/assets/build.json"), "build.json");
