@@ -481,7 +481,7 @@ def templates():
         # herds carry none.
         {"name": "CountedBeacon", "components": [
             {"type": "ParticleSystem", "loop": True, "playOnAwake": False, "emissionRate": 12,
-             "startLifetime": 1.4, "startSpeed": 2.4, "startSize": 0.55, "startColor": [1, 0.55, 0.1, 0.85],
+             "startLifetime": 1.4, "startSpeed": 2.4, "startSize": 0.3, "startColor": [1, 0.93, 0.55, 0.6],
              "coneAngle": 6, "maxParticles": 24}]},
         {"name": "DeathEffect", "components": [
             {"type": "ParticleSystem", "loop": False, "playOnAwake": False, "duration": 1, "emissionRate": 0,
@@ -567,7 +567,8 @@ def play_display():
                                 children=[label("Text", "", rect(stretch=True), size=26, bold=True,
                                                 color=(1, 0.85, 0.3, 1))])]),
         # The first seconds of a hunt name the keys that matter, then fade.
-        widget("ControlsHint", rect((0.5, 0), (0, 60), (1000, 64)), panel_image((0, 0, 0, 0.5)),
+        # Wide enough for the keys and mouse buttons on one line, clear of the special's button at 4:3.
+        widget("ControlsHint", rect((0.5, 0), (0, 60), (1400, 64)), panel_image((0, 0, 0, 0.5)),
                key_hint(f"Hold {keycap('sprint')} to sprint   -   {keycap('bite')} to bite   -   "
                         f"{keycap('special')} special attack", "", show_seconds=12),
                children=[label("Text", "", rect(stretch=True), size=28)]),
