@@ -436,7 +436,7 @@ def cameras():
             # it, and crowns between the lens and the cat fade.
             {"type": "CameraCollider", "collideAgainst": ["Default", "Ground", "Props"]},
             {"type": "GroundFraming"},
-            {"type": "SightlineFade", "models": ["tree"]}]},
+            {"type": "SightlineFade", "models": ["tree"], "objects": ["#/Companion"]}]},
         {"name": "EatingVcam", "active": False, "components": [
             {"type": "VirtualCamera", "priority": 20, "fieldOfView": 38, "follow": root, "lookAt": root,
              "followOffset": [2.6, 0.9, 2.2], "damping": 0.2},

@@ -7,6 +7,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelRenderer.h"
@@ -45,6 +46,7 @@ bool segmentMeetsBox(glm::vec3 a, glm::vec3 b, glm::vec3 lo, glm::vec3 hi, glm::
 void SightlineFade::describe(TypeBuilder<SightlineFade>& t) {
   t.name("SightlineFade");
   t.field("models", &SightlineFade::models);
+  t.field("objects", &SightlineFade::objects);
   t.field("fadedOpacity", &SightlineFade::fadedOpacity);
   t.field("fadeTime", &SightlineFade::fadeTime);
   t.field("margin", &SightlineFade::margin);
@@ -56,7 +58,11 @@ void SightlineFade::describe(TypeBuilder<SightlineFade>& t) {
 }
 
 bool SightlineFade::fades(const ModelRenderer& r) const {
-  return std::find(models.begin(), models.end(), r.model) != models.end();
+  if (std::find(models.begin(), models.end(), r.model) != models.end()) return true;
+  for (const Transform* t = &r.transform(); t; t = t->parent())
+    for (const Ref<GameObject>& o : objects)
+      if (o && &o->transform() == t) return true;
+  return false;
 }
 
 void SightlineFade::lateUpdate() {

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 namespace prowl {
 
 template <class T>
 class TypeBuilder;
 
+class GameObject;
 class ModelRenderer;
 
 class SightlineFade : public Behaviour {
@@ -19,6 +21,8 @@ class SightlineFade : public Behaviour {
   static void describe(TypeBuilder<SightlineFade>& t);
 
   std::vector<std::string> models;  // the models (assets/models names) that fade; others never do
+  // Objects whose models fade whatever model they wear (a companion that runs into the shot).
+  std::vector<Ref<GameObject>> objects;
   float fadedOpacity = 0.25f;
   float fadeTime = 0.2f;  // seconds from clear to faded and back
   float margin = 0.3f;    // metres around the line of sight that count as in the way

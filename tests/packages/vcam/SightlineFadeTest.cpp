@@ -13,16 +13,20 @@ namespace prowl {
 namespace {
 
 // The lens 5.5 m behind a target 0.9 m up; a tree 2.5 m behind the target, one 6 m to the side,
-// and a rock (a model that never fades) on the line too.
+// a rock (a model that never fades) on the line too, and a companion wearing a rock, listed by
+// object, on the line nearer the target.
 constexpr const char* kScene = R"({"objects": [
   {"name": "Main", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
   {"name": "Root", "position": [0, 0.9, 0]},
   {"name": "OnTheLine", "position": [0.3, -1.5, -2.5], "components": [{"type": "ModelRenderer", "model": "tree"}]},
   {"name": "Beside", "position": [6, -1.5, -2.5], "components": [{"type": "ModelRenderer", "model": "tree"}]},
   {"name": "Rock", "position": [0, 0.5, -3.5], "components": [{"type": "ModelRenderer", "model": "rock"}]},
+  {"name": "Companion", "position": [0, 0.5, -1.5], "children": [
+    {"name": "Body", "components": [{"type": "ModelRenderer", "model": "rock"}]}]},
   {"name": "Follow", "components": [
     {"type": "VirtualCamera", "follow": "#/Root", "followOffset": [0, 0.4, -5.5]},
-    {"type": "SightlineFade", "models": ["tree"], "fadedOpacity": 0.25, "fadeTime": 0.2}]},
+    {"type": "SightlineFade", "models": ["tree"], "objects": ["#/Companion"], "fadedOpacity": 0.25,
+     "fadeTime": 0.2}]},
   {"name": "Other", "active": false, "position": [0, 3, 8], "components": [
     {"type": "VirtualCamera", "priority": 20, "lookAt": "#/Root"}]}
 ]})";
@@ -53,6 +57,15 @@ TEST_F(SightlineFadeTest, ATreeOnTheLineFadesOverItsTimeAndComesBackWhenTheLineC
   engine.world().find("/Root")->transform().setPosition({-8, 0.9f, 0});
   engine.run(0.5f);
   EXPECT_FLOAT_EQ(opacity("OnTheLine"), 1.0f);
+}
+
+TEST_F(SightlineFadeTest, AListedObjectFadesWhateverModelItWears) {
+  engine.run(0.5f);
+  EXPECT_FLOAT_EQ(opacity("Companion/Body"), 0.25f) << "a model on a listed object's child";
+  EXPECT_FLOAT_EQ(opacity("Rock"), 1.0f) << "the same model elsewhere stays";
+  engine.world().find("/Companion")->transform().setPosition({5, 0.5f, -1.5f});
+  engine.run(0.5f);
+  EXPECT_FLOAT_EQ(opacity("Companion/Body"), 1.0f) << "back once it runs out of the shot";
 }
 
 TEST_F(SightlineFadeTest, AnotherCameraTakingOverBringsTheTreeBack) {
