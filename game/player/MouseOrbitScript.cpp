@@ -52,8 +52,11 @@ void MouseOrbitScript::update() {
   if (isDrag) {
     // The look axes are rates (degrees per second); this frame's drag is the rate times its time.
     const float dt = engine().time().unscaledDeltaTime;
-    x += GetAxisCustom("Mouse X") * dt * xSpeed * kStep;
-    y -= GetAxisCustom("Mouse Y") * dt * ySpeed * kStep;
+    // Up lowers the pitch, looking up at the animal: a positive "Mouse Y" is a motion down, and
+    // a dragged pointer's reference units run up the screen.
+    const glm::vec2 drag = dragMotion() * kDragDegreesPerUnit;
+    x += (GetAxisCustom("Mouse X") * dt + drag.x) * xSpeed * kStep;
+    y += (GetAxisCustom("Mouse Y") * dt - drag.y) * ySpeed * kStep;
   } else {
     x += xSpeed * kIdleRate * kStep;
   }
@@ -91,6 +94,14 @@ bool MouseOrbitScript::HandleDragEvent() {
 const Input& MouseOrbitScript::input() const {
   if (!input_) input_ = &engine().require<InputSystem>().input();
   return *input_;
+}
+
+// What the held pointers (the mouse's button, the fingers in contact) moved this frame.
+glm::vec2 MouseOrbitScript::dragMotion() const {
+  glm::vec2 motion{0, 0};
+  for (const Pointer& p : input().pointers())
+    if (p.held && !p.wentDown) motion += p.referenceDelta;
+  return motion;
 }
 
 float MouseOrbitScript::GetAxisCustom(std::string_view axisName) const { return input().getAxis(axisName); }

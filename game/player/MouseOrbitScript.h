@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string_view>
 
@@ -47,6 +48,9 @@ class MouseOrbitScript : public Behaviour {
   // on purpose, so the preview turns the same number of degrees each frame.
   static constexpr float kIdleRate = 0.1f;
   static constexpr float kStep = 0.02f;
+  // A pointer dragged across the preview turns it as the look axes would: degrees of motion per
+  // reference unit the pointer moved (the free pointer of the menus feeds no look axes).
+  static constexpr float kDragDegreesPerUnit = 0.25f;
 
  protected:
   void onStart() override;
@@ -54,6 +58,7 @@ class MouseOrbitScript : public Behaviour {
 
  private:
   const Input& input() const;
+  glm::vec2 dragMotion() const;
 
   float x = 0;
   float y = 0;

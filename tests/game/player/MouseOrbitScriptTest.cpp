@@ -52,13 +52,13 @@ TEST_F(OrbitTest, DraggingUpLowersThePitchWhichStaysWithinItsLimits) {
   start();
   orbit().OnPointerDrag({});
   const float yaw = orbit().orbitYaw();
-  input().injectAxis("Mouse Y", 300);
+  input().injectAxis("Mouse Y", -300);  // up: the look axis reads a motion down as positive
   engine->frame();
   EXPECT_LT(orbit().orbitPitch(), 0);
   EXPECT_FLOAT_EQ(orbit().orbitYaw(), yaw) << "a drag replaces the idle circling";
   engine->frames(120);
   EXPECT_FLOAT_EQ(orbit().orbitPitch(), -20);
-  input().injectAxis("Mouse Y", -300);
+  input().injectAxis("Mouse Y", 300);
   engine->frames(240);
   EXPECT_FLOAT_EQ(orbit().orbitPitch(), 80);
 
@@ -68,6 +68,38 @@ TEST_F(OrbitTest, DraggingUpLowersThePitchWhichStaysWithinItsLimits) {
   engine->frame();
   EXPECT_FLOAT_EQ(orbit().orbitPitch(), 80);
   EXPECT_NEAR(orbit().orbitYaw(), yaw + 0.5f, 1e-3f);
+}
+
+// The menus leave the pointer free, so no look axis moves: the held pointer's own motion turns it.
+TEST_F(OrbitTest, AMouseOrFingerDraggedAcrossThePreviewTurnsIt) {
+  struct Case {
+    const char* what;
+    void (*press)(Input&, bool);
+    void (*move)(Input&, glm::vec2);
+  };
+  const Case cases[] = {
+      {"mouse", [](Input& in, bool down) { in.mouseButtonEvent(0, down); },
+       [](Input& in, glm::vec2 to) { in.mouseMoveEvent(to, {}); }},
+      {"finger",
+       [](Input& in, bool down) {
+         in.touchEvent(1, down ? TouchAction::Down : TouchAction::Up, {900, 500});
+       },
+       [](Input& in, glm::vec2 to) { in.touchEvent(1, TouchAction::Move, to); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start();
+    c.move(input(), {900, 500});
+    c.press(input(), true);
+    engine->frame();
+    orbit().OnPointerDrag({});
+    const float yaw = orbit().orbitYaw(), pitch = orbit().orbitPitch();
+    c.move(input(), {1000, 450});  // right and up the screen (window pixels run down)
+    engine->frame();
+    EXPECT_GT(orbit().orbitYaw(), yaw + 1) << "a drag to the right turns it";
+    EXPECT_LT(orbit().orbitPitch(), pitch) << "a drag up lowers the pitch, as the look axis does";
+    c.press(input(), false);
+  }
 }
 
 TEST_F(OrbitTest, ClampAngleFoldsOneTurnThenClamps) {
