@@ -30,7 +30,10 @@ std::filesystem::path freshDataDir() {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
   if (config_.assetsDir.empty()) config_.assetsDir = assetsFolderBesideExecutable();
-  if (config_.dataDir.empty()) config_.dataDir = freshDataDir();
+  if (config_.dataDir.empty()) {
+    config_.dataDir = freshDataDir();
+    ownsDataDir_ = true;
+  }
   std::error_code ec;
   std::filesystem::create_directories(config_.dataDir, ec);
   sequences_ = std::make_unique<SequenceScheduler>(time_, log_);
@@ -44,6 +47,11 @@ Engine::~Engine() {
   // Objects go before the systems they registered with.
   world_.reset();
   systems_.clear();
+  // Thousands of engines a test run makes would otherwise leave their caches behind, megabytes each.
+  if (ownsDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(config_.dataDir, ec);
+  }
 }
 
 void Engine::shutdown() {

@@ -103,6 +103,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   bool quit_ = false;
   bool shutDown_ = false;
+  bool ownsDataDir_ = false;  // a scratch folder it made itself (no data folder was given): removed with it
 };
 
 template <class T, class... Args>
