@@ -252,6 +252,13 @@ def main_menu():
     ]}
 
 
+def roster_success_focus(click):
+    """Backing out of the purchase success dialog closes it like its button: the lock check runs."""
+    focus = theme.focus_panel(back=click(f"{C}/AnimalSelectionPanel/PurchaseSuccessPanel:HideObject", "Hide"))
+    focus["onBack"].append(click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "CheckLocks"))
+    return focus
+
+
 def keys_and_look(doc):
     """Every menu panel works with keys and gamepad (Escape / B back out), in the menu theme."""
     main_t, mode_t, level_t = MAIN_T, MODE_T, LEVEL_T
@@ -279,8 +286,7 @@ def keys_and_look(doc):
             click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "NO")),
         f"{p}/AnimalSelectionPanel/InsufficientCashPanel": theme.focus_panel(
             back=click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "OK")),
-        f"{p}/AnimalSelectionPanel/PurchaseSuccessPanel": theme.focus_panel(
-            back=click(f"{C}/AnimalSelectionPanel/PurchaseSuccessPanel:HideObject", "Hide")),
+        f"{p}/AnimalSelectionPanel/PurchaseSuccessPanel": roster_success_focus(click),
         f"{p}/AnimalSelectionPanel/FreeCashPanel": theme.focus_panel(
             back=click(f"{C}/AnimalSelectionPanel/FreeCashPanel:HideObject", "Hide")),
         f"{p}/GuidePanel": theme.focus_panel(back=click(f"{C}/GuidePanel:PanelStage", "Close")),

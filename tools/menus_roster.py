@@ -184,6 +184,11 @@ def roster_panel(ui):
     for d in dialogs:
         if d["name"] in ("PurchaseSuccessPanel", "FreeCashPanel"):
             d["components"].append({"type": "HideObject"})
+    # Closing the success dialog shows the bought cat's "Hunt with it" at once.
+    success_close = dialogs[2]["children"][0]["children"][-1]
+    assert success_close["name"] == "CloseButton"
+    next(c for c in success_close["components"] if c["type"] == "Button")["onClick"].append(
+        {"target": t, "op": "CheckLocks"})
 
     script = {"type": "AnimalSelectionScript",
               "Animals": [f"#/Roster/{info(a)['Animal_name']}:Transform" for a, _, _, _ in ROSTER],

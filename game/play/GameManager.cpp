@@ -389,7 +389,7 @@ void GameManager::EnemykilledMsgFunction() {
   stop(killMessage_);
   killMessage_ = start(HideKillMessage());
   alive = totalanimal - dead;
-  earning += kCoinsPerKill;
+  earning = PrefKeys::addCoins(earning, kCoinsPerKill);
   showNumber(cointext, earning);
   HideGamePlayPanel();
   start(WaitforEnemydeath());

@@ -2,6 +2,7 @@
 // the purchase with its dialogs and text tween, confirming an animal and the hunt that uses it,
 // rewarded coins, and roster data that is refused at load.
 #include "engine/core/DataError.h"
+#include "engine/input/InputSystem.h"
 #include "engine/model/ModelRenderer.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/AdsPluginScript.h"
@@ -116,6 +117,33 @@ TEST_F(RosterTest, BuyingPaysThePriceOnlyWhenTheCoinsSufficeAndNeverTwice) {
       click(in("InsufficientCashPanel/Box/OkButton"));
       EXPECT_FALSE(shown(in("InsufficientCashPanel")));
     }
+  }
+}
+
+TEST_F(RosterTest, ClosingThePurchaseSuccessDialogOffersTheBoughtCatAtOnce) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Escape" : "its button");
+    PrefKeys::AnimalStatus(1).set(store(), 0);
+    openRoster();
+    right();
+    PrefKeys::kTotalEarning.set(store(), roster().prices[1]);
+    click(in("BuyButton"));
+    engine.frame();
+    ASSERT_TRUE(shown(in("PurchaseSuccessPanel")));
+    EXPECT_FALSE(shown(in("SelectButton")));
+    if (byKey) {
+      Input& input = engine.require<InputSystem>().input();
+      input.injectKey(Key::Escape, KeyAction::Down);
+      engine.frame();
+      input.injectKey(Key::Escape, KeyAction::Up);
+    } else {
+      click(in("PurchaseSuccessPanel/Box/CloseButton"));
+    }
+    engine.run(0.5f);
+    EXPECT_FALSE(shown(in("PurchaseSuccessPanel")));
+    EXPECT_TRUE(shown(kRoster)) << "Escape closed the dialog, not the roster";
+    EXPECT_TRUE(shown(in("SelectButton"))) << "no arrow pressed in between";
+    EXPECT_FALSE(shown(in("BuyButton")));
   }
 }
 

@@ -1,5 +1,7 @@
 // The main menu panel: balance, volume and time on entry, Play's transition, quit with its
 // confirmation, rewarded coins paid only while the panel is up, and the settings panel.
+#include <climits>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/DisplaySettings.h"
 #include "engine/input/InputSystem.h"
@@ -86,13 +88,30 @@ TEST_F(MainMenuTest, ARewardedAdPaysOneHundredOnlyWhileTheMainMenuIsUp) {
   EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 200);
 }
 
+TEST_F(MainMenuTest, ARewardedAdAtTheTopOfTheBalanceLeavesItAtTheTop) {
+  startWithFacade();
+  openMainMenu();
+  AdsPluginScript* ads = AdsPluginScript::Instance();
+  ASSERT_NE(ads, nullptr);
+  PrefKeys::kTotalEarning.set(store(), INT_MAX - 30);
+  ads->onRewardedAdComplete.raise(engine.log());
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), INT_MAX) << "paid by the main menu";
+
+  click("/Canvas/MainMenuPanel/Menu/PlayButton");
+  engine.run(1);
+  ASSERT_TRUE(shown(kRoster));
+  PrefKeys::kTotalEarning.set(store(), INT_MAX - 30);
+  ads->onRewardedAdComplete.raise(engine.log());
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), INT_MAX) << "paid by the roster";
+}
+
 TEST_F(MainMenuTest, SettingsShowTheStoredVolumeAndQualityAndStoreWhatIsChosen) {
   struct Case {
     int storedQuality;
     int selected;
     const char* name;
   };
-  // 0 is also what a fresh install reads; an index beyond the offered levels selects the highest.
+  // An index beyond the offered levels (a damaged store) selects the nearest one.
   for (const Case& c : {Case{0, 0, "Low"}, Case{2, 2, "High"}, Case{7, 2, "High"}, Case{-3, 0, "Low"}}) {
     PrefKeys::kSound.set(store(), 0.6f);
     PrefKeys::kQuality.set(store(), c.storedQuality);
