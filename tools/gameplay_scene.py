@@ -566,6 +566,7 @@ def results_panels():
     failed = widget("LevelFailedPanel", rect(size=(1000, 600)), panel_image(), active=False, children=[
         label("Title", "The hunt is over", rect((0.5, 1), (0, -80), (900, 90)), size=60, bold=True),
         label("Lost", "The coins of this hunt are lost.", rect((0.5, 1), (0, -200), (900, 60)), size=34),
+        label("LostCoins", " 0", rect((0.5, 1), (0, -290), (600, 90)), size=64, bold=True, color=(1, 0.85, 0.3, 1)),
         button("RestartButton", "Restart", rect((0.5, 0), (150, 90), (260, 100)), "RestartButtonFunction"),
         button("HomeButton", "Home", rect((0.5, 0), (-150, 90), (260, 100)), "HomeButtonFunction"),
     ])
@@ -692,6 +693,7 @@ def game_manager(records):
         "levelfailImage": f"{c}/LevelFailedBanner",
         "RateUsPanel": f"{c}/RateUsPanel",
         "levelBonusText": f"{c}/LevelCompletedPanel/BonusText:Text",
+        "lostCoinsText": f"{c}/LevelFailedPanel/LostCoins:Text",
         "levelScoreText": f"{c}/LevelCompletedPanel/ScoreText:Text",
         "FinalScoretext": f"{c}/LevelCompletedPanel/FinalText:Text",
         "NextButtonUI": f"{c}/LevelCompletedPanel/NextButton",
@@ -782,7 +784,8 @@ def keys_and_look(doc):
     theme.add_focus_panels(doc, {
         # B attacks in play, so the display pauses with Escape and Start only.
         "/Canvas/GamePlayPanel": theme.focus_panel(back=gm("PauseButtonFunction"), back_buttons=["Start"]),
-        "/Canvas/ObjectivePanel": theme.focus_panel(f"{c}/ObjectivePanel/OkButton", gm("ObjectiveOkButton")),
+        # Escape on the objective is a pause, as everywhere in the hunt; confirm starts it.
+        "/Canvas/ObjectivePanel": theme.focus_panel(f"{c}/ObjectivePanel/OkButton", gm("ObjectivePauseFunction")),
         "/Canvas/PausePanel": theme.focus_panel(f"{c}/PausePanel/Box/ResumeButton", gm("ResumeButtonFunction")),
         "/Canvas/LevelCompletedPanel": theme.focus_panel(f"{c}/LevelCompletedPanel/NextButton",
                                                          gm("HomeButtonFunction")),

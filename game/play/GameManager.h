@@ -71,6 +71,7 @@ class GameManager : public Behaviour {
   Ref<Slider> EatingSlider;
   Ref<GameObject> levelCompletedPanel, levelcomletedImage, LevelFailedPanel, levelfailImage, RateUsPanel;
   Ref<Text> levelBonusText, levelScoreText, FinalScoretext;
+  Ref<Text> lostCoinsText;  // the failure panel's count of the coins the hunt loses
   Ref<GameObject> NextButtonUI, HomeUIbutton, RestartUIbutton;
   Ref<GameObject> freeRestartUI, freeHomeUi;
   Ref<GameObject> PausePanel, loadingPanel;
@@ -112,6 +113,8 @@ class GameManager : public Behaviour {
   void SelectSpecialAnimal(int num);
   Transform* RandomSpawnPoint();
   void ObjectiveOkButton();
+  // Back on the objective: the pause panel over it, and resume brings the objective back.
+  void ObjectivePauseFunction();
   void AnimalRendererBack();
   void ShowGamePlayPanel();
   void HideGamePlayPanel();
@@ -146,6 +149,7 @@ class GameManager : public Behaviour {
   int levelEarning() const { return earning; }
   int levelBonus() const { return bonus; }
   int newBalance() const { return totalearning; }
+  bool pausedOverObjective() const { return pausedOverObjective_; }
 
   // Mission levels the next-level button advances through.
   static constexpr int kLastLevel = 20;
@@ -172,6 +176,7 @@ class GameManager : public Behaviour {
   void showInterstitial();
   bool leaving() const;
   Sequence HideKillMessage();
+  void resumeToObjective();
   GameObject* feedingEffect() const;
 
   Ref<PlayerHealth> playerhealth;
@@ -187,6 +192,7 @@ class GameManager : public Behaviour {
   int bonus = 0;
   int totalearning = 0;
   bool openedAtLaunch_ = false;
+  bool pausedOverObjective_ = false;
   std::shared_ptr<AsyncLoad> loading_;
   SequenceHandle killMessage_;
 };
