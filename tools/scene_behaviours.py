@@ -289,11 +289,14 @@ def dress_gameplay(objects, g):
 
 
 def intro_loading(m):
-    """The menu's opening cover: its bar fills over two seconds while the backdrop settles."""
+    """The menu's opening cover: its bar fills over two seconds while the backdrop settles, fading as it
+    fills; clicks reach the menu from its second frame, and the first showing of the run alone has it."""
     p = "#/Canvas/IntroLoading"
     return m.widget("IntroLoading", m.rect(stretch=True), {"type": "Image", "color": [0.04, 0.05, 0.04, 1]},
+                    {"type": "CanvasGroup"},
                     {"type": "LoadingScript", "loadingbar": f"{p}/LoadingBar:Slider",
-                     "loadingtext": f"{p}/LoadingText:Text"}, children=[
+                     "loadingtext": f"{p}/LoadingText:Text"},
+                    {"type": "IntroCover", "group": f"{p}:CanvasGroup", "bar": f"{p}/LoadingBar:Slider"}, children=[
         m.label("Title", "PROWL", m.rect(pos=(0, 120), size=(900, 160)), size=120, bold=True,
                 color=(1, 0.85, 0.3, 1)),
         m.bar("LoadingBar", m.rect(pos=(0, -40), size=(900, 40)), 0, 100, m.GOLD, f"{p}/LoadingBar"),

@@ -5,7 +5,10 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/DisplaySettings.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ads/AdsPluginScript.h"
 #include "game/menus/SettingScript.h"
 #include "tests/game/menus/MenusFixture.h"
@@ -86,6 +89,35 @@ TEST_F(MainMenuTest, ARewardedAdPaysOneHundredOnlyWhileTheMainMenuIsUp) {
   ASSERT_TRUE(shown(kMain));
   ads->onRewardedAdComplete.raise(engine.log());
   EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 200);
+}
+
+TEST_F(MainMenuTest, TheOpeningCoverLetsPressesThroughOnceTheMenuIsDrawnAndShowsOncePerRun) {
+  openMainMenu();
+  ASSERT_TRUE(shown("/Canvas/IntroLoading")) << "the run's first menu has its cover";
+  // A real press where Play is drawn, through the window's pointer events.
+  UiSystem& ui = engine.require<UiSystem>();
+  ui.layout();
+  const glm::vec2 play = ui.frame().toWindow(
+      object("/Canvas/MainMenuPanel/Menu/PlayButton").getComponent<RectTransform>()->worldRect().center());
+  Input& input = engine.require<InputSystem>().input();
+  input.mouseMoveEvent(play, {0, 0});
+  input.mouseButtonEvent(0, true, play);
+  engine.frame();
+  input.mouseButtonEvent(0, false, play);
+  engine.frame();
+  EXPECT_TRUE(shown(kLoading)) << "Play answered while the cover still shows";
+  EXPECT_TRUE(shown("/Canvas/IntroLoading"));
+  const float fading = object("/Canvas/IntroLoading").getComponent<CanvasGroup>()->alpha;
+  engine.run(1);
+  EXPECT_LT(object("/Canvas/IntroLoading").getComponent<CanvasGroup>()->alpha, fading) << "it fades as it fills";
+  engine.run(1.2);
+  EXPECT_FALSE(shown("/Canvas/IntroLoading"));
+
+  // Back from a hunt in the same run: the menu answers at once, with no cover.
+  engine.scenes().loadNow("MainMenu");
+  engine.frame();
+  EXPECT_FALSE(shown("/Canvas/IntroLoading"));
+  EXPECT_TRUE(shown(kMain));
 }
 
 TEST_F(MainMenuTest, ARewardedAdAtTheTopOfTheBalanceLeavesItAtTheTop) {
