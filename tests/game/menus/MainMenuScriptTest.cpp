@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsPluginScript.h"
 #include "game/menus/SettingScript.h"
+#include "game/player/MouseOrbitScript.h"
 #include "tests/game/menus/MenusFixture.h"
 
 namespace prowl::test {
@@ -23,10 +24,15 @@ TEST_F(MainMenuTest, EntryAppliesTheStoredVolumeRestartsTimeKeepsTheScreenOnAndS
   PrefKeys::kTotalEarning.set(store(), 250);
   engine.time().timeScale = 0;  // as a paused hunt leaves it
   EXPECT_FALSE(engine.require<DisplaySettings>().keepScreenAwake());
-  openMainMenu();
+  engine.scenes().loadNow("MainMenu");
+  // The backdrop's orbit cameras restart time too: held back, only the menu's own reset is seen.
+  const auto orbits = engine.world().findObjectsOfType<MouseOrbitScript>();
+  ASSERT_FALSE(orbits.empty());
+  for (MouseOrbitScript* orbit : orbits) orbit->setEnabled(false);
+  engine.frame();
   EXPECT_TRUE(engine.require<DisplaySettings>().keepScreenAwake()) << "a menu is read, not touched";
   EXPECT_FLOAT_EQ(AudioListener::volume(engine), 0.3f);
-  EXPECT_FLOAT_EQ(engine.time().timeScale, 1);
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 1) << "the main menu restarts time itself";
   EXPECT_EQ(text("/Canvas/MainMenuPanel/Coins/TotalEarning"), "250");
   PrefKeys::kTotalEarning.set(store(), 450);
   engine.frame();
