@@ -576,7 +576,7 @@ def results_panels():
         label("Ask", "Rate Prowl in the store and help other hunters find it.", rect((0.5, 1), (0, -180), (800, 80)),
               size=32),
         button("RateButton", "Rate", rect((0.5, 0), (160, 80), (260, 100)), "OpenUrl",
-               arg="https://play.google.com/store/apps/details?id=games.prowl.hunt"),
+               arg="link:rate"),
         button("LaterButton", "Later", rect((0.5, 0), (-160, 80), (260, 100)), "Hide",
                target="#/Canvas/RateUsPanel:HideObject", color=(0.7, 0.7, 0.7, 1)),
     ])

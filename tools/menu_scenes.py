@@ -96,7 +96,7 @@ def main_menu_panel():
         button("PrivacyButton", "Privacy", rect((0.5, 1), (-134, -452), (252, 96), (0.5, 1)), MAIN_T,
                "OpenPrivacyPolicy", color=GREY, font=34),
         button("MoreButton", "Website", rect((0.5, 1), (134, -452), (252, 96), (0.5, 1)), MAIN_T, "OpenURL",
-               arg="https://prowl.example", color=GREY, font=34),
+               arg="link:website", color=GREY, font=34),
         button("QuitButton", "Quit", rect((0.5, 1), (0, -568), (520, 96), (0.5, 1)), MAIN_T, "Exitbtn",
                color=(0.85, 0.4, 0.3, 1)),
     ])
@@ -107,6 +107,9 @@ def main_menu_panel():
         label("TotalEarning", "0", rect((0, 0.5), (222, 0), (180, 70), (0, 0.5)), size=44, bold=True,
               align="MiddleLeft", color=GOLD_TEXT),
     ])
+    # Free coins come from a rewarded ad: where none can load, the offer is not made.
+    box["children"][2]["components"].append({"type": "AdOffer"})
+    assert box["children"][2]["name"] == "RewardButton"
     script = {"type": "MainMenuScript", "nextPanel": ROSTER_P, "exitpanel": f"{C}/ExitPanel",
               "settingspanel": SETTINGS, "loadingpanel": LOADING, "loadingbar": f"{LOADING}/LoadingBar:Slider",
               "loadingPercentageText": f"{LOADING}/LoadingText:Text",

@@ -271,7 +271,7 @@ def dress_gameplay(objects, g):
     ensure_component(pause, {"type": "OnEnableDisableEventHandler", "counter": 3, "dialogue": f"#/{pause_tip}"})
     # A rate button under the pause box that goes grey once the game has been rated.
     rate_button = g.button("RateButton", "Rate Prowl", g.rect((0.5, 0), (0, 70), (320, 90)), "OpenUrl",
-                           arg="https://play.google.com/store/apps/details?id=games.prowl.hunt", font=30,
+                           arg="link:rate", font=30,
                            color=(0.55, 0.75, 0.95, 1))
     ensure_component(rate_button, {"type": "OnEnableDisableButton", "prefVariable": "RateUs"})
     replace_named(pause["children"], rate_button)

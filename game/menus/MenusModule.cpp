@@ -6,6 +6,7 @@
 #include "game/menus/AnimalSelectionScript.h"
 #include "game/menus/Animal_Info.h"
 #include "game/menus/ControlsPage.h"
+#include "game/menus/GameLinks.h"
 #include "game/menus/IntroCover.h"
 #include "game/menus/LevelSelectionScript.h"
 #include "game/menus/MainMenuScript.h"
@@ -34,6 +35,7 @@ void installMenus(Engine& engine) {
   engine.types().add<RosterBackdrop>();
   engine.types().add<IntroCover>();
   engine.addSystem<MenuSession>();
+  GameLinks::install(engine);
   engine.addSystem<RenderAnimalInfoLibrary>(engine.assetPath("animals"));
 }
 

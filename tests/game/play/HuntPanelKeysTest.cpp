@@ -3,6 +3,7 @@
 // jumps); the failure panel's counter.
 #include "engine/input/InputSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "packages/consent/UrlOpener.h"
 #include "tests/game/play/GamePlayFixture.h"
 
 namespace prowl::test {
@@ -115,6 +116,21 @@ TEST_F(HuntPanelKeysTest, TheFailurePanelCountsTheLostCoinsOnALabelItShows) {
   ASSERT_TRUE(shown("/Canvas/LevelFailedPanel"));
   EXPECT_TRUE(shown("/Canvas/LevelFailedPanel/LostCoins"));
   EXPECT_EQ(engine.world().find("/Canvas/LevelFailedPanel/LostCoins")->getComponent<Text>()->text, " 200");
+}
+
+TEST_F(HuntPanelKeysTest, RateOnTheDesktopOpensTheGamesWebPageNotAPhoneStore) {
+  start({2, 1, 0});
+  engine.run(2);
+  click("/Canvas/ObjectivePanel/OkButton");
+  input().injectKey(Key::Escape, KeyAction::Tap);
+  engine.frames(2);
+  ASSERT_TRUE(gm->isGamePaused);
+  click("/Canvas/PausePanel/RateButton");
+  const auto& requests = engine.require<UrlOpener>().requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().url.rfind("https://", 0), 0u) << requests.back().url;
+  EXPECT_EQ(requests.back().url.find("play.google"), std::string::npos);
+  EXPECT_TRUE(requests.back().error.empty()) << requests.back().error;
 }
 
 }  // namespace
