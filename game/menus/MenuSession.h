@@ -8,7 +8,7 @@ namespace prowl {
 
 class MenuSession : public EngineSystem {
  public:
-  int order() const override { return systemOrder::GameAssets; }
+  int order() const override { return systemOrder::MenuSession; }
 
   bool mainMenuShown = false;
 };
