@@ -87,19 +87,21 @@ def splash():
 
 
 def main_menu_panel():
-    box = widget("Menu", rect((0, 0), (110, 60), (620, 680), (0, 0)), panel_image(), children=[
+    box = widget("Menu", rect((0, 0), (110, 60), (620, 564), (0, 0)), panel_image(), children=[
         button("PlayButton", "Play", rect((0.5, 1), (0, -60), (520, 130), (0.5, 1)), MAIN_T, "PlayButton", font=60),
         button("SettingsButton", "Settings", rect((0.5, 1), (0, -220), (520, 96), (0.5, 1)), MAIN_T,
                "SettingsButton"),
-        button("RewardButton", "Free coins  +100", rect((0.5, 1), (0, -336), (520, 96), (0.5, 1)), MAIN_T,
-               "showadd"),
-        button("PrivacyButton", "Privacy", rect((0.5, 1), (-134, -452), (252, 96), (0.5, 1)), MAIN_T,
+        button("PrivacyButton", "Privacy", rect((0.5, 1), (-134, -336), (252, 96), (0.5, 1)), MAIN_T,
                "OpenPrivacyPolicy", color=GREY, font=34),
-        button("MoreButton", "Website", rect((0.5, 1), (134, -452), (252, 96), (0.5, 1)), MAIN_T, "OpenURL",
+        button("MoreButton", "Website", rect((0.5, 1), (134, -336), (252, 96), (0.5, 1)), MAIN_T, "OpenURL",
                arg="link:website", color=GREY, font=34),
-        button("QuitButton", "Quit", rect((0.5, 1), (0, -568), (520, 96), (0.5, 1)), MAIN_T, "Exitbtn",
+        button("QuitButton", "Quit", rect((0.5, 1), (0, -452), (520, 96), (0.5, 1)), MAIN_T, "Exitbtn",
                color=(0.85, 0.4, 0.3, 1)),
     ])
+    # Free coins come from a rewarded ad: beside the balance, and not offered where no ad can load.
+    reward = button("RewardButton", "Free coins  +100", rect((0, 1), (560, -40), (380, 90), (0, 1)), MAIN_T,
+                    "showadd", font=34)
+    reward["components"].append({"type": "AdOffer"})
     coins = widget("Coins", rect((0, 1), (110, -40), (420, 90), (0, 1)), panel_image((0, 0, 0, 0.55)), children=[
         widget("Coin", rect((0, 0.5), (20, 0), (56, 56), (0, 0.5)), {"type": "Image", "sprite": "circle",
                                                                       "color": [1, 0.82, 0.2, 1]}),
@@ -107,9 +109,6 @@ def main_menu_panel():
         label("TotalEarning", "0", rect((0, 0.5), (222, 0), (180, 70), (0, 0.5)), size=44, bold=True,
               align="MiddleLeft", color=GOLD_TEXT),
     ])
-    # Free coins come from a rewarded ad: where none can load, the offer is not made.
-    box["children"][2]["components"].append({"type": "AdOffer"})
-    assert box["children"][2]["name"] == "RewardButton"
     script = {"type": "MainMenuScript", "nextPanel": ROSTER_P, "exitpanel": f"{C}/ExitPanel",
               "settingspanel": SETTINGS, "loadingpanel": LOADING, "loadingbar": f"{LOADING}/LoadingBar:Slider",
               "loadingPercentageText": f"{LOADING}/LoadingText:Text",
@@ -117,7 +116,7 @@ def main_menu_panel():
     return widget("MainMenuPanel", rect(stretch=True), script, children=[
         label("Title", "PROWL", rect((0, 1), (110, -150), (900, 170), (0, 1)), size=140, bold=True,
               align="MiddleLeft", color=GOLD_TEXT),
-        box, coins])
+        box, coins, reward])
 
 
 def mode_card(name, title, text, op, arg=None, children=()):

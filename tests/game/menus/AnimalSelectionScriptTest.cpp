@@ -274,7 +274,7 @@ TEST(RosterAds, WithAdsTheFreeCoinsOfferShowsItsAdAndPaysWhenItWasWatched) {
   for (int i = 0; i < 600 && engine->scenes().activeName() != "MainMenu"; ++i) engine->frame();
   ASSERT_EQ(engine->scenes().activeName(), "MainMenu");
   engine->run(2.5f);
-  EXPECT_TRUE(engine->world().find("/Canvas/MainMenuPanel/Menu/RewardButton")->activeInHierarchy());
+  EXPECT_TRUE(engine->world().find("/Canvas/MainMenuPanel/RewardButton")->activeInHierarchy());
   adstest::click(*engine, "/Canvas/MainMenuPanel/Menu/PlayButton");
   engine->run(1);
   AdSimulator& ads = *engine->require<MobileAds>().simulator();

@@ -68,7 +68,7 @@ TEST_F(MenuLinksTest, TheWebsiteButtonOpensTheSettingsFilesAddressAndNoAdOfferIs
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back().url, GameLinks::read(kSettings, "desktop").at("website"));
   EXPECT_TRUE(requests.back().error.empty()) << requests.back().error;
-  EXPECT_FALSE(shown("/Canvas/MainMenuPanel/Menu/RewardButton")) << "no ad can load on the desktop";
+  EXPECT_FALSE(shown("/Canvas/MainMenuPanel/RewardButton")) << "no ad can load on the desktop";
 }
 
 TEST(TermsDialog, TheTermsSayClickingOnTheDesktopAndTappingOnThePhone) {
