@@ -278,8 +278,10 @@ TEST(RosterAds, WithAdsTheFreeCoinsOfferShowsItsAdAndPaysWhenItWasWatched) {
   adstest::click(*engine, "/Canvas/MainMenuPanel/Menu/PlayButton");
   engine->run(1);
   AdSimulator& ads = *engine->require<MobileAds>().simulator();
-  if (ads.shown() != AdSimulator::Shown::None) ASSERT_FALSE(ads.close());  // Play's interstitial
-  engine->run(1.5f);                                                       // the next rewarded ad loads
+  if (ads.shown() != AdSimulator::Shown::None) {  // Play's interstitial
+    ASSERT_FALSE(ads.close());
+  }
+  engine->run(1.5f);  // the next rewarded ad loads
   ASSERT_TRUE(ads.rewardedLoaded());
   const std::string roster = kRoster;
   adstest::click(*engine, roster + "/FreeCoinsButton");
