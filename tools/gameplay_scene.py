@@ -191,7 +191,8 @@ def hunted_animal(kind, name, parent_path, x, z, yaw, toughness=1.0, active=True
         if c["type"] == "WildAgent" and toughness != 1.0:
             # Tougher, not harder-hitting: a charge stays survivable for a cat that bites back.
             c["health"] = c["maxHealth"] = int(round(c["maxHealth"] * toughness))
-    o["components"] += [{"type": "EnemyDeathReport"}, {"type": "TargetRing"}]
+    o["components"] += [{"type": "EnemyDeathReport"},
+                        {"type": "TargetRing", "beaconTemplate": "#/Templates/CountedBeacon:ParticleSystem"}]
     return o
 
 
@@ -275,7 +276,7 @@ FIGHTERS = [("boar", (30, -67)), ("buffalo", (-100, 3)), ("boar", (0, 73))]
 
 def wild_herds():
     """The game's own navigation-mesh animals: herds that graze and flee, a few that bite. They
-    report no kills, so they never count toward a level."""
+    report no kills, so they never count toward a level; one the cat kills still feeds it."""
     rng = random.Random(23)
     root = "/WildHerds"
     children = []
@@ -337,14 +338,15 @@ def player(spawn):
              "energytext": "#/Canvas/GamePlayPanel/EnergyText:Text",
              "specialbtn": "#/Canvas/GamePlayPanel/SpecialButton:Image", "Runningsound": "#/RunningSound",
              "MoveSpeed": 2.4, "SprintSpeed": 9.0, "IncreaseFOV": 12, "FOVtime": 0.6, "CameraAngleOverride": 6,
-             "curve": [[0, 0], [0.5, 0.75], [1, 1]]},
+             "curve": [[0, 0], [0.5, 0.75], [1, 1]],
+             "specialNotReady": [{"target": "#/Canvas/GamePlayPanel/SpecialButton:SpecialIndicator",
+                                  "op": "NotReady"}]},
             {"type": "PlayerDamageAISystem", "PlayerObject": "#/Player/BiteRay", "CoPlayerlayer": [COPLAYER_LAYER],
              "AttackDistance": 4, "AttackTime": 0.6, "simpleDamageAmount": 10, "specialDamageAmount": 25,
              "hitEffectPrefab": "prefab:HitEffect"},
             {"type": "PlayerHealth", "MaxtHealth": 100, "playerHealth": "#/Canvas/GamePlayPanel/HealthBar:HealthBarScript",
              "healthtext": "#/Canvas/GamePlayPanel/HealthText:Text", "hiteffectimag": "#/Canvas/HitOverlay:Image",
              "healthimprovetext": "#/Canvas/HealthImproved", "healparticle": "prefab:HealEffect"},
-            {"type": "PlayerTrigger", "maxhealth": 100, "damage": 10},
         ],
         "children": [
             {"name": "Model", "components": [{"type": "ModelRenderer", "model": player_looks()[1][0],
@@ -429,7 +431,12 @@ def cameras():
         {"name": "PlayerFollowCamera", "components": [
             {"type": "VirtualCamera", "priority": 10, "fieldOfView": 40, "follow": root,
              "followOffset": [0.45, 0.4, -5.5], "damping": 0.08},
-            {"type": "CameraCollider", "collideAgainst": ["Default", "Ground", "Props"]}]},
+            # Collides with trunks and rocks, never with crowns (they have no collider) or the
+            # companion; the framing tilts the view to the slope so the cat and the skyline stay in
+            # it, and crowns between the lens and the cat fade.
+            {"type": "CameraCollider", "collideAgainst": ["Default", "Ground", "Props"]},
+            {"type": "GroundFraming"},
+            {"type": "SightlineFade", "models": ["tree"]}]},
         {"name": "EatingVcam", "active": False, "components": [
             {"type": "VirtualCamera", "priority": 20, "fieldOfView": 38, "follow": root, "lookAt": root,
              "followOffset": [2.6, 0.9, 2.2], "damping": 0.2},
@@ -451,7 +458,8 @@ def sounds():
            "ComboattackSound": "combo_attack", "hitSound": "hit", "jumpupsound": "jump_up",
            "jumplandsound": "jump_land", "healingSound": "healing", "PantherDeathSound": "panther_death",
            "eatingSound": "eating", "movingCoinSound": "moving_coin", "VanishSound": "vanish",
-           "spawnsound": "spawn"}
+           "spawnsound": "spawn", "footstepSound": "footstep", "runstepSound": "run_step",
+           "biteHitSound": "bite_hit", "biteMissSound": "bite_miss", "killSound": "kill", "specialNotReadySound": "special_not_ready"}
     return [
         {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, hub]},
         {"name": "Music", "active": False,
@@ -469,6 +477,12 @@ def templates():
             {"type": "ParticleSystem", "loop": True, "playOnAwake": False, "emissionRate": 24,
              "startLifetime": 0.9, "startSpeed": 0.4, "startSize": 0.35, "startColor": [1, 0.35, 0.15, 0.9],
              "coneAngle": 90}]},
+        # Rises from every animal that counts: a column of light seen across the meadow, where the
+        # herds carry none.
+        {"name": "CountedBeacon", "components": [
+            {"type": "ParticleSystem", "loop": True, "playOnAwake": False, "emissionRate": 12,
+             "startLifetime": 1.4, "startSpeed": 2.4, "startSize": 0.55, "startColor": [1, 0.55, 0.1, 0.85],
+             "coneAngle": 6, "maxParticles": 24}]},
         {"name": "DeathEffect", "components": [
             {"type": "ParticleSystem", "loop": False, "playOnAwake": False, "duration": 1, "emissionRate": 0,
              "burstCount": 60, "startLifetime": 1.4, "startSpeed": 3, "startSize": 0.4,
@@ -506,6 +520,20 @@ def touch_controls():
     ])
 
 
+def keycap(action):
+    """A control's name in a hint, in the theme's gold."""
+    return "<color=#ffd94d><b>{" + action + "}</b></color>"
+
+
+def key_hint(fmt, touch_fmt, show_seconds=0, name_mouse=True):
+    hint = {"type": "KeyHint", "format": fmt, "touchFormat": touch_fmt}
+    if not name_mouse:
+        hint["nameMouse"] = False
+    if show_seconds:
+        hint.update({"showSeconds": show_seconds, "fadeSeconds": 1.5})
+    return hint
+
+
 def play_display():
     p = "#/Canvas/GamePlayPanel"
     gradient = {"keys": [{"time": 0, "color": [0.85, 0.12, 0.1, 1]}, {"time": 0.5, "color": [0.95, 0.75, 0.15, 1]},
@@ -531,8 +559,18 @@ def play_display():
         button("PauseButton", "II", rect((1, 1), (-420, -30), (100, 100)), "PauseButtonFunction", font=40),
         widget("SpecialButton", rect((1, 0), (-380, 330), (150, 150), (0.5, 0.5)),
                {"type": "Image", "sprite": "circle", "color": [0.95, 0.45, 0.2, 0.8], "fillMethod": "Radial360",
-                "fillAmount": 1}, {"type": "TouchButton", "key": "P"},
-               children=[label("Label", "Special", rect(stretch=True), size=26)]),
+                "fillAmount": 1}, {"type": "TouchButton", "key": "P"}, {"type": "SpecialIndicator"},
+               children=[label("Label", "Special", rect(stretch=True), size=26),
+                         # Its key, on its rim; a touch screen presses the button itself.
+                         widget("Key", rect((1, 1), (8, 8), (64, 46), (1, 1)), panel_image((0, 0, 0, 0.7)),
+                                key_hint("{special}", "", name_mouse=False),
+                                children=[label("Text", "", rect(stretch=True), size=26, bold=True,
+                                                color=(1, 0.85, 0.3, 1))])]),
+        # The first seconds of a hunt name the keys that matter, then fade.
+        widget("ControlsHint", rect((0.5, 0), (0, 60), (1000, 64)), panel_image((0, 0, 0, 0.5)),
+               key_hint(f"Hold {keycap('sprint')} to sprint   -   {keycap('bite')} to bite   -   "
+                        f"{keycap('special')} special attack", "", show_seconds=12),
+               children=[label("Text", "", rect(stretch=True), size=28)]),
     ])
 
 
@@ -595,7 +633,12 @@ def canvas():
     c = "#/Canvas"
     objective = widget("ObjectivePanel", rect(size=(1100, 600)), panel_image(), children=[
         label("Title", "Objective", rect((0.5, 1), (0, -70), (1000, 90)), size=60, bold=True, color=(1, 0.85, 0.3, 1)),
-        label("Goal", "", rect((0.5, 0.5), (0, 20), (980, 260)), size=38, extra=[{"type": "ObjectiveText"}]),
+        label("Goal", "", rect((0.5, 0.5), (0, 45), (980, 170)), size=38, extra=[{"type": "ObjectiveText"}]),
+        # Between the goal and the OK button, whose top is 110 below the middle.
+        label("Keys", "", rect((0.5, 0.5), (0, -75), (1000, 60)), size=30,
+              extra=[key_hint(f"Hold {keycap('sprint')} to sprint, {keycap('bite')} to bite when close, "
+                              f"{keycap('special')} for the special attack.",
+                              "Hold Sprint to run, tap Bite when close, and Special once its ring is full.")]),
         button("OkButton", "OK", rect((0.5, 0), (0, 80), (280, 110)), "ObjectiveOkButton", font=44),
     ])
     pause = widget("PausePanel", rect(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.6]}, active=False,
@@ -669,7 +712,7 @@ def game_manager(records):
         "player": "#/Player",
         "playermat": player_looks()[0],
         "playermodels": player_looks()[1],
-        "coplayer": "#/Companion",
+        "coplayer": "#/Companion", "coplayerOffset": [1.5, 0, -2],
         "maincam": "#/Main Camera",
         "Eatingvcam": "#/EatingVcam",
         "VictoryVcam": "#/VictoryVcam",
@@ -783,7 +826,8 @@ def keys_and_look(doc):
     gm = lambda op: {"target": GM, "op": op}  # noqa: E731
     theme.add_focus_panels(doc, {
         # B attacks in play, so the display pauses with Escape and Start only.
-        "/Canvas/GamePlayPanel": theme.focus_panel(back=gm("PauseButtonFunction"), back_buttons=["Start"]),
+        "/Canvas/GamePlayPanel": theme.focus_panel(back=gm("PauseButtonFunction"), back_buttons=["Start"],
+                                                   pointer_look=True),
         # Escape on the objective is a pause, as everywhere in the hunt; confirm starts it.
         "/Canvas/ObjectivePanel": theme.focus_panel(f"{c}/ObjectivePanel/OkButton", gm("ObjectivePauseFunction")),
         "/Canvas/PausePanel": theme.focus_panel(f"{c}/PausePanel/Box/ResumeButton", gm("ResumeButtonFunction")),

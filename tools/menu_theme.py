@@ -55,10 +55,13 @@ LEVEL_STAR = (1, 0.88, 0.3, 1)
 # ---- focus panels: keyboard and gamepad
 
 
-def focus_panel(first=None, back=None, wrap=True, back_keys=None, back_buttons=None):
+def focus_panel(first=None, back=None, wrap=True, back_keys=None, back_buttons=None, pointer_look=False):
     """A FocusPanel component: `first` the path of the control focused when the panel opens, `back`
-    a click entry {target, op[, arg]} run by Escape / gamepad B."""
+    a click entry {target, op[, arg]} run by Escape / gamepad B; `pointer_look` for a play display,
+    whose buttons leave the mouse pointer to the view."""
     c = {"type": "FocusPanel", "wrap": wrap, "focusColor": list(FOCUS)}
+    if pointer_look:
+        c["pointerLook"] = True
     if first:
         c["firstSelected"] = first
     if back:

@@ -65,17 +65,26 @@ def herd_animal(kind, path, position, yaw, wander=14):
     return body(kind, path, position, yaw, nm, "navgrazer", False, 7)
 
 
+# An aggressive animal attacks only a player who enters its volume nearer than this; the game
+# refuses a scene whose fighter's volume reaches that far.
+ATTACK_REACH = 5.0
+FIGHTER_SCALE = 1.12
+# 3.92 m in the world: a walking player's body touches it at about 4.2 m, inside the reach.
+FIGHTER_VOLUME = 3.5
+
+
 def aggressive_animal(kind, path, position, yaw, wander=10):
     """Stands its ground and bites a player that comes near."""
     k = KINDS[kind]
     nm = {"type": "NavmeshMovement", "enemytype": "Attacking", "runningSpeed": k["run"], "maxhealth": k["health"],
-          "damage": 10, "radius": wander}
-    o = body(kind, path, position, yaw, nm, "navfighter", False, 6)
+          "damage": 10, "radius": wander, "biteDamage": 10}
+    assert FIGHTER_VOLUME * FIGHTER_SCALE < ATTACK_REACH
+    o = body(kind, path, position, yaw, nm, "navfighter", False, FIGHTER_VOLUME)
     # Darker and a little bigger than the herds, so a player tells at a glance which one bites.
     for c in o["components"]:
         if c["type"] == "ModelRenderer":
             c["color"] = FIGHTER_COATS[kind]
-    o["scale"] = [1.12, 1.12, 1.12]
+    o["scale"] = [FIGHTER_SCALE] * 3
     return o
 
 

@@ -148,6 +148,10 @@ def foot_dust(name, pos):
 def dress_player(player):
     ensure_component(player, {"type": "BasicRigidBodyPush", "pushLayers": ["Props"], "canPush": True,
                               "strength": 1.1})
+    # Paw steps at the controller's own walking and sprinting speeds.
+    cheetah = component(player, "CheetahController") or {}
+    ensure_component(player, {"type": "FootstepSounds", "walkSpeed": cheetah.get("MoveSpeed", 2.0),
+                              "runSpeed": cheetah.get("SprintSpeed", 5.335)})
     feet = player.setdefault("children", [])
     for name, pos in PAWS.items():
         replace_named(feet, foot_dust(name, pos))
@@ -360,6 +364,10 @@ def dress_test_yard(text):
     root = '        {"name": "PlayerCameraRoot", "position": [0, 0.9, 0]}'
     feet = "".join("        " + compact(foot_dust(n, p)) + ",\n" for n, p in PAWS.items())
     text = insert_once(text, root, feet, '"name": "PawFL"')
+    # The yard's controls are its play display: the mouse looks around as soon as it starts.
+    hud = {"type": "FocusPanel", "backKeys": [], "backButtons": [], "pointerLook": True}
+    text = insert_once(text, '        {"type": "TouchControlsVisibility"', "        " + compact(hud) + ",\n",
+                       '"pointerLook"')
     push = {"type": "BasicRigidBodyPush", "pushLayers": ["Props"], "canPush": True, "strength": 1.1}
     anchor = '      ],\n      "children": [\n' + feet
     if '"type": "BasicRigidBodyPush"' not in text:

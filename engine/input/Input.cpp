@@ -98,6 +98,8 @@ Input::Input() {
   bindGamepadButton(GamepadButton::DpadRight, Key::RightArrow);
   bindGamepadTrigger(GamepadAxis::LeftTrigger, Key::LeftShift);
   bindGamepadTrigger(GamepadAxis::RightTrigger, Key::F);
+  bindMouseButton(0, Key::F);
+  bindMouseButton(1, Key::P);
 
   mouse_.id = Pointer::kMouseId;
   pointers_.reserve(kMaxTouches + 1);
@@ -157,6 +159,16 @@ constexpr std::string_view kTriggerNames[2] = {"LT", "RT"};
 
 }  // namespace
 
+void Input::bindMouseButton(int button, Key key) {
+  if (button >= 0 && button < kMouseButtonCount) mouseBindings_[button] = key;
+}
+
+namespace {
+
+constexpr std::string_view kMouseButtonNames[Input::kMouseButtonCount] = {"Left click", "Right click", "Middle click"};
+
+}  // namespace
+
 std::vector<Key> Input::axisKeys(std::string_view axis, bool positive) const {
   const int i = findAxis(axis);
   if (i < 0) return {};
@@ -184,6 +196,24 @@ std::vector<std::string_view> Input::gamepadControls(std::string_view buttonName
   if (buttonName.empty()) return out;
   for (int b = 0; b < kGamepadButtonCount; ++b)
     if (gamepadBindings_[b].button == buttonName) out.push_back(kGamepadButtonNames[b]);
+  return out;
+}
+
+std::vector<std::string_view> Input::mouseControls(Key key) const {
+  std::vector<std::string_view> out;
+  if (key == Key::None) return out;
+  for (int b = 0; b < kMouseButtonCount; ++b)
+    if (mouseBindings_[b] == key) out.push_back(kMouseButtonNames[b]);
+  return out;
+}
+
+std::vector<std::string_view> Input::boundGamepadControls() const {
+  std::vector<std::string_view> out;
+  for (int b = 0; b < kGamepadButtonCount; ++b)
+    if (gamepadBindings_[b].key != Key::None || !gamepadBindings_[b].button.empty())
+      out.push_back(kGamepadButtonNames[b]);
+  for (int t = 0; t < 2; ++t)
+    if (triggerBindings_[t].key != Key::None) out.push_back(kTriggerNames[t]);
   return out;
 }
 
@@ -235,13 +265,17 @@ void Input::pushButton(int button, std::uint64_t bit, bool down) {
 
 void Input::keyEvent(Key key, bool down) {
   Tapped t(*this, {.kind = DeviceEvent::Kind::Key, .code = static_cast<int>(key), .down = down});
+  if (down) pendingDevice_ = InputDevice::KeyboardMouse;
   pushKey(key, kDeviceBit, down);
 }
 
 void Input::mouseButtonEvent(int button, bool down) {
   Tapped t(*this, {.kind = DeviceEvent::Kind::MouseButton, .code = button, .down = down});
   if (button < 0 || button >= kMouseButtonCount) return;
+  if (down) pendingDevice_ = InputDevice::KeyboardMouse;
   mouseEvents_.push_back({button, kDeviceBit, down});
+  // A release always goes through, so a press taken while captured never stays held.
+  if (pointerCaptured_ || !down) pushKey(mouseBindings_[button], 1ull << (kMouseFirstBit + button), down);
 }
 
 void Input::mouseButtonEvent(int button, bool down, glm::vec2 position) {
@@ -255,6 +289,7 @@ void Input::mouseMoveEvent(glm::vec2 position, glm::vec2 delta) {
   Tapped t(*this, {.kind = DeviceEvent::Kind::MouseMove, .a = position, .b = delta});
   pendingMousePosition_ = position;
   pendingMouseDelta_ += delta;
+  if (delta.x != 0 || delta.y != 0) pendingDevice_ = InputDevice::KeyboardMouse;
 }
 
 void Input::mouseWheelEvent(glm::vec2 steps) {
@@ -266,6 +301,7 @@ void Input::touchEvent(std::int64_t finger, TouchAction action, glm::vec2 positi
   Tapped t(*this,
            {.kind = DeviceEvent::Kind::Touch, .code = static_cast<int>(action), .a = position, .finger = finger});
   touchSeen_ = true;
+  if (action == TouchAction::Down) pendingDevice_ = InputDevice::Touch;
   TouchSlot* slot = nullptr;
   for (auto& t : touches_)
     if (t.inUse && t.finger == finger && (t.heldRaw || action == TouchAction::Down)) slot = &t;
@@ -310,6 +346,7 @@ void Input::gamepadButtonEvent(GamepadButton button, bool down) {
   int b = static_cast<int>(button);
   if (b < 0 || b >= kGamepadButtonCount || gamepadHeld_[b] == down) return;
   gamepadHeld_[b] = down;
+  if (down) pendingDevice_ = InputDevice::Gamepad;
   gamepadEvents_.push_back({b, kDeviceBit, down});
   pushGamepad(kGamepadFirstBit + b, gamepadBindings_[b], down);
 }
@@ -321,6 +358,9 @@ void Input::gamepadAxisEvent(GamepadAxis axis, float value) {
   bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
   value = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
   gamepadAxes_[a] = value;
+  // A stick at rest drifts a little: only a push past the dead zone is the player using the pad.
+  if (value > (trigger ? settings_.triggerThreshold : settings_.stickDeadZone) || value < -settings_.stickDeadZone)
+    pendingDevice_ = InputDevice::Gamepad;
   if (trigger) {
     int t = axis == GamepadAxis::LeftTrigger ? 0 : 1;
     bool held = value > settings_.triggerThreshold;
@@ -333,6 +373,7 @@ void Input::gamepadAxisEvent(GamepadAxis axis, float value) {
 
 void Input::gamepadDisconnected() {
   Tapped t(*this, {.kind = DeviceEvent::Kind::GamepadRemoved});
+  if (pendingDevice_ == InputDevice::Gamepad) pendingDevice_ = InputDevice::KeyboardMouse;
   for (int b = 0; b < kGamepadButtonCount; ++b) gamepadButtonEvent(static_cast<GamepadButton>(b), false);
   for (int a = 0; a < kGamepadAxisCount; ++a) gamepadAxisEvent(static_cast<GamepadAxis>(a), 0);
 }
@@ -348,7 +389,10 @@ void Input::focusLost() {
     if (e.bit == kDeviceBit) release[static_cast<std::size_t>(e.control)] = e.down;
   for (int k = 1; k < kKeyCount; ++k)
     if (release[static_cast<std::size_t>(k)]) keyEvents_.push_back({k, kDeviceBit, false});
-  for (int b = 0; b < kMouseButtonCount; ++b) mouseEvents_.push_back({b, kDeviceBit, false});
+  for (int b = 0; b < kMouseButtonCount; ++b) {
+    mouseEvents_.push_back({b, kDeviceBit, false});
+    pushKey(mouseBindings_[b], 1ull << (kMouseFirstBit + b), false);
+  }
 }
 
 // ---------------------------------------------------------------- automation
@@ -363,6 +407,7 @@ std::optional<std::string> Input::injectKey(std::string_view keyName, std::strin
 }
 
 void Input::injectKey(Key key, KeyAction action) {
+  if (action != KeyAction::Up) pendingDevice_ = InputDevice::KeyboardMouse;
   if (action != KeyAction::Up) pushKey(key, kAutomationBit, true);
   if (action != KeyAction::Down) pushKey(key, kAutomationBit, false);
 }
@@ -533,6 +578,7 @@ void Input::beginPointers(float unscaledDt) {
 }
 
 void Input::finishControls() {
+  lastDevice_ = pendingDevice_;
   for (auto& c : keys_) beginControl(c.prevHeld, c.pressed, c.held);
   for (const Event& e : keyEvents_) applyTo(keys_[static_cast<std::size_t>(e.control)], e.bit, e.down);
   anyKeyDown_ = false;
@@ -616,7 +662,10 @@ void Input::updateAxis(AxisDef& a) {
   }
 
   // Device and on-screen look sources follow the player's settings; automation gives the rate as is.
-  const float player = (a.mouseComponent == 1 && settings_.invertLook ? -1.0f : 1.0f) *
+  // The sources read up as positive; the pitch rate is positive downward, so moving down looks down
+  // unless the player inverts it.
+  const float vertical = settings_.invertLook ? 1.0f : -1.0f;
+  const float player = (a.mouseComponent == 1 ? vertical : 1.0f) *
                        (std::isfinite(settings_.lookSensitivity) ? std::max(settings_.lookSensitivity, 0.0f) : 1.0f);
   float motion = a.virtualMotion;  // degrees this frame
   a.virtualMotion = 0;

@@ -37,6 +37,9 @@ enum class AxisKind { Smoothed, Delta };
 
 enum class TouchAction { Down, Move, Up, Cancel };
 
+// The kind of device a player last pressed or moved, so hints can name its controls.
+enum class InputDevice : std::uint8_t { KeyboardMouse, Gamepad, Touch };
+
 struct Pointer {
   static constexpr int kMouseId = -1;
 
@@ -54,7 +57,9 @@ struct Pointer {
 
 // The look axes ("Mouse X", "Mouse Y") are rates in degrees per second: motion of the mouse or of a
 // finger on a look pad is divided by the frame time, so one physical motion turns the view by the
-// same angle at any frame rate. Up and right are positive.
+// same angle at any frame rate. They are the view's yaw and pitch rates: right turns right, and a
+// positive "Mouse Y" tilts the view down, so moving the mouse, the right stick or a finger down
+// looks down unless the player inverts the look.
 struct InputSettings {
   float axisSensitivity = 3;            // units per second toward the pressed direction
   float axisGravity = 3;                // units per second back to 0 once released
@@ -63,7 +68,7 @@ struct InputSettings {
   float lookStickSensitivity = 150.0f;  // degrees per second at full deflection of the right stick
   float triggerThreshold = 0.5f;        // a trigger past this counts as a pressed button
   float lookSensitivity = 1.0f;         // the player's scale of every look source (LookSettings)
-  bool invertLook = false;              // the player's choice: up reads as down (LookSettings)
+  bool invertLook = false;              // the player's choice: moving down looks up (LookSettings)
 };
 
 class Input {
@@ -86,6 +91,8 @@ class Input {
   void mouseMoveEvent(glm::vec2 position, glm::vec2 delta);
   // Wheel notches (x right, y up; fractions from smooth wheels and touchpads); they add up within a frame.
   void mouseWheelEvent(glm::vec2 steps);
+  // While captured, a mouse button bound to a key presses it (the attack on the left button); a free
+  // pointer's clicks are for the screen only.
   void setPointerCaptured(bool captured);
   bool pointerCaptured() const { return pointerCaptured_; }
   void touchEvent(std::int64_t finger, TouchAction action, glm::vec2 position);
@@ -137,6 +144,7 @@ class Input {
   void bindGamepadButton(GamepadButton button, Key key);
   void bindGamepadButton(GamepadButton button, std::string buttonName);
   void bindGamepadTrigger(GamepadAxis trigger, Key key);  // LeftTrigger or RightTrigger
+  void bindMouseButton(int button, Key key);              // 0 left, 1 right, 2 middle; Key::None unbinds
   // What is bound, for a controls screen: the keys of an axis's positive or negative direction and of
   // a named button, the gamepad controls that press a key or a named button ("A", "LB", "RT" ...), in
   // the layout's order, and the stick an axis reads ("Left stick"; empty for none).
@@ -144,6 +152,9 @@ class Input {
   std::vector<Key> buttonKeys(std::string_view button) const;
   std::vector<std::string_view> gamepadControls(Key key) const;
   std::vector<std::string_view> gamepadControls(std::string_view buttonName) const;
+  std::vector<std::string_view> mouseControls(Key key) const;  // "Left click" ...
+  // Every gamepad control that presses something, for a controls screen to show them all.
+  std::vector<std::string_view> boundGamepadControls() const;
   std::string_view axisStick(std::string_view axis) const;
   bool hasAxis(std::string_view name) const { return findAxis(name) >= 0; }
   bool hasButton(std::string_view name) const { return findButton(name) >= 0; }
@@ -176,6 +187,9 @@ class Input {
   bool anyKeyDown() const { return anyKeyDown_; }
   // A touch screen has been used since the start: on-screen controls show from then on.
   bool touchSeen() const { return touchSeen_; }
+  // The device of the latest press, stick push or mouse motion as of this frame; automation keys
+  // count as the keyboard. The keyboard until anything else is used.
+  InputDevice lastDevice() const { return lastDevice_; }
 
   glm::vec2 mousePosition() const { return mouse_.position; }  // window pixels, y down
   glm::vec2 mouseReferencePosition() const { return mouse_.referencePosition; }
@@ -246,7 +260,8 @@ class Input {
   static constexpr std::uint64_t kDeviceBit = 1ull << 0;
   static constexpr std::uint64_t kAutomationBit = 1ull << 1;
   static constexpr int kGamepadFirstBit = 2;  // buttons, then the two triggers
-  static constexpr int kButtonKeySlotFirstBit = kGamepadFirstBit + kGamepadButtonCount + 2;
+  static constexpr int kMouseFirstBit = kGamepadFirstBit + kGamepadButtonCount + 2;
+  static constexpr int kButtonKeySlotFirstBit = kMouseFirstBit + kMouseButtonCount;
   static constexpr int kButtonKeySlots = 8;
   static constexpr int kVirtualFirstBit = 32;
   static_assert(kButtonKeySlotFirstBit + kButtonKeySlots <= kVirtualFirstBit);
@@ -274,6 +289,7 @@ class Input {
 
   GamepadBinding gamepadBindings_[kGamepadButtonCount];
   GamepadBinding triggerBindings_[2];
+  Key mouseBindings_[kMouseButtonCount] = {};
   bool gamepadHeld_[kGamepadButtonCount] = {};
   Control gamepadButtons_[kGamepadButtonCount + 1];  // the last one reads for out-of-range buttons
   std::vector<Event> gamepadEvents_;
@@ -307,6 +323,8 @@ class Input {
     Tapped& operator=(const Tapped&) = delete;
   };
   bool touchSeen_ = false;
+  InputDevice pendingDevice_ = InputDevice::KeyboardMouse;  // of the events waiting for the next frame
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
 };
 
 }  // namespace prowl

@@ -51,6 +51,7 @@ void ModelRenderer::describe(TypeBuilder<ModelRenderer>& t) {
   t.field("model", &ModelRenderer::model);
   t.field("color", &ModelRenderer::color);
   t.field("visible", &ModelRenderer::visible);
+  t.field("opacity", &ModelRenderer::opacity);
   t.field("speedParameter", &ModelRenderer::speedParameter);
   t.field("speedScale", &ModelRenderer::speedScale);
   t.property("poseAction", &ModelRenderer::poseAction);
@@ -58,6 +59,7 @@ void ModelRenderer::describe(TypeBuilder<ModelRenderer>& t) {
   t.op("ClearColor", [](ModelRenderer& r) { r.color.reset(); });
   // A scene naming a model that cannot be loaded is refused with the reason.
   t.check([](ModelRenderer& r, const ReadContext& where) {
+    if (!(r.opacity >= 0 && r.opacity <= 1)) where.at("opacity").fail("an opacity from 0 to 1");
     if (r.model.empty() || !where.engine) return;
     auto* models = where.engine->system<ModelSystem>();
     std::string error;

@@ -38,6 +38,7 @@ class ModelRenderer : public Component {
   std::string model;           // assets/models/<model>.json
   std::optional<Color> color;  // replaces the colour of the model's coat parts
   bool visible = true;
+  float opacity = 1;  // below 1 the scene shows through the whole model (a crown faded out of the way)
   std::string speedParameter = "Speed";  // the Animator float that drives the stride
   float speedScale = 1;                  // metres per second per unit of that parameter
 

@@ -15,7 +15,7 @@ namespace prowl {
 namespace {
 
 constexpr std::size_t kPartsPerDraw = 32;    // the model shader's arrays
-constexpr std::size_t kInstanceFloats = 20;  // world matrix, coat
+constexpr std::size_t kInstanceFloats = 21;  // world matrix, coat, opacity
 constexpr std::size_t kVertexFloats = 11;    // position, normal, paint, part slot
 // Bounding radii (with the room left for posed parts). Small details are a model or a draw under
 // kSmallDetail, so a tuft is one at any size: they are lit at their vertices, cast no shadow
@@ -91,7 +91,7 @@ ModelPass::Uploaded& ModelPass::upload(const std::shared_ptr<const Model>& model
 }
 
 void ModelPass::add(const std::shared_ptr<const Model>& model, const glm::mat4& world,
-                    std::span<const glm::mat4> partPose, const std::optional<Color>& coat) {
+                    std::span<const glm::mat4> partPose, const std::optional<Color>& coat, float opacity) {
   if (!model || model->parts().empty()) return;
   Uploaded& g = upload(model);
   const glm::vec4 tint = coat ? glm::vec4(coat->r, coat->g, coat->b, coat->a) : glm::vec4(0, 0, 0, -1);
@@ -102,10 +102,11 @@ void ModelPass::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
          {},
          0,
          glm::determinant(glm::mat3(world)) < 0,
-         g.translucent || (tint.a > 0 && tint.a < 1),
+         g.translucent || (tint.a > 0 && tint.a < 1) || opacity < 1,
          false,
          0,
          PartForm::Fine};
+  d.opacity = opacity;
   if (partPose.size() == model->parts().size()) {
     d.pose = poses_.size();
     poses_.insert(poses_.end(), partPose.begin(), partPose.end());
@@ -223,7 +224,7 @@ void ModelPass::drawGathered(GlProgram& program, bool lit, Inside inside, FrameS
     // Shrunk toward the model's origin, its foot.
     const glm::mat4 world = d.size == 1 ? d.world : d.world * glm::scale(glm::mat4(1.0f), glm::vec3(d.size));
     instances_.insert(instances_.end(), glm::value_ptr(world), glm::value_ptr(world) + 16);
-    instances_.insert(instances_.end(), {d.coat.r, d.coat.g, d.coat.b, d.coat.a});
+    instances_.insert(instances_.end(), {d.coat.r, d.coat.g, d.coat.b, d.coat.a, d.opacity});
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const std::size_t bytes = instances_.size() * sizeof(float);
@@ -259,6 +260,9 @@ void ModelPass::drawInstances(GlProgram& program, bool lit, const Uploaded& g, c
     glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
     glVertexAttribDivisor(4 + c, 1);
   }
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 20 * sizeof(float)));
+  glVertexAttribDivisor(9, 1);
   // A mirroring matrix turns the winding around; keep the outside facing out.
   glFrontFace(mirrored ? GL_CCW : GL_CW);
   if (translucent) {

@@ -39,7 +39,7 @@ class ModelPass {
 
   // Gathers a draw; an empty or mismatched pose draws the model at rest (and instanced).
   void add(const std::shared_ptr<const Model>& model, const glm::mat4& world, std::span<const glm::mat4> partPose,
-           const std::optional<Color>& coat);
+           const std::optional<Color>& coat, float opacity = 1);
   // Depth from the sun of every gathered model inside the light's box.
   void drawShadows(const RenderView& view, GlProgram& program, FrameStats& counting);
   // Lit, of the opaque models in view: drawn before the ground, nearest first, so the software
@@ -70,12 +70,13 @@ class ModelPass {
     std::size_t pose;  // first frame in poses_, or kRest
     glm::vec3 centre;  // world bounding sphere
     float radius;
-    bool mirrored;     // the world matrix turns the winding around
-    bool translucent;  // the model's colours or the coat let the scene show through
-    bool small;        // a detail a few pixels wide (grass, pebbles): lit at its vertices
-    float distance;    // from the eye, for the order of a pass
-    PartForm form;     // of this pass
-    float size = 1;    // of this pass: small things shrink over the last metres of their range
+    bool mirrored;      // the world matrix turns the winding around
+    bool translucent;   // the model's colours or the coat let the scene show through
+    bool small;         // a detail a few pixels wide (grass, pebbles): lit at its vertices
+    float distance;     // from the eye, for the order of a pass
+    PartForm form;      // of this pass
+    float size = 1;     // of this pass: small things shrink over the last metres of their range
+    float opacity = 1;  // of the whole model
   };
   static constexpr std::size_t kRest = static_cast<std::size_t>(-1);
 

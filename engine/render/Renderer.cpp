@@ -275,9 +275,9 @@ void Renderer::drawTerrain(int id, const glm::mat4& world) {
 }
 
 void Renderer::drawModel(const std::shared_ptr<const Model>& model, const glm::mat4& world,
-                         std::span<const glm::mat4> partPose, const std::optional<Color>& coat) {
+                         std::span<const glm::mat4> partPose, const std::optional<Color>& coat, float opacity) {
   auto& d = *impl_;
-  if (d.inFrame) d.models->add(model, world, partPose, coat);
+  if (d.inFrame) d.models->add(model, world, partPose, coat, opacity);
 }
 
 bool Renderer::mayShow(glm::vec3 centre, float radius) const {

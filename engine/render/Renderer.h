@@ -135,7 +135,8 @@ class Renderer {
   // partPose: each part's frame in model space (the rest pose when empty; models at rest are drawn
   // instanced, so hundreds of trees cost a few calls). Models outside the view are skipped.
   void drawModel(const std::shared_ptr<const Model>& model, const glm::mat4& world,
-                 std::span<const glm::mat4> partPose = {}, const std::optional<Color>& coat = std::nullopt);
+                 std::span<const glm::mat4> partPose = {}, const std::optional<Color>& coat = std::nullopt,
+                 float opacity = 1);
   // Whether a world sphere is in view or may cast a shadow into it this frame: what is not need
   // not be posed.
   bool mayShow(glm::vec3 centre, float radius) const;

@@ -29,7 +29,7 @@ void main() {
 
 // Models draw instanced: every vertex carries its part's index into the part frames, colours and
 // coat shades, and coat marks as a colour with a weight; every instance its world matrix and the
-// override colour of its coat parts (alpha below 0 for none). Joined after the version line and
+// override colour of its coat parts (alpha below 0 for none) and its opacity. Joined after the version line and
 // the lighting; with PER_VERTEX_LIGHT it hands the fragment its lit and fogged colour, for things
 // a few pixels wide, where shading each fragment costs the most and shows the least.
 const char* const kModelVertex = R"(
@@ -39,6 +39,7 @@ layout(location = 2) in vec4 aPaint;
 layout(location = 3) in float aPart;
 layout(location = 4) in mat4 aInstance;
 layout(location = 8) in vec4 aCoat;
+layout(location = 9) in float aOpacity;
 uniform mat4 uViewProj;
 uniform mat4 uParts[32];
 uniform vec4 uColors[32];
@@ -61,7 +62,7 @@ void main() {
   vec3 normal = side * (cofactor * (mat3(uParts[i]) * aNormal));
   vec4 base = uColors[i];
   if (uShade[i] >= 0.0 && aCoat.a >= 0.0) base = vec4(clamp(aCoat.rgb * uShade[i], 0.0, 1.0), aCoat.a);
-  vec4 color = vec4(mix(base.rgb, aPaint.rgb, aPaint.a), base.a);
+  vec4 color = vec4(mix(base.rgb, aPaint.rgb, aPaint.a), base.a * aOpacity);
   vec4 fromSun = uLightViewProj * vec4(world.xyz + normalize(normal) * 0.05, 1.0);
 #ifdef PER_VERTEX_LIGHT
   // Both sides of a blade are lit as the one facing the eye.

@@ -3,6 +3,7 @@
 #include "engine/render/TerrainMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -39,7 +40,8 @@ float patches(float x, float z) {
 }  // namespace
 
 TerrainMesh TerrainMesh::build(int resolution, glm::vec3 size, const std::vector<float>& heights,
-                               const TerrainPalette& palette) {
+                               const TerrainPalette& palette, float skirt) {
+  if (!(skirt >= 0)) throw std::invalid_argument("terrain skirt must be 0 or more");
   if (resolution < 2) throw std::invalid_argument("terrain resolution must be at least 2");
   if (heights.size() != std::size_t(resolution) * std::size_t(resolution)) {
     throw std::invalid_argument("terrain height count does not match its resolution");
@@ -91,7 +93,45 @@ TerrainMesh TerrainMesh::build(int resolution, glm::vec3 size, const std::vector
       m.indices.insert(m.indices.end(), {at(c + 1, r), at(c, r + 1), at(c + 1, r + 1)});
     }
   }
+  if (skirt > 0) m.addSkirt(resolution, size, skirt);
   return m;
+}
+
+void TerrainMesh::addSkirt(int resolution, glm::vec3 size, float skirt) {
+  // The border's points once around, each with the way out from the grid (corners diagonally, so
+  // the skirt's outline is a square too).
+  std::vector<std::uint32_t> border;
+  const int last = resolution - 1;
+  const auto at = [&](int c, int r) { return std::uint32_t(r * resolution + c); };
+  for (int c = 0; c < last; ++c) border.push_back(at(c, 0));
+  for (int r = 0; r < last; ++r) border.push_back(at(last, r));
+  for (int c = last; c > 0; --c) border.push_back(at(c, last));
+  for (int r = last; r > 0; --r) border.push_back(at(0, r));
+  const std::uint32_t first = std::uint32_t(positions.size());
+  for (std::uint32_t i : border) {
+    const glm::vec3 p = positions[i];
+    const glm::vec3 out{p.x <= 0        ? -1.0f
+                        : p.x >= size.x ? 1.0f
+                                        : 0.0f,
+                        0,
+                        p.z <= 0        ? -1.0f
+                        : p.z >= size.z ? 1.0f
+                                        : 0.0f};
+    positions.push_back(p + out * skirt);
+    normals.emplace_back(0, 1, 0);
+    colors.push_back(colors[i]);
+  }
+  const std::size_t n = border.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t next = (k + 1) % n;
+    const std::uint32_t a = border[k], b = border[next], oa = first + std::uint32_t(k),
+                        ob = first + std::uint32_t(next);
+    // Wound to face up like the grid, whichever way round the border runs.
+    for (auto [x, y, z] : {std::array<std::uint32_t, 3>{a, oa, b}, std::array<std::uint32_t, 3>{b, oa, ob}}) {
+      if (glm::cross(positions[y] - positions[x], positions[z] - positions[x]).y < 0) std::swap(y, z);
+      indices.insert(indices.end(), {x, y, z});
+    }
+  }
 }
 
 }  // namespace prowl

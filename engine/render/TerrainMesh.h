@@ -1,6 +1,8 @@
 // The drawable surface of a heightfield: one vertex per grid point with a normal and a colour
 // chosen by height and slope (grass on the flats, dirt on banks, rock on steep or high ground).
-// Built on the CPU, so it is checked headless.
+// An optional skirt carries the edge's height and colour on outward, so a view past the edge of the
+// ground sees more ground fading into the fog, never the empty clear colour. Built on the CPU, so
+// it is checked headless.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +25,22 @@ struct TerrainPalette {
 };
 
 struct TerrainMesh {
-  std::vector<glm::vec3> positions;  // local: x in [0, size.x], z in [0, size.z], y the height
+  // Local: the grid's points first (x in [0, size.x], z in [0, size.z], y the height), then the
+  // skirt's outer ring.
+  std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec4> colors;
   std::vector<std::uint32_t> indices;  // the heightfield's own cell split, facing up
 
   // heights: resolution x resolution values in [0, 1], row-major, columns along +x, rows along +z.
-  // Throws std::invalid_argument for a resolution below 2 or a height count that does not match.
+  // skirt: how far past each edge the ground goes on, in local units; 0 for none.
+  // Throws std::invalid_argument for a resolution below 2, a height count that does not match or a
+  // negative skirt.
   static TerrainMesh build(int resolution, glm::vec3 size, const std::vector<float>& heights,
-                           const TerrainPalette& palette = {});
+                           const TerrainPalette& palette = {}, float skirt = 0);
+
+ private:
+  void addSkirt(int resolution, glm::vec3 size, float skirt);
 };
 
 }  // namespace prowl

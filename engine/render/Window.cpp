@@ -410,12 +410,14 @@ void Window::postMouseButton(glm::vec2 position, int button, bool down) {
   SDL_PushEvent(&e);
 }
 
-void Window::postMouseMove(glm::vec2 position) {
+void Window::postMouseMove(glm::vec2 position, glm::vec2 delta) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.windowID = SDL_GetWindowID(impl_->window);
   e.motion.x = int(std::lround(position.x));
   e.motion.y = int(std::lround(position.y));
+  e.motion.xrel = int(std::lround(delta.x));
+  e.motion.yrel = int(std::lround(delta.y));
   SDL_PushEvent(&e);
 }
 

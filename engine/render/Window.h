@@ -58,7 +58,8 @@ class Window {
   // Puts synthetic events into the window's own queue, to be handled by the next pumpEvents exactly
   // like a device's (window tests, tools).
   void postMouseButton(glm::vec2 position, int button, bool down);
-  void postMouseMove(glm::vec2 position);
+  // `delta`: the motion it reports, which is what turns the view while the pointer is captured.
+  void postMouseMove(glm::vec2 position, glm::vec2 delta = {0, 0});
   void postKey(Key key, bool down);
 
   // For the renderer's own .cpp only: the SDL window, its GL context, and a hook that sees every raw

@@ -243,8 +243,9 @@ void WindowPlatform::updateWindowControls(Engine& engine) {
   if (input.getKeyDown(Key::Escape)) capture_.released();
   if (input.getMouseButtonDown(0)) capture_.clicked();
   auto* ui = engine.system<UiSystem>();
-  // A phone has no pointer to capture: its on-screen controls need the presses.
-  const bool free = engine.isAndroid() || (ui && ui->wantsPointer());
+  // A phone has no pointer to capture: its on-screen controls need the presses. Elsewhere only play
+  // takes it: a play display on screen with nothing else to press.
+  const bool free = engine.isAndroid() || !ui || !ui->viewTakesPointer();
   const bool captured = capture_.update(free);
   window_->setPointerCaptured(captured);
   input.setPointerCaptured(captured);
@@ -352,7 +353,10 @@ void WindowPlatform::drawWorld(Engine& engine) {
       ++scenery_->terrainKey;
       if (entry.id) renderer_->destroyTerrain(entry.id);
       entry.grid = grid;
-      entry.id = renderer_->createTerrain(TerrainMesh::build(grid->resolution(), grid->size(), grid->heights()));
+      // The skirt reaches past any far plane: beyond the map there is more ground, never a void.
+      constexpr float kSkirt = 1000;
+      entry.id = renderer_->createTerrain(
+          TerrainMesh::build(grid->resolution(), grid->size(), grid->heights(), TerrainPalette{}, kSkirt));
     }
     entry.seen = frame;
     // Terrains are not rotated: the grid starts at the object's position.
@@ -376,11 +380,12 @@ void WindowPlatform::drawWorld(Engine& engine) {
       const glm::mat4 worldMatrix = r->transform().localToWorldMatrix();
       // Models at rest are drawn instanced; posed ones are composed only when they may show.
       if (!r->pose() || !r->pose()->animated()) {
-        renderer_->drawModel(model, worldMatrix, {}, r->color);
+        renderer_->drawModel(model, worldMatrix, {}, r->color, r->opacity);
         continue;
       }
       const auto [centre, radius] = worldBounds(*model, worldMatrix);
-      if (renderer_->mayShow(centre, radius)) renderer_->drawModel(model, worldMatrix, r->partMatrices(), r->color);
+      if (renderer_->mayShow(centre, radius))
+        renderer_->drawModel(model, worldMatrix, r->partMatrices(), r->color, r->opacity);
     }
   }
   drawScatters(engine);

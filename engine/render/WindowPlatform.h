@@ -73,7 +73,7 @@ class WindowPlatform : public EngineSystem {
   // Called by the event backend.
   void onWindowClosed() { closed_ = true; }
   void onUserPress() { ++userPresses_; }
-  void onFocusLost() { capture_.released(); }
+  void onFocusLost() { capture_.focusLost(); }
 
  private:
   struct Scenery;

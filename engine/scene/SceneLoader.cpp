@@ -159,8 +159,7 @@ GameObject& SceneLoader::stageObject(const Json& j, const ReadContext& c, Transf
 }
 
 void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& roots) {
-  for (auto& f : pending.fields) {
-    const TypeInfo& type = f.component->type();
+  auto contextOf = [&roots, this](const Pending::Fields& f) {
     ReadContext c = f.where;
     c.types = &engine_.types();
     c.engine = &engine_;
@@ -176,6 +175,11 @@ void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& 
       return engine_.world().find(path);
     };
     c.loadPrefab = [this](std::string_view name) { return &prefab(name); };
+    return c;
+  };
+  for (auto& f : pending.fields) {
+    const TypeInfo& type = f.component->type();
+    const ReadContext c = contextOf(f);
     for (auto it = f.json->begin(); it != f.json->end(); ++it) {
       if (it.key() == "type") continue;
       if (it.key() == "enabled") {
@@ -192,8 +196,9 @@ void SceneLoader::applyFields(Pending& pending, const std::vector<GameObject*>& 
         c.at(it.key()).fail("a serialised field of " + type.name() + " (" + it.key() + " cannot be set by data)");
       field->set(*f.component, it.value(), c.at(it.key()));
     }
-    type.check(*f.component, c);
   }
+  // Checks run once every field is in, so a check may read the object's other components.
+  for (auto& f : pending.fields) f.component->type().check(*f.component, contextOf(f));
 }
 
 std::vector<GameObject*> SceneLoader::stageAll(const Json& objects, const ReadContext& c, bool indexed) {

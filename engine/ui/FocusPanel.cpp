@@ -15,6 +15,7 @@ void FocusPanel::describe(TypeBuilder<FocusPanel>& t) {
   t.field("backKeys", &FocusPanel::backKeys);
   t.field("backButtons", &FocusPanel::backButtons);
   t.field("focusColor", &FocusPanel::focusColor);
+  t.field("pointerLook", &FocusPanel::pointerLook);
   t.op("Back", [](FocusPanel& self) { self.onBack.raise(self.engine().log()); });
 }
 

@@ -29,6 +29,9 @@ class FocusPanel : public Behaviour {
   std::vector<Key> backKeys{Key::Escape};
   std::vector<GamepadButton> backButtons{GamepadButton::B};
   Color focusColor{1, 0.86f, 0.35f, 1};  // the frame drawn around the focused control
+  // A play display: while it shows and nothing else on screen takes presses, the window captures
+  // the pointer for looking; its own controls are reached by their keys, or by a click once freed.
+  bool pointerLook = false;
 
   // The control that had the focus when another panel covered this one; forgotten when it closes.
   GameObject* lastFocused() const { return lastFocused_.get(); }

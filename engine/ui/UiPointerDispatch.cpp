@@ -69,7 +69,12 @@ bool UiPointerDispatch::process(const Input& input, bool layoutChanged) {
     if (!p.wentDown && !p.held && !p.wentUp) continue;
     changed = active = true;
     PointerState& st = state(p.id);
-    if (p.wentDown) handlePress(st, p);
+    // A captured pointer is hidden and steers the view: its clicks (the attack) press nothing on
+    // screen. A press made before the capture still completes its click.
+    if (p.wentDown && p.isMouse() && input.pointerCaptured())
+      st = PointerState{};
+    else if (p.wentDown)
+      handlePress(st, p);
     if (p.held && !p.wentDown) handleMove(st, p);
     if (p.wentUp) handleRelease(st, p);
   }

@@ -181,6 +181,7 @@ bool UiSystem::layoutIsStale() const {
 
 void UiSystem::layout() {
   wantsPointer_ = false;
+  playDisplayShown_ = false;
   laidOut_ = true;
   watches_.clear();
   seenCanvases_.clear();
@@ -206,12 +207,12 @@ void UiSystem::layout() {
       std::swap(sorted_[j - 1], sorted_[j]);
   for (Canvas* c : sorted_) {
     seenCanvases_.emplace_back(c, c->sortingOrder);
-    visit(c->gameObject(), nullptr, -1, kUnclipped, 1, true, true);
+    visit(c->gameObject(), nullptr, -1, kUnclipped, 1, true, true, false);
   }
 }
 
 void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int parent, Rect clip, float alpha,
-                     bool interactable, bool blocks) {
+                     bool interactable, bool blocks, bool viewLooks) {
   // One pass over the components finds everything this step needs from the object.
   RectTransform* rect = nullptr;
   CanvasGroup* group = nullptr;
@@ -249,7 +250,10 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
     }
   }
   for (std::size_t i = firstTint; i < tints_.size(); ++i) tints_[i].interactable = interactable;
-  if (control && interactable && blocks) wantsPointer_ = true;
+  if (roles & kPanel)
+    if (const FocusPanel* panel = part<FocusPanel>(o); panel && panel->pointerLook)
+      viewLooks = playDisplayShown_ = true;
+  if (control && interactable && blocks && !viewLooks) wantsPointer_ = true;
   const UiPlacement p =
       parentPlacement ? UiLayout::child(*parentPlacement, o, rect) : UiLayout::canvas(o, frame().canvasSize());
   const int index = static_cast<int>(nodes_.size());
@@ -292,7 +296,7 @@ void UiSystem::visit(GameObject& o, const UiPlacement* parentPlacement, int pare
   for (Transform* child : o.transform().children()) {
     GameObject& c = child->gameObject();
     if (!c.activeSelf()) continue;
-    visit(c, &p, index, clip, alpha, interactable, blocks);
+    visit(c, &p, index, clip, alpha, interactable, blocks, viewLooks);
   }
   nodes_[static_cast<std::size_t>(index)].end = static_cast<int>(nodes_.size());
 }

@@ -97,7 +97,12 @@ class UiSystem : public EngineSystem, public PointerStage {
   ImmediateGui& gui() { return gui_; }
   // Something on screen takes pointer presses (an interactable button, toggle, slider or scroll
   // view, or an immediate-mode button), as of the last layout: the window leaves the pointer free.
+  // The controls of a play display (FocusPanel::pointerLook) do not count: the view keeps the
+  // pointer, and they are reached by their keys or by a click once it is free.
   bool wantsPointer() const;
+  // A play display shows and nothing else takes presses: the view may have the pointer. Screens
+  // that are not play (a splash, a loading cover) never capture it, controls or not.
+  bool viewTakesPointer() const { return playDisplayShown_ && !wantsPointer(); }
   // Canvas units and window pixels: the input's frame, or the bare reference without input.
   const ReferenceFrame& frame() const;
 
@@ -168,8 +173,9 @@ class UiSystem : public EngineSystem, public PointerStage {
   enum class Role { Press, Drag };
 
   // Lays out an object under its parent's placement (a canvas when there is none) and its subtree.
+  // `viewLooks`: the object is inside a play display whose controls leave the pointer to the view.
   void visit(GameObject& object, const UiPlacement* parentPlacement, int parent, Rect clip, float alpha,
-             bool interactable, bool blocks);
+             bool interactable, bool blocks, bool viewLooks);
   std::uint32_t rolesOf(const Component& c) const;
   template <class T>
   T* part(const GameObject& o) const;
@@ -202,6 +208,7 @@ class UiSystem : public EngineSystem, public PointerStage {
   ImmediateGui gui_;
   std::vector<UiDrawItem> items_;
   bool wantsPointer_ = false;
+  bool playDisplayShown_ = false;  // a FocusPanel with pointerLook, as of the last layout
   ReferenceFrame bareFrame_;
 };
 

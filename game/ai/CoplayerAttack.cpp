@@ -20,7 +20,6 @@ namespace {
 constexpr float kAttackInterval = 2.0f;
 constexpr float kRunSpeed = 2.0f;
 constexpr float kFightingDistance = 3.0f;
-constexpr float kFeedingDistance = 1.2f;
 }  // namespace
 
 void CoplayerAttack::describe(TypeBuilder<CoplayerAttack>& t) {
@@ -43,6 +42,9 @@ void CoplayerAttack::onStart() {
 }
 
 void CoplayerAttack::update() {
+  // A body is no longer worth the fight: the companion goes back to the player (or, on the next
+  // contact step, to another living animal in reach).
+  if (enemy && enemy->dead) ReleaseEnemy();
   // The walk and run poses follow the agent while it moves the companion; the controller's own
   // speed says nothing then, its mover being off.
   if (!anim) return;
@@ -58,6 +60,12 @@ void CoplayerAttack::onTriggerStay(Collider& other) {
   if (obj.tag() != "Enemy") return;
   auto* animal = obj.getComponent<NavmeshMovement>();
   if (!animal) return;
+  if (animal->dead) {
+    // A body is no target; the companion only joins the player's meal beside it.
+    const ThirdPersonController* leader = ThirdPersonController::instance.get();
+    if (leader && leader->canEat && anim) anim->setTrigger("Eating");
+    return;
+  }
   enemy = animal;
   controller = getComponent<CharacterController>();
   canAttack = true;
@@ -66,32 +74,35 @@ void CoplayerAttack::onTriggerStay(Collider& other) {
 
 void CoplayerAttack::onTriggerExit(Collider& other) {
   if (other.isTrigger() || other.gameObject().tag() != "Enemy") return;
+  ReleaseEnemy();
+}
+
+void CoplayerAttack::ReleaseEnemy() {
+  if (!controller) controller = getComponent<CharacterController>();
   if (controller) controller->setEnabled(true);
   if (agent) agent->setEnabled(false);
   canAttack = false;
+  enemy = nullptr;
 }
 
 void CoplayerAttack::AttackAIFunction(GameObject* obj) {
   // Without an agent to hand the movement to, the companion keeps following instead of freezing.
   if (!obj || !enemy || !agent) return;
+  if (enemy->dead) {
+    ReleaseEnemy();
+    return;
+  }
   if (controller) controller->setEnabled(false);
   agent->setEnabled(true);
-
-  if (enemy->dead) {
-    agent->stoppingDistance = kFeedingDistance;
-    const ThirdPersonController* leader = ThirdPersonController::instance.get();
-    if (leader && leader->canEat && anim) anim->setTrigger("Eating");
-  } else {
-    agent->speed = kRunSpeed;
-    agent->stoppingDistance = kFightingDistance;
-  }
+  agent->speed = kRunSpeed;
+  agent->stoppingDistance = kFightingDistance;
   agent->setDestination(obj->transform().position());
 
   if (!(agent->remainingDistance() < agent->stoppingDistance)) return;
 
   agent->speed = 0;
   engine().log().info("coplayer is in position");
-  if (canAttack && attacktime <= 0 && !enemy->dead) {
+  if (canAttack && attacktime <= 0) {
     attacktime = kAttackInterval;
     if (anim) anim->setTrigger("Attack");
     engine().log().info("coplayer is attackings");
@@ -101,7 +112,8 @@ void CoplayerAttack::AttackAIFunction(GameObject* obj) {
 }
 
 void CoplayerAttack::CoPlayerDamage() {
-  if (enemy) enemy->SimpleDamage(1);
+  // A swipe that comes after its animal died lands on nothing.
+  if (enemy && !enemy->dead) enemy->SimpleDamage(1);
 }
 
 }  // namespace prowl

@@ -1,6 +1,6 @@
 // The companion's fight: while an "Enemy" animal touches its trigger volume it hands its movement to
-// a navigation agent, runs to the animal and attacks every 2 s; next to a body it feeds once the
-// player has eaten. When the animal leaves it goes back to following the player.
+// a navigation agent, runs to the animal and attacks every 2 s. When the animal leaves or dies it
+// goes back to following the player; beside a body it joins the player's meal.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,9 @@ class CoplayerAttack : public Behaviour {
   void onTriggerExit(Collider& other) override;
 
  private:
+  // Back to following the player: the mover on, the agent off, no animal held.
+  void ReleaseEnemy();
+
   Ref<Animator> anim;
   Ref<NavMeshAgent> agent;
   bool canAttack = false;

@@ -10,6 +10,7 @@
 #include "engine/nav/NavMeshConfig.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/play/GameManager.h"
 #include "game/play/HealthBarScript.h"
 
 namespace prowl {
@@ -81,7 +82,9 @@ void NavAnimal::Running() {
 
 void NavAnimal::SimpleDamage(int32_t i) { start(waitfordamage(i == 1 ? damage : damage * 2)); }
 
-Sequence NavAnimal::waitfordamage(int32_t damage) {
+void NavAnimal::PlayerBite(int32_t i) { start(waitfordamage(i == 1 ? damage : damage * 2, true)); }
+
+Sequence NavAnimal::waitfordamage(int32_t damage, bool byPlayer) {
   if (anim) anim->setTrigger("hit");
   co_await seconds(kHitDelay);
   currenthealth -= damage;
@@ -95,6 +98,9 @@ Sequence NavAnimal::waitfordamage(int32_t damage) {
       agent->setEnabled(false);
     }
     start(waitfordeath());
+    // A herd animal counts toward no level, but the cat that killed it eats.
+    if (byPlayer)
+      if (GameManager* gm = GameManager::instance.get()) gm->FeedOnHerdKill();
   }
 }
 

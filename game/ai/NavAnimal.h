@@ -21,6 +21,8 @@ class NavAnimal : public Behaviour {
  public:
   // One hit: `damage` when i is 1, twice that for any other value.
   void SimpleDamage(int32_t i);
+  // The player's bite, a hit like SimpleDamage's; when it kills, the cat feeds on the body.
+  void PlayerBite(int32_t i);
 
  protected:
   Ref<HealthBarScript> healthbar;
@@ -56,7 +58,7 @@ class NavAnimal : public Behaviour {
   void checkState();
   Sequence wait();
   void Running();
-  Sequence waitfordamage(int32_t damage);
+  Sequence waitfordamage(int32_t damage, bool byPlayer = false);
   Sequence waitfordeath();
   // A disabled or inactive agent takes no destination, so a dead body is never sent anywhere.
   void goTo(glm::vec3 point);
@@ -88,6 +90,7 @@ void NavAnimal::describeShared(TypeBuilder<T>& t) {
   t.state("animspeed", &N::animspeed);
   t.state("currenthealth", &N::currenthealth);
   t.op("SimpleDamage", [](T& self, int i) { self.SimpleDamage(i); });
+  t.op("PlayerBite", [](T& self, int i) { self.PlayerBite(i); });
 }
 
 }  // namespace prowl

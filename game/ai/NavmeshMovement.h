@@ -22,6 +22,11 @@ class NavmeshMovement : public NavAnimal {
 
   EnemyType enemytype = EnemyType::Runnig;
 
+  int32_t biteDamage = 10;  // what a bite takes from the health the HUD shows
+
+  // An aggressive animal attacks a player who comes into its volume nearer than this.
+  static constexpr float kAttackReach = 5.0f;
+
   // One bite on the player's simpler health; called by the attack clip at the moment it lands.
   void GiveDamage();
 
@@ -34,6 +39,7 @@ class NavmeshMovement : public NavAnimal {
   void layOutBody() override;
 
  private:
+  bool playerIsDown(GameObject& player) const;
   void Attacking(GameObject& target);
   void DoAttackAnimation();
   Sequence waitforAttack();

@@ -2,6 +2,7 @@
 #include "game/menus/ControlsPage.h"
 
 #include <cctype>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -46,6 +47,24 @@ std::string moveKeys(const Input& in) {
 
 std::string orDash(std::string_view s) { return s.empty() ? "-" : std::string(s); }
 
+// The stick of the move axes, then the pad buttons that press a move key: "Left stick, D-pad".
+std::string movePads(const Input& in) {
+  std::vector<std::string_view> out;
+  if (std::string_view stick = in.axisStick("Horizontal"); !stick.empty()) out.push_back(stick);
+  int dpad = 0;
+  for (const auto& [axis, positive] : {std::pair{"Vertical", true}, std::pair{"Vertical", false},
+                                       std::pair{"Horizontal", true}, std::pair{"Horizontal", false}})
+    for (Key k : in.axisKeys(axis, positive))
+      for (std::string_view pad : in.gamepadControls(k)) {
+        if (pad.starts_with("D-pad"))
+          ++dpad;
+        else
+          out.push_back(pad);
+      }
+  if (dpad > 0) out.push_back("D-pad");
+  return pads(out);
+}
+
 // The window's own keys, which no binding table holds.
 constexpr Key kFullscreenKey = Key::F11;
 constexpr Key kScreenshotKey = Key::F12;
@@ -77,17 +96,21 @@ std::string ControlsPage::keyLabel(Key key) {
 
 std::vector<ControlsPage::Row> ControlsPage::rows(const Input& in) {
   using C = CheetahController;
+  // The key first, then the mouse buttons that press it while the pointer is captured.
   auto action = [&in](const char* name, Key key, const char* touch) {
-    return Row{name, keyLabel(key), pads(in.gamepadControls(key)), touch};
+    std::string board = keyLabel(key);
+    for (std::string_view m : in.mouseControls(key)) board += ", " + std::string(m);
+    return Row{name, board, pads(in.gamepadControls(key)), touch};
   };
   return {
-      {"Move", moveKeys(in), orDash(in.axisStick("Horizontal")), "Joystick"},
+      {"Move", moveKeys(in), movePads(in), "Joystick"},
       {"Look", "Mouse", orDash(in.axisStick("Mouse X")), "Drag the right half"},
       {"Jump", keys(in.buttonKeys("Jump")), pads(in.gamepadControls(std::string_view("Jump"))), "Jump button"},
       action("Sprint", C::kSprintKey, "Sprint button"),
       action("Attack", C::kAttackKey, "Bite button"),
       action("Howl", C::kHowlKey, "Howl button"),
       action("Special attack", C::kSpecialKey, "Special button"),
+      action("Eat", C::kEatKey, "-"),
       action("Back / quit", Key::Escape, "Back button"),
       {"Fullscreen", keyLabel(kFullscreenKey), "-", "-"},
       {"Screenshot", keyLabel(kScreenshotKey), "-", "-"},

@@ -28,17 +28,22 @@ void EnemyDeathReport::onAgentDeath(WildAgent&) {
   // An animal that dies before its first frame has not taken the controller yet.
   if (!gm) gm = GameManager::instance;
   ++reports;
+  int feeding = 0;
   if (gm) {
     gm->dead += 1;
     gm->EnemykilledMsgFunction();
+    feeding = gm->feedingsBegun();
   }
-  start(CorpseSequence());
+  start(CorpseSequence(feeding));
 }
 
-Sequence EnemyDeathReport::CorpseSequence() {
+Sequence EnemyDeathReport::CorpseSequence(int feeding) {
   Ref<ParticleSystem> effect = gm ? gm->enemyDeathEffect : Ref<ParticleSystem>();
   if (effect) effect->transform().setPosition(transform().position());
-  co_await seconds(kCorpseSeconds);
+  if (gm)
+    co_await until([this, feeding] { return !gm || gm->feedingsEnded() >= feeding; });
+  else
+    co_await seconds(kCorpseSeconds);
   AudioScript::playIfPresent(&AudioScript::playVanishSound);
   if (effect) gm->start(PlayLater(effect, kEffectDelay));
   gameObject().setActive(false);

@@ -1,5 +1,5 @@
 // The game's addition to a hunted animal's death: the kill report to the gameplay controller, then
-// the corpse vanishing in the death effect.
+// the corpse, which stays while the cat feeds on it and vanishes in the death effect.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -18,6 +18,7 @@ class EnemyDeathReport : public Behaviour, public DeathAddition {
 
   void onAgentDeath(WildAgent& agent) override;
 
+  // Without a controller to feed on it, the body lies this long.
   static constexpr float kCorpseSeconds = 3.0f;
   static constexpr float kEffectDelay = 0.1f;
 
@@ -25,7 +26,8 @@ class EnemyDeathReport : public Behaviour, public DeathAddition {
   void onStart() override;
 
  private:
-  Sequence CorpseSequence();
+  // `feeding`: the controller's feeding on this body; the body stays until it has ended.
+  Sequence CorpseSequence(int feeding);
   // Owned by the controller, so that it outlives the corpse it was scheduled for.
   static Sequence PlayLater(Ref<ParticleSystem> effect, float delay);
 

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/model/ModelRenderer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/CanvasGroup.h"
@@ -61,6 +62,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
   t.field("playermat", &G::playermat);
   t.field("playermodels", &G::playermodels);
   t.field("coplayer", &G::coplayer);
+  t.field("coplayerOffset", &G::coplayerOffset);
   t.state("anim", &G::anim);
   t.state("playerhealth", &G::playerhealth);
   t.state("playercam", &G::playercam);
@@ -142,6 +144,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
   t.op("ShowGamePlayPanel", &G::ShowGamePlayPanel);
   t.op("HideGamePlayPanel", &G::HideGamePlayPanel);
   t.op("EnemykilledMsgFunction", &G::EnemykilledMsgFunction);
+  t.op("FeedOnHerdKill", &G::FeedOnHerdKill);
   t.op("StartEating", &G::StartEating);
   t.op("StopEating", &G::StopEating);
   t.op("LevelCompletedFunction", &G::LevelCompletedFunction);
@@ -330,7 +333,13 @@ Sequence GameManager::EnablePlayer() {
 }
 
 void GameManager::SpawnCoplayer() {
-  coplayer->transform().setPosition(player->transform().position() + kCoplayerOffset);
+  glm::vec3 at = player->transform().position() + coplayerOffset;
+  if (const PhysicsWorld* physics = engine().system<PhysicsWorld>()) {
+    constexpr float kAbove = 30;
+    if (auto ground = physics->raycast(at + glm::vec3(0, kAbove, 0), {0, -1, 0}, kAbove * 2, 1u << layers::kGround))
+      at.y = ground->point.y;
+  }
+  coplayer->transform().setPosition(at);
   setActive(coplayer, true);
 }
 
@@ -415,7 +424,14 @@ Sequence GameManager::HideKillMessage() {
   setActive(enemykilledmsg, false);
 }
 
-Sequence GameManager::WaitforEnemydeath() {
+void GameManager::FeedOnHerdKill() {
+  if (isLevelCompleted || isLevelFailed) return;
+  HideGamePlayPanel();
+  start(WaitforEnemydeath(false));
+}
+
+Sequence GameManager::WaitforEnemydeath(bool counted) {
+  ++feedingsBegun_;
   co_await seconds(4);
   feedingEffect()->setActive(true);
   AudioScript::playIfPresent(&AudioScript::PlaySpawnSound);
@@ -429,10 +445,12 @@ Sequence GameManager::WaitforEnemydeath() {
   if (anim) anim->setBool("Eating", false);
   EatingSlider->gameObject().setActive(false);
   if (perlin) perlin->clearProfile();
-  if (alive <= 0) {
+  ++feedingsEnded_;
+  if (counted && alive <= 0) {
     LevelCompletedFunction();
-  } else if (isLevelFailed) {
-    // The player died while eating: no music, player camera or heal over the failure panel.
+  } else if (isLevelFailed || isLevelCompleted) {
+    // The player died while eating, or a herd meal ends after the win: no music, player camera or
+    // heal over the results.
   } else {
     StopEating();
     if (playerhealth) playerhealth->PlayerHealingSys();

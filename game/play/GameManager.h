@@ -47,6 +47,9 @@ class GameManager : public Behaviour {
   // The model per roster animal (assets/models), parallel to playermat; empty keeps the scene's.
   std::vector<std::string> playermodels;
   Ref<GameObject> coplayer;
+  // Where the companion appears, in world axes from the player: within its follow distance, or it
+  // never starts to follow. It is set down on the ground below that point.
+  glm::vec3 coplayerOffset{1.5f, 0, -2};
   Ref<Animator> anim;
 
   // Cameras.
@@ -121,7 +124,13 @@ class GameManager : public Behaviour {
 
   // Kills, feeding and completion.
   void EnemykilledMsgFunction();
-  Sequence WaitforEnemydeath();
+  // A herd animal the player bit to death: a feeding and its heal, without coins or a count.
+  void FeedOnHerdKill();
+  // `counted`: the kill counts toward the level, so the end of its feeding may complete it.
+  Sequence WaitforEnemydeath(bool counted = true);
+  // Feedings begun and ended so far; they all last as long, so they end in the order they began.
+  int feedingsBegun() const { return feedingsBegun_; }
+  int feedingsEnded() const { return feedingsEnded_; }
   void StartEating();
   void StopEating();
   void LevelCompletedFunction();
@@ -155,8 +164,6 @@ class GameManager : public Behaviour {
   static constexpr int kLastLevel = 20;
   static constexpr int kCoinsPerKill = 200;
   static constexpr float kRevealDelay = 1.1f;
-  // The companion appears at this world offset from the player.
-  static constexpr glm::vec3 kCoplayerOffset{4, 2, 6};
 
   // The loading bar's value for a load progress of 0..1: the data-ready 0.9 fills the 0..100 bar.
   static float loadingBarValue(float progress);
@@ -191,6 +198,8 @@ class GameManager : public Behaviour {
   int earning = 0;
   int bonus = 0;
   int totalearning = 0;
+  int feedingsBegun_ = 0;
+  int feedingsEnded_ = 0;
   bool openedAtLaunch_ = false;
   bool pausedOverObjective_ = false;
   std::shared_ptr<AsyncLoad> loading_;

@@ -13,9 +13,12 @@ namespace prowl {
 void TargetRing::describe(TypeBuilder<TargetRing>& t) {
   using R = TargetRing;
   t.name("TargetRing");
+  t.field("beaconTemplate", &R::beaconTemplate);
   t.state("gm", &R::gm);
+  t.state("beacon", &R::beacon);
   t.op("ShowRing", &R::ShowRing);
   t.op("HideRing", &R::HideRing);
+  t.op("StopBeacon", &R::StopBeacon);
 }
 
 void TargetRing::onEnable() {
@@ -23,15 +26,31 @@ void TargetRing::onEnable() {
   if (!agent) return;
   shownListener = agent->healthBarShown.addListener([this] { ShowRing(); });
   hiddenListener = agent->healthBarHidden.addListener([this] { HideRing(); });
+  deathListener = agent->deathEvent.addListener([this] { StopBeacon(); });
 }
 
 void TargetRing::onDisable() {
   if (!agent) return;
   agent->healthBarShown.removeListener(shownListener);
   agent->healthBarHidden.removeListener(hiddenListener);
+  agent->deathEvent.removeListener(deathListener);
 }
 
-void TargetRing::onStart() { gm = GameManager::instance; }
+void TargetRing::onStart() {
+  gm = GameManager::instance;
+  if (!beaconTemplate || !agent || agent->isDead()) return;
+  GameObject& copy = world().instantiate(beaconTemplate->gameObject());
+  copy.transform().setParent(&transform());
+  copy.transform().setPosition(transform().position());
+  copy.setActive(true);
+  beacon = copy.getComponent<ParticleSystem>();
+  beacon->play();
+}
+
+// A dead animal no longer counts, so it is no longer marked.
+void TargetRing::StopBeacon() {
+  if (beacon) beacon->stop();
+}
 
 void TargetRing::ShowRing() {
   if (!gm) gm = GameManager::instance;

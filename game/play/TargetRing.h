@@ -1,5 +1,6 @@
-// The game's other addition to a hunted animal: while its health bar shows, the target ring sits
-// under it and plays.
+// The game's other addition to a hunted animal: a beacon of its own rises from it while it lives,
+// so the animals that count stand out from the herds at a distance; and while its health bar shows,
+// the target ring sits under it and plays.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -9,14 +10,18 @@
 namespace prowl {
 
 class GameManager;
+class ParticleSystem;
 class WildAgent;
 
 class TargetRing : public Behaviour {
  public:
   static void describe(TypeBuilder<TargetRing>& t);
 
+  Ref<ParticleSystem> beaconTemplate;  // a template object of the scene; none leaves the animal unmarked
+
   void ShowRing();
   void HideRing();
+  void StopBeacon();
 
  protected:
   void onEnable() override;
@@ -26,8 +31,10 @@ class TargetRing : public Behaviour {
  private:
   Ref<GameManager> gm;
   Ref<WildAgent> agent;
+  Ref<ParticleSystem> beacon;  // the animal's own live copy of beaconTemplate
   int shownListener = 0;
   int hiddenListener = 0;
+  int deathListener = 0;
 };
 
 }  // namespace prowl

@@ -87,9 +87,9 @@ bool CheetahController::checkReferences() {
 
 void CheetahController::update() {
   if (!checkReferences()) return;
-  readOwnInput();
+  readPlayerInput();
 
-  if (EnergyBar->value() > kSprintStaminaGate && input().getKey(kSprintKey)) {
+  if (EnergyBar->value() > kSprintStaminaGate && input().getKey(kSprintKey) && !isDead()) {
     sprint = true;
     Runningsound->setActive(true);
   } else {

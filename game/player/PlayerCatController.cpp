@@ -6,6 +6,8 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "game/play/PlayerHealth.h"
+#include "game/play/PlayerTrigger.h"
 #include "packages/tween/TweenSystem.h"
 
 namespace prowl {
@@ -18,12 +20,31 @@ void PlayerCatController::describe(TypeBuilder<PlayerCatController>& t) {
   t.field("EnergyBar", &C::EnergyBar);
   t.field("isNormalAttack", &C::isNormalAttack);
   t.field("specialattack", &C::specialattack);
+  t.field("specialNotReady", &C::specialNotReady);
   t.state("isFilled", &C::isFilled);
   t.state("running", &C::running);
   t.state("currentFOV", &C::currentFOV);
 }
 
+// The health the HUD shows is class-wide, so it speaks only for an animal that carries one.
+bool PlayerCatController::isDead() const {
+  if (getComponent<PlayerHealth>()) return PlayerHealth::playerDead;
+  const PlayerTrigger* health = getComponent<PlayerTrigger>();
+  return health && health->Playerdead;
+}
+
+void PlayerCatController::readPlayerInput() {
+  readOwnInput();
+  if (!isDead()) return;
+  moveInput = {0, 0};
+  jump = false;
+}
+
 bool PlayerCatController::ActionInputs(bool specialAllowed) {
+  if (isDead()) {
+    isNormalAttack = specialattack = false;
+    return true;
+  }
   const Input& in = input();
   if (in.getKeyDown(kHowlKey)) setTrigger("Howl");
 
@@ -33,6 +54,8 @@ bool PlayerCatController::ActionInputs(bool specialAllowed) {
     setTrigger("specialAttack");
     if (specialbtn) specialbtn->setFillAmount(0.0f);
     start(Wait());
+  } else if (in.getKeyDown(kSpecialKey) && !isFilled) {
+    specialNotReady.raise(engine().log());
   }
 
   if (in.getKeyDown(kAttackKey)) {

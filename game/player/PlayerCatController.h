@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/input/Key.h"
+#include "engine/scene/Binding.h"
 #include "game/player/CatLocomotion.h"
 
 namespace prowl {
@@ -20,17 +21,25 @@ class PlayerCatController : public CatLocomotion {
   static constexpr Key kAttackKey = Key::F;
   static constexpr Key kHowlKey = Key::H;
   static constexpr Key kSpecialKey = Key::P;
+  static constexpr Key kEatKey = Key::K;  // the second controller's feeding pose
 
   Ref<Image> specialbtn;
   Ref<Slider> EnergyBar;
   bool isNormalAttack = false;
   bool specialattack = false;
+  // The special key went down while the attack recharges: the display says no.
+  Event<> specialNotReady;
+
+  // The animal's own health, whichever of the two it carries, has run out: it takes no input.
+  bool isDead() const;
 
  protected:
   bool isFilled = false;
   bool running = false;
   float currentFOV = 0;
 
+  // The frame's move, look and jump input; a dead animal's move and jump read as none.
+  void readPlayerInput();
   // Howl, special attack (when `specialAllowed`) and attack. False when an attack swipe is still
   // playing: the rest of the frame's action steps are skipped then.
   bool ActionInputs(bool specialAllowed);

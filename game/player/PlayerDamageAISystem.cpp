@@ -45,9 +45,16 @@ void PlayerDamageAISystem::onStart() {
 }
 
 void PlayerDamageAISystem::update() {
+  announceHerdKill();
   m_Timer += engine().time().deltaTime;
-  if (m_Timer < AttackTime) return;
-  if (!cheetahcontroller->isNormalAttack && !cheetahcontroller->specialattack) {
+  // A dead animal's flags may still be up from the frame it died in.
+  if (cheetahcontroller->isDead()) return;
+  const bool attacking = cheetahcontroller->isNormalAttack || cheetahcontroller->specialattack;
+  if (m_Timer < AttackTime) {
+    if (attacking) AudioScript::playIfPresent(&AudioScript::PlayBiteMissSound);
+    return;
+  }
+  if (!attacking) {
     LineColor = kGreen;
     return;
   }
@@ -57,11 +64,12 @@ void PlayerDamageAISystem::update() {
   hit = physics ? physics->raycast(rayOrigin(), body.forward(), AttackDistance, ~CoPlayerlayer.bits) : std::nullopt;
   if (!hit) {
     LineColor = kGreen;
+    AudioScript::playIfPresent(&AudioScript::PlayBiteMissSound);
     return;
   }
   WildAgent* agent = hit->collider ? hit->collider->getComponent<WildAgent>() : nullptr;
   if (!agent) {
-    biteHerdAnimal();
+    if (!biteHerdAnimal()) AudioScript::playIfPresent(&AudioScript::PlayBiteMissSound);
     return;
   }
   TargetAgent = agent;
@@ -71,23 +79,35 @@ void PlayerDamageAISystem::update() {
   const int32_t amount = cheetahcontroller->isNormalAttack ? simpleDamageAmount : specialDamageAmount;
   showBite(amount, TargetAgent->hitPoint ? *TargetAgent->hitPoint : TargetAgent->transform());
   TargetAgent->damage(amount, kNoTargetType, transform().root(), kRagdollForce, false);
+  if (TargetAgent->isDead()) AudioScript::playIfPresent(&AudioScript::PlayKillSound);
   m_Timer = 0;
 }
 
 // The herds of the open country keep their own health: the bite lands as one of their hits, an
-// ordinary one for the normal attack and a double one for the special.
-void PlayerDamageAISystem::biteHerdAnimal() {
+// ordinary one for the normal attack and a double one for the special. False when nothing living
+// took it.
+bool PlayerDamageAISystem::biteHerdAnimal() {
   NavAnimal* animal = hit->collider->getComponent<NavAnimal>();
-  if (!animal || animal->dead) return;
+  if (!animal || animal->dead) return false;
   LineColor = kRed;
   const int32_t kind = cheetahcontroller->isNormalAttack ? 1 : 2;
   showBite(animal->damage * kind, animal->transform());
-  animal->SimpleDamage(kind);
+  animal->PlayerBite(kind);
+  bittenHerd_ = animal;
   m_Timer = 0;
+  return true;
+}
+
+// A herd animal's hit lands after its flinch, so the bite that kills it is known only when it falls.
+void PlayerDamageAISystem::announceHerdKill() {
+  if (!bittenHerd_ || !bittenHerd_->dead) return;
+  bittenHerd_ = {};
+  AudioScript::playIfPresent(&AudioScript::PlayKillSound);
 }
 
 void PlayerDamageAISystem::showBite(int32_t amount, const Transform& at) {
   AudioScript::playIfPresent(&AudioScript::PlayAttackSound);
+  AudioScript::playIfPresent(&AudioScript::PlayBiteHitSound);
   if (hiteffectparticle) {
     hiteffectparticle->transform().setPosition(hit->collider->transform().position() +
                                                glm::vec3(0, kHitEffectHeight, 0));

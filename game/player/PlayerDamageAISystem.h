@@ -16,6 +16,7 @@
 namespace prowl {
 
 class CheetahController;
+class NavAnimal;
 class ParticleSystem;
 class WildAgent;
 
@@ -42,12 +43,14 @@ class PlayerDamageAISystem : public Behaviour {
 
  private:
   glm::vec3 rayOrigin() const;
-  void biteHerdAnimal();
+  bool biteHerdAnimal();
+  void announceHerdKill();
   void showBite(int32_t amount, const Transform& at);
 
   Ref<ParticleSystem> hiteffectparticle;
   Ref<CheetahController> cheetahcontroller;
   Ref<WildAgent> TargetAgent;
+  Ref<NavAnimal> bittenHerd_;  // the last herd animal bitten, until it falls
   std::optional<RaycastHit> hit;
   float m_Timer = 0;
   bool InRange = false;

@@ -51,8 +51,8 @@ void ThirdPersonController::onStart() {
 
 void ThirdPersonController::update() {
   lookUpAnimator();
-  readOwnInput();
-  sprint = input().getKey(kSprintKey);
+  readPlayerInput();
+  sprint = input().getKey(kSprintKey) && !isDead();
 
   JumpAndGravity();
   GroundedCheck();
@@ -82,7 +82,7 @@ void ThirdPersonController::Move() {
 
   ControlPlayerEnergy();
   if (!ActionInputs(!sprint)) return;
-  if (input().getKeyDown(Key::K)) {
+  if (input().getKeyDown(kEatKey) && !isDead()) {
     canEat = true;
     setTrigger("Eating");
   }

@@ -40,6 +40,13 @@ void AudioScript::describe(TypeBuilder<AudioScript>& t) {
       {"movingCoinSound", &AudioScript::movingCoinSound, "PlayMovingCoinSound", &AudioScript::PlayMovingCoinSound},
       {"VanishSound", &AudioScript::VanishSound, "playVanishSound", &AudioScript::playVanishSound},
       {"spawnsound", &AudioScript::spawnsound, "PlaySpawnSound", &AudioScript::PlaySpawnSound},
+      {"footstepSound", &AudioScript::footstepSound, "PlayFootstepSound", &AudioScript::PlayFootstepSound},
+      {"runstepSound", &AudioScript::runstepSound, "PlayRunStepSound", &AudioScript::PlayRunStepSound},
+      {"biteHitSound", &AudioScript::biteHitSound, "PlayBiteHitSound", &AudioScript::PlayBiteHitSound},
+      {"biteMissSound", &AudioScript::biteMissSound, "PlayBiteMissSound", &AudioScript::PlayBiteMissSound},
+      {"killSound", &AudioScript::killSound, "PlayKillSound", &AudioScript::PlayKillSound},
+      {"specialNotReadySound", &AudioScript::specialNotReadySound, "PlaySpecialNotReadySound",
+       &AudioScript::PlaySpecialNotReadySound},
   };
   for (const Effect& e : effects) {
     t.field(e.clipField, e.clip);

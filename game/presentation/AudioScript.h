@@ -26,6 +26,9 @@ class AudioScript : public Behaviour {
   std::string buttonclick, settingbuttonclick, levelCompletedSound, levelFailedSound, TextTypeSound, panelsound,
       coincalculationSound, RoarSound, popupSound, starCoinSound, AttackSound, ComboattackSound, hitSound, jumpupsound,
       jumplandsound, healingSound, PantherDeathSound, eatingSound, movingCoinSound, VanishSound, spawnsound;
+  // The hunt's own feedback: paws on the ground, teeth that meet an animal or close on air, the
+  // killing bite, and a special attack asked for while it recharges.
+  std::string footstepSound, runstepSound, biteHitSound, biteMissSound, killSound, specialNotReadySound;
 
   void PlayClickSound() { play(buttonclick); }
   void PlaySettingButtonClickSound() { play(settingbuttonclick); }
@@ -48,6 +51,12 @@ class AudioScript : public Behaviour {
   void PlayMovingCoinSound() { play(movingCoinSound); }
   void playVanishSound() { play(VanishSound); }
   void PlaySpawnSound() { play(spawnsound); }
+  void PlayFootstepSound() { play(footstepSound); }
+  void PlayRunStepSound() { play(runstepSound); }
+  void PlayBiteHitSound() { play(biteHitSound); }
+  void PlayBiteMissSound() { play(biteMissSound); }
+  void PlayKillSound() { play(killSound); }
+  void PlaySpecialNotReadySound() { play(specialNotReadySound); }
 
   void EnableAudioSource();
   void DisableAudioSource();

@@ -57,10 +57,11 @@ glm::vec3 CameraCollider::resolve(glm::vec3 target, glm::vec3 wanted, float dt) 
     } else {
       distance_ = clear;
     }
-    distance_ = std::min(distance_, want);
+    distance_ = std::min(clearAlongLine(target, dir, std::min(distance_, want)), distance_);
     pulledIn_ = distance_ < want - 1e-3f;
     placed = target + dir * distance_;
   }
+  // Only a target that is itself too near the ground lifts the lens.
   const float floor = terrainHeightAt(placed) + groundClearance;
   if (placed.y < floor) {
     placed.y = floor;
@@ -69,7 +70,18 @@ glm::vec3 CameraCollider::resolve(glm::vec3 target, glm::vec3 wanted, float dt) 
   return placed;
 }
 
+float CameraCollider::clearAlongLine(glm::vec3 target, glm::vec3 dir, float distance) {
+  constexpr float kStep = 0.2f;
+  for (float d = kStep; d < distance + kStep; d += kStep) {
+    const float at = std::min(d, distance);
+    const glm::vec3 p = target + dir * at;
+    if (p.y < terrainHeightAt(p) + groundClearance) return std::max(0.0f, at - kStep);
+  }
+  return distance;
+}
+
 float CameraCollider::terrainHeightAt(glm::vec3 p) {
+  if (!physics_) return -std::numeric_limits<float>::infinity();
   // The terrains are listed again whenever colliders come or go.
   if (physics_->colliders().size() != collidersSeen_) {
     collidersSeen_ = physics_->colliders().size();

@@ -1,7 +1,8 @@
 // Keeps a following virtual camera on a clear line to its target: a sphere cast from the target
 // toward the wanted place pulls the lens in to the first static collider or terrain in the way,
-// never lower than the terrain under it plus a clearance, and eases it back out once the way is
-// clear. Triggers and anything that moves (animals, bodies, the player) never push it.
+// and in again wherever the line runs closer to the terrain than a clearance (along the line, so
+// the lens never rises over the target), and eases it back out once the way is clear. Triggers and
+// anything that moves (animals, bodies, the player, the companion) never push it.
 #pragma once
 
 #include <cstddef>
@@ -36,12 +37,14 @@ class CameraCollider : public Behaviour {
   glm::vec3 resolve(glm::vec3 target, glm::vec3 wanted, float dt);
   // Closer to the target than it wants to be, this frame.
   bool isPulledIn() const { return pulledIn_; }
+  // The highest terrain under p on the layers it collides against; -infinity off every terrain.
+  float terrainHeightAt(glm::vec3 p);
 
  protected:
   void onEnable() override;
 
  private:
-  float terrainHeightAt(glm::vec3 p);
+  float clearAlongLine(glm::vec3 target, glm::vec3 dir, float distance);
 
   PhysicsWorld* physics_ = nullptr;
   std::optional<SphereCaster> caster_;

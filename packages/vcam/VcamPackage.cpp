@@ -5,6 +5,8 @@
 #include "packages/vcam/CameraBrain.h"
 #include "packages/vcam/CameraCollider.h"
 #include "packages/vcam/CameraNoise.h"
+#include "packages/vcam/GroundFraming.h"
+#include "packages/vcam/SightlineFade.h"
 #include "packages/vcam/VcamSystem.h"
 #include "packages/vcam/VirtualCamera.h"
 
@@ -15,6 +17,8 @@ void installVcam(Engine& engine) {
   engine.types().add<CameraNoise>();
   engine.types().add<CameraBrain>();
   engine.types().add<CameraCollider>();
+  engine.types().add<GroundFraming>();
+  engine.types().add<SightlineFade>();
   if (!engine.system<VcamSystem>()) engine.addSystem<VcamSystem>();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "packages/vcam/CameraCollider.h"
 #include "packages/vcam/CameraNoise.h"
+#include "packages/vcam/GroundFraming.h"
 #include "packages/vcam/VcamSystem.h"
 
 namespace prowl {
@@ -81,6 +83,14 @@ void VirtualCamera::updateState(float dt, VcamSystem& system) {
       basis = target->rotation() * orbit;
     else if (binding == FollowBinding::LockToTargetYaw)
       basis = rotation::fromEuler({0, rotation::yawOf(rotation::forward(target->rotation())), 0}) * orbit;
+    if (auto* framing = getComponent<GroundFraming>();
+        framing && framing->isActiveAndEnabled() && binding != FollowBinding::World) {
+      const glm::vec3 f = rotation::forward(basis);
+      const float pitch = glm::degrees(std::asin(std::clamp(-f.y, -1.0f, 1.0f)));
+      const float yaw = rotation::yawOf(f);
+      const float tilt = framing->pitchCorrection(target->position(), yaw, pitch, followOffset, fieldOfView, dt);
+      basis = rotation::fromEuler({pitch + tilt, yaw, 0});
+    }
     const glm::vec3 desired = target->position() + basis * followOffset;
     if (damping > 0 && !snap_)
       pos += (desired - pos) * (1.0f - std::exp(-std::max(dt, 0.0f) / damping));

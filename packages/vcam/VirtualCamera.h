@@ -1,7 +1,8 @@
 // A virtual camera: a candidate view that the brain on the main camera follows while it is the
 // highest-priority active one. It can follow a target from an offset in the target's frame (so it
 // orbits as the target turns), look at another, or stay where the scene put it. A CameraCollider
-// on the same object keeps the line to the follow target clear.
+// on the same object keeps the line to the follow target clear; a GroundFraming tilts the view to
+// the ground around the target.
 #pragma once
 
 #include <glm/vec2.hpp>

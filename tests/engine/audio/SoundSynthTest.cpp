@@ -63,6 +63,12 @@ TEST(SoundRecipes, EveryShippedRecipeBuildsAndIsAudible) {
                                           "coin",
                                           "whoosh",
                                           "running_loop",
+                                          "footstep",
+                                          "run_step",
+                                          "bite_hit",
+                                          "bite_miss",
+                                          "kill",
+                                          "special_not_ready",
                                           "eating_loop",
                                           "music_bed"};
   std::set<std::string> found;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,10 +243,10 @@ TEST(InputAxisTest, CapturedMouseMotionAndTheLookStickFeedTheLookRates) {
 
   in.setPointerCaptured(true);
   in.mouseMoveEvent({110, 50}, {10, 0});
-  in.mouseMoveEvent({110, 46}, {0, -4});  // y grows downward: moving up is positive "Mouse Y"
+  in.mouseMoveEvent({110, 46}, {0, -4});  // y grows downward: moving up tilts the view up, a negative pitch
   in.beginFrame(kDt);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 10 * degPerPixel / kDt);
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 4 * degPerPixel / kDt);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), -4 * degPerPixel / kDt);
   in.beginFrame(kDt);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0) << "motion counts for the frame it happened in";
   in.mouseMoveEvent({110, 50}, {10, 0});
@@ -282,10 +283,42 @@ TEST(InputAxisTest, ThePlayersLookSettingsScaleAndInvertDevicesButNotAutomation)
   in.beginFrame(kDt);
   const float k = in.settings().mouseSensitivity / kDt;
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2 * 5 * k) << "the horizontal look keeps its sign";
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), -2 * 4 * k);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 2 * 4 * k) << "inverted, moving up tilts the view down";
   ASSERT_FALSE(in.injectAxis("Mouse Y", 30));
   in.beginFrame(kDt);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 30) << "automation gives the rate itself";
+}
+
+// "Mouse Y" is the view's pitch rate, and a positive pitch looks down: every device source moved
+// down must read positive unless the player inverted the look.
+TEST(InputAxisTest, MovingDownLooksDownOnEveryDeviceUnlessInverted) {
+  struct Source {
+    const char* name;
+    void (*moveDown)(Input&);
+  };
+  const Source sources[] = {
+      {"mouse",
+       [](Input& in) {
+         in.mouseMoveEvent({0, 0}, {0, 6});
+       }},
+      {"right stick", [](Input& in) { in.gamepadAxisEvent(GamepadAxis::RightY, 1); }},
+      {"look pad", [](Input& in) { in.addVirtualMotion("Mouse Y", -3); }},  // reference units: y up
+  };
+  for (const Source& s : sources) {
+    for (bool invert : {false, true}) {
+      Input in;
+      in.setPointerCaptured(true);
+      in.settings().invertLook = invert;
+      s.moveDown(in);
+      in.beginFrame(kDt);
+      const float pitchRate = in.getAxis("Mouse Y");
+      if (invert)
+        EXPECT_LT(pitchRate, 0) << s.name << " inverted: down looks up";
+      else
+        EXPECT_GT(pitchRate, 0) << s.name << ": down looks down";
+      EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0) << s.name;
+    }
+  }
 }
 
 TEST(InputGamepadTest, SticksHaveADeadZoneAndReachFullDeflection) {
@@ -412,6 +445,44 @@ TEST(InputPointerTest, MouseButtonZeroIsThePointerPress) {
   EXPECT_TRUE(in.pointers()[0].wentDown);
 }
 
+TEST(InputPointerTest, MouseButtonsAttackAndUseTheSpecialOnlyWhileThePointerIsCaptured) {
+  Input in;
+  in.mouseButtonEvent(0, true, {10, 10});
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getMouseButtonDown(0));
+  EXPECT_FALSE(in.getKey(Key::F)) << "a free pointer's click is for the screen";
+  in.mouseButtonEvent(0, false, {10, 10});
+  in.beginFrame(kDt);
+
+  in.setPointerCaptured(true);
+  in.mouseButtonEvent(0, true, {10, 10});
+  in.mouseButtonEvent(1, true, {10, 10});
+  in.beginFrame(kDt);
+  EXPECT_EQ(keyEdges(in, Key::F), (Edges{true, true, false}));
+  EXPECT_EQ(keyEdges(in, Key::P), (Edges{true, true, false}));
+  in.keyEvent(Key::F, true);  // the key and the button hold the attack apart
+  in.setPointerCaptured(false);
+  in.mouseButtonEvent(0, false, {10, 10});
+  in.beginFrame(kDt);
+  EXPECT_TRUE(in.getKey(Key::F)) << "still held on the keyboard";
+  in.keyEvent(Key::F, false);
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::F)) << "a release after the capture ended still lets go";
+  EXPECT_TRUE(in.getKey(Key::P));
+  in.focusLost();
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::P)) << "a lost focus lets go of what the mouse held";
+
+  EXPECT_EQ(in.mouseControls(Key::F), (std::vector<std::string_view>{"Left click"}));
+  EXPECT_EQ(in.mouseControls(Key::P), (std::vector<std::string_view>{"Right click"}));
+  in.bindMouseButton(1, Key::None);
+  in.setPointerCaptured(true);
+  in.mouseButtonEvent(1, true, {10, 10});
+  in.beginFrame(kDt);
+  EXPECT_FALSE(in.getKey(Key::P)) << "unbound";
+  EXPECT_TRUE(in.mouseControls(Key::P).empty());
+}
+
 TEST(KeyNameTest, EveryKeyParsesBackFromItsNameAndAliasesWork) {
   for (int k = 1; k < kKeyCount; ++k) {
     auto parsed = keyFromName(keyName(static_cast<Key>(k)));
@@ -487,4 +558,50 @@ TEST(InputRecordingTest, TappedDeviceEventsReplayToTheSameFrames) {
   }
 }
 
+}  // namespace prowl
+
+namespace prowl {
+namespace {
+
+TEST(InputLastDeviceTest, FollowsTheLatestPressOrPushFromTheNextFrameOn) {
+  struct Step {
+    const char* what;
+    std::function<void(Input&)> use;
+    InputDevice after;
+  };
+  const Step steps[] = {
+      {"nothing yet", [](Input&) {}, InputDevice::KeyboardMouse},
+      {"pad button", [](Input& in) { in.gamepadButtonEvent(GamepadButton::X, true); }, InputDevice::Gamepad},
+      {"its release", [](Input& in) { in.gamepadButtonEvent(GamepadButton::X, false); }, InputDevice::Gamepad},
+      {"mouse motion",
+       [](Input& in) {
+         in.mouseMoveEvent({10, 10}, {4, 0});
+       },
+       InputDevice::KeyboardMouse},
+      {"stick past the dead zone", [](Input& in) { in.gamepadAxisEvent(GamepadAxis::LeftY, -0.6f); },
+       InputDevice::Gamepad},
+      {"a key through automation", [](Input& in) { in.injectKey(Key::F, KeyAction::Tap); }, InputDevice::KeyboardMouse},
+      {"stick drift inside the dead zone", [](Input& in) { in.gamepadAxisEvent(GamepadAxis::RightX, 0.1f); },
+       InputDevice::KeyboardMouse},
+      {"a touch",
+       [](Input& in) {
+         in.touchEvent(1, TouchAction::Down, {50, 50});
+       },
+       InputDevice::Touch},
+      {"a trigger", [](Input& in) { in.gamepadAxisEvent(GamepadAxis::RightTrigger, 0.9f); }, InputDevice::Gamepad},
+      {"the pad unplugged", [](Input& in) { in.gamepadDisconnected(); }, InputDevice::KeyboardMouse},
+  };
+  Input in;
+  in.setWindowSize({800, 600});
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const InputDevice before = in.lastDevice();
+    s.use(in);
+    EXPECT_EQ(in.lastDevice(), before) << "a frame reads one device throughout";
+    in.beginFrame(kDt);
+    EXPECT_EQ(in.lastDevice(), s.after);
+  }
+}
+
+}  // namespace
 }  // namespace prowl

@@ -1,8 +1,10 @@
 // Headless pieces of the window: terrain surface, image fill shapes and rich-text runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <optional>
 
 #include "engine/render/ImageFillShape.h"
 #include "engine/render/RichText.h"
@@ -47,6 +49,54 @@ TEST(TerrainMesh, ColoursGrassFlatsAndRockySlopes) {
   EXPECT_LT(flat.r, 0.05f);
   EXPECT_GT(cliff.r, 0.85f);
   EXPECT_LT(cliff.g, 0.1f);
+}
+
+// Straight down from anywhere within the skirt's reach of the grid there is ground at the height
+// of the nearest edge point, so a view past the map's edge shows ground.
+TEST(TerrainMesh, ASkirtCarriesTheEdgeOutwardAllRoundFacingUp) {
+  const int res = 4;
+  std::vector<float> heights(res * res);
+  for (int i = 0; i < res * res; ++i) heights[std::size_t(i)] = float(i % 5) / 4;
+  const glm::vec3 size{30, 8, 30};
+  const TerrainMesh m = TerrainMesh::build(res, size, heights, {}, 100);
+  const TerrainMesh bare = TerrainMesh::build(res, size, heights);
+  ASSERT_GT(m.indices.size(), bare.indices.size());
+  for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+    const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+    EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f) << "triangle " << i / 3 << " faces down";
+  }
+  // The surface's height under (x, z), if any triangle covers it.
+  const auto surfaceAt = [&](float x, float z) -> std::optional<float> {
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                      c = m.positions[m.indices[i + 2]];
+      const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+      const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+      const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+      if (u >= -1e-5f && v >= -1e-5f && u + v <= 1 + 1e-5f) return u * a.y + v * b.y + (1 - u - v) * c.y;
+    }
+    return std::nullopt;
+  };
+  const float cell = size.x / float(res - 1);
+  const auto edgeHeight = [&](float x, float z) {
+    const int c = int(std::lround(std::clamp(x, 0.0f, size.x) / cell)),
+              r = int(std::lround(std::clamp(z, 0.0f, size.z) / cell));
+    return heights[std::size_t(r * res + c)] * size.y;
+  };
+  struct Probe {
+    float x, z;
+  };
+  for (const Probe p : {Probe{-60, 10}, Probe{90, 20}, Probe{10, -99}, Probe{20, 129}, Probe{-90, -90}, Probe{125, 125},
+                        Probe{-40, 20}})
+    if (auto y = surfaceAt(p.x, p.z)) {
+      // Out from a grid point inside an edge (not a corner) the skirt keeps that point's height.
+      if ((p.x < 0 || p.x > size.x) != (p.z < 0 || p.z > size.z))
+        EXPECT_NEAR(*y, edgeHeight(p.x, p.z), 1e-3f) << p.x << ", " << p.z;
+    } else {
+      ADD_FAILURE() << "no ground under " << p.x << ", " << p.z;
+    }
+  EXPECT_FALSE(surfaceAt(0, -101).has_value()) << "the skirt ends where it was asked to";
+  EXPECT_THROW(TerrainMesh::build(res, size, heights, {}, -1), std::invalid_argument);
 }
 
 TEST(TerrainMesh, RefusesMismatchedGrids) {

@@ -12,6 +12,7 @@
 #include "engine/core/DisplaySettings.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/model/ModelRenderer.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/WindowPlatform.h"
 #include "engine/scene/TypeBuilder.h"
@@ -42,6 +43,7 @@ const char* kScene = R"({"objects": [
   {"name": "Cat", "position": [0, 3, 2], "rotation": [0, 120, 0],
    "components": [{"type": "ModelRenderer", "model": "cat", "color": [0.95, 0.95, 0.9]}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "ClickCounter"}], "children": [
+    {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "FocusPanel", "pointerLook": true}]},
     {"name": "Play", "components": [
       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
        "anchoredPosition": [100, 100], "sizeDelta": [400, 160]},
@@ -318,6 +320,80 @@ TEST_F(WindowScene, PlayCapturesThePointerAndEscapeOrAMenuFreesIt) {
   engine.world().find("/Canvas/Play")->setActive(true);  // a menu opens
   engine.frames(2);
   EXPECT_FALSE(platform->pointerCaptured());
+
+  engine.world().find("/Canvas/Play")->setActive(false);
+  engine.world().find("/Canvas/Hud")->setActive(false);  // a screen that is not play: a splash
+  clickToCapture();
+  EXPECT_FALSE(platform->pointerCaptured()) << "nothing to press is not yet play";
+}
+
+// A hunt's display: its pause button (bottom left) belongs to a play display, and a pause panel
+// with its own button waits hidden.
+const char* kHudScene = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "ClickCounter"}], "children": [
+    {"name": "Hud", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "FocusPanel", "pointerLook": true}], "children": [
+      {"name": "Pause", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [100, 100], "sizeDelta": [400, 160]},
+        {"type": "Image"},
+        {"type": "Button", "onClick": [{"target": "#/Canvas:ClickCounter", "op": "Clicked"}]}]}]},
+    {"name": "PausePanel", "active": false, "components": [
+      {"type": "RectTransform", "anchorMin": [0.3, 0.3], "anchorMax": [0.7, 0.7], "sizeDelta": [0, 0]},
+      {"type": "Image"}, {"type": "FocusPanel"}], "children": [
+      {"name": "Resume", "components": [
+        {"type": "RectTransform", "sizeDelta": [300, 100]}, {"type": "Image"}, {"type": "Button"}]}]}
+  ]}
+]})";
+
+TEST_F(WindowScene, APlayDisplaysButtonsLeaveThePointerToTheViewAndAPanelOverItFreesIt) {
+  test::loadScene(engine, kHudScene);
+  counter = engine.world().find("/Canvas")->getComponent<ClickCounter>();
+  Input& input = engine.require<InputSystem>().input();
+  const glm::vec2 onPause = pixel({300, 180});
+  auto click = [&](glm::vec2 at) {
+    platform->window().postMouseButton(at, 0, true);
+    engine.frame();
+    platform->window().postMouseButton(at, 0, false);
+    engine.frame();
+  };
+  // Another window on the display may hold the focus for a moment (tests run side by side).
+  auto captureByClick = [&](glm::vec2 at) {
+    for (int attempt = 0; attempt < 5 && !platform->pointerCaptured(); ++attempt) click(at);
+  };
+  engine.frames(2);
+  captureByClick(pixel({960, 700}));
+  ASSERT_TRUE(platform->pointerCaptured()) << "the display's pause button does not keep the pointer free";
+  platform->window().postMouseMove(pixel({960, 540}), {30, 0});
+  engine.frame();
+  EXPECT_GT(input.getAxis("Mouse X"), 0) << "captured motion turns the view";
+
+  const int clicksBefore = counter->clicks;
+  click(onPause);
+  EXPECT_EQ(counter->clicks, clicksBefore) << "the hidden pointer's click presses nothing on screen";
+
+  GameObject& pausePanel = *engine.world().find("/Canvas/PausePanel");
+  pausePanel.setActive(true);
+  engine.frames(2);
+  EXPECT_FALSE(platform->pointerCaptured()) << "a panel over play frees the pointer";
+  EXPECT_FALSE(input.pointerCaptured());
+  pausePanel.setActive(false);
+  engine.frames(2);
+  EXPECT_TRUE(platform->pointerCaptured()) << "closing the panel goes back to play without a click";
+
+  platform->window().postKey(Key::Escape, true);
+  engine.frame();
+  platform->window().postKey(Key::Escape, false);
+  engine.frame();
+  EXPECT_FALSE(platform->pointerCaptured()) << "Escape frees it";
+  engine.frames(2);
+  EXPECT_FALSE(platform->pointerCaptured()) << "and it stays free until a click";
+  platform->window().postMouseMove(onPause);
+  engine.frame();
+  click(onPause);
+  EXPECT_EQ(counter->clicks, clicksBefore + 1) << "once free, the display's button takes a click";
 }
 
 // A full-window panel and a widget in each corner, 200 x 100 canvas units, 20 from the edges.
@@ -391,6 +467,105 @@ TEST(WindowCanvas, APanelCoversAndCornerWidgetsSitInTheCornersAt16by9And4by3And2
       EXPECT_TRUE(near(at(ox, c.inside.y), panel)) << "beside the corner widget at " << c.inside.x;
     }
   }
+}
+
+// A camera a few metres inside the map's edge looking out and a little down: below the horizon the
+// view shows ground past the edge (its skirt), not the sky's colour where the world ends.
+TEST(WindowEdge, PastTheMapsEdgeTheViewShowsGroundAt16by9And4by3) {
+  constexpr const char* kEdgeScene = R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 3, 27], "rotation": [10, 0, 0],
+     "components": [{"type": "Camera", "fieldOfView": 45, "farClipPlane": 600}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+    {"name": "Ground", "position": [-30, 0, -30],
+     "components": [{"type": "TerrainCollider", "size": [60, 4, 60], "resolution": 13,
+                     "hills": {"amplitude": 0.3, "frequency": 0.05, "seed": 3}}]}
+  ]})";
+  for (const glm::ivec2 size : {glm::ivec2(960, 540), glm::ivec2(800, 600)}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    Engine engine(test::testConfig());
+    installEngineModules(engine);
+    installPhysics(engine);
+    WindowPlatform* platform = nullptr;
+    try {
+      WindowPlatformOptions options;
+      options.window.size = size;
+      options.window.vsync = false;
+      options.renderer.settings.samples = 0;
+      options.maxFps = 0;
+      platform = &engine.addSystem<WindowPlatform>(options);
+    } catch (const WindowError& e) {
+      GTEST_SKIP() << "no window: " << e.what();
+    }
+    if (platform->window().size() != size) GTEST_SKIP() << "the display has no room for the window";
+    test::loadScene(engine, kEdgeScene);
+    engine.frames(3);
+    const auto path = engine.dataDir() / "edge.png";
+    ASSERT_FALSE(platform->screenshot(path));
+    if (const char* keep = std::getenv("PROWL_KEEP_SHOT"))
+      std::filesystem::copy_file(path, std::string(keep) + std::to_string(size.x) + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    const Png img = readPng(path);
+    ASSERT_GT(img.width, 0);
+    // From the bottom up to just under the horizon (10 degrees down in a 45 degree view: 28 % of
+    // the height below the middle), every pixel is ground: greener than it is blue.
+    int sky = 0, seen = 0;
+    for (int y = int(float(img.height) * 0.75f); y < img.height; y += 3)
+      for (int x = 0; x < img.width; x += 3) {
+        const glm::ivec3 p = img.at(x, y);
+        ++seen;
+        if (p.b >= p.g) ++sky;
+      }
+    EXPECT_EQ(sky, 0) << "of " << seen << " pixels below the horizon";
+  }
+}
+
+// A tree between the camera and a white cat: opaque it hides the cat, faded the cat shows through.
+TEST(WindowFade, AFadedModelLetsWhatIsBehindItShowThrough) {
+  constexpr const char* kFadeScene = R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.5, -6], "rotation": [5, 0, 0],
+     "components": [{"type": "Camera", "fieldOfView": 45}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+    {"name": "Cat", "position": [0, 0.4, 1], "rotation": [0, 90, 0],
+     "components": [{"type": "ModelRenderer", "model": "cat", "color": [0.95, 0.95, 0.95]}]},
+    {"name": "Tree", "position": [0, -2.2, -2.5], "scale": [1.6, 1.6, 1.6],
+     "components": [{"type": "ModelRenderer", "model": "tree"}]}
+  ]})";
+  Engine engine(test::testConfig());
+  installEngineModules(engine);
+  WindowPlatform* platform = nullptr;
+  try {
+    WindowPlatformOptions options;
+    options.window.size = {640, 360};
+    options.window.vsync = false;
+    options.renderer.settings.samples = 0;
+    options.maxFps = 0;
+    platform = &engine.addSystem<WindowPlatform>(options);
+  } catch (const WindowError& e) {
+    GTEST_SKIP() << "no window: " << e.what();
+  }
+  test::loadScene(engine, kFadeScene);
+  auto* tree = engine.world().find("/Tree")->getComponent<ModelRenderer>();
+  // The cat's pale pixels in the middle third of the picture.
+  const auto paleAt = [&](float opacity) {
+    tree->opacity = opacity;
+    engine.frames(2);
+    const auto path = engine.dataDir() / "fade.png";
+    EXPECT_FALSE(platform->screenshot(path));
+    if (const char* keep = std::getenv("PROWL_KEEP_SHOT"))
+      std::filesystem::copy_file(path, std::string(keep) + std::to_string(opacity) + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    const Png img = readPng(path);
+    int pale = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = img.width / 3; x < img.width * 2 / 3; ++x) {
+        const glm::ivec3 p = img.at(x, y);
+        if (p.r > 150 && p.g > 150 && p.b > 150 && std::abs(p.r - p.b) < 40) ++pale;
+      }
+    return pale;
+  };
+  const int hidden = paleAt(1), shown = paleAt(0.25f);
+  EXPECT_GT(shown, 200) << "the cat shows through the faded crown";
+  EXPECT_GT(shown, hidden * 4 + 100) << "opaque, the crown hides the cat (" << hidden << " pale pixels)";
 }
 
 }  // namespace

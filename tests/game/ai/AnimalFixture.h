@@ -25,8 +25,9 @@ namespace prowl::test {
 
 // The animal's object: agent, kinematic body, living capsule, body box, the trigger volume, the
 // state machine and a health bar child. `behaviour` is its NavmeshMovement or AttackingEnemy.
+// `volume` is the trigger volume's radius; an aggressive animal's must stay under its attack reach.
 inline nlohmann::json navAnimal(const nlohmann::json& behaviour, glm::vec3 at, float stopping = 0.5f,
-                                const std::string& controller = "navfighter") {
+                                const std::string& controller = "navfighter", float volume = 8) {
   nlohmann::json o = nlohmann::json::parse(R"({"name":"Animal","tag":"Enemy","layer":"Enemy","components":[
       {"type":"NavMeshAgent","speed":1.5,"acceleration":8,"angularSpeed":360},
       {"type":"Rigidbody","isKinematic":true,"useGravity":false},
@@ -41,6 +42,7 @@ inline nlohmann::json navAnimal(const nlohmann::json& behaviour, glm::vec3 at, f
        "colorGradient":{"keys":[{"time":0,"color":[1,0,0,1]},{"time":1,"color":[0,1,0,1]}]}}]}]})");
   o["position"] = {at.x, at.y, at.z};
   o["components"][0]["stoppingDistance"] = stopping;
+  o["components"][4]["radius"] = volume;
   o["components"][5]["controller"] = controller;
   o["components"].push_back(behaviour);
   return o;

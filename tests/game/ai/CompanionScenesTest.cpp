@@ -83,6 +83,27 @@ TEST_F(CompanionScenesTest, InTheHuntTheTigerTakesThePlayersInputAndSpeedsFromTh
       << "the leader never moves off the player";
 }
 
+// Where it appears decides whether it ever follows: beyond its follow distance it stands for good.
+TEST_F(CompanionScenesTest, TheTigerAppearsOnTheGroundWithinItsFollowDistanceAndKeepsUpWhenThePlayerWalksSideways) {
+  hunt(2, 1);
+  engine.run(1.3f);  // revealed
+  GameObject& player = find("/Player");
+  auto* tiger = find("/Companion").getComponent<ThirdPersonControllerAI>();
+  ASSERT_TRUE(tiger->gameObject().activeInHierarchy());
+  const auto spread = [&] {
+    const glm::vec3 d = tiger->transform().position() - player.transform().position();
+    return glm::length(glm::vec2(d.x, d.z));
+  };
+  EXPECT_LT(spread(), 5.0f);
+  engine.run(0.3f);
+  EXPECT_TRUE(tiger->Grounded) << "set down on the ground, not dropped from above it";
+  GameManager::instance->ObjectiveOkButton();
+  ASSERT_FALSE(input().injectAxis("Horizontal", 1));
+  engine.run(4.0f);
+  EXPECT_FLOAT_EQ(targetSpeed(*tiger), 2.4f) << "still following after 4 s sideways";
+  EXPECT_LT(spread(), 5.0f);
+}
+
 TEST_F(CompanionScenesTest, TheTigersRunPlaysOnlyWhenTheFirstMissionStarts) {
   struct Case {
     int modeno, level;

@@ -1,6 +1,7 @@
 // The companion's fight: the hand-over from its mover to its agent, the attack every 2 s and the
-// blow its clip lands, a death while it stands in position, feeding after the eating input, an
-// "Enemy" that is not one of the game's own animals, and contacts that leave.
+// blow its clip lands, a death that sends it back to the player, feeding beside the player's meal,
+// two animals in reach of which one dies, an "Enemy" that is not one of the game's own animals,
+// and contacts that leave.
 #include <vector>
 
 #include "game/ai/PlayerTriggerAI.h"
@@ -76,25 +77,29 @@ TEST_F(CoplayerAttackTest, CarriedByItsAgentItStandsAndSwipesWhereTheGroundCheck
   EXPECT_GT(stateOf(*companion, "_verticalVelocity").get<float>(), -3.0f) << "no fall builds up";
 }
 
-TEST_F(CoplayerAttackTest, AnAnimalDyingWhileTheCompanionIsInPositionLeavesItWhereItStands) {
+// A body stays in the volume for as long as it lies there; it must not hold the companion.
+TEST_F(CoplayerAttackTest, AnAnimalDyingInReachSendsTheCompanionBackToFollowingWithoutAnAttackOnTheBody) {
   loadWith(nlohmann::json::array({standingAnimal("Deer", {2.5f, 0, 0}, 10)}));
   for (int i = 0; i < 20; ++i) engine.frame(kStep);
   ASSERT_TRUE(engaged());
   const std::size_t mark = engine.log().next();
   animal("Deer")->SimpleDamage(1);
-  engine.run(1.0f);
+  engine.run(4.0f);
   ASSERT_TRUE(animal("Deer")->dead);
-  const glm::vec3 where = position();
-  engine.run(3.0f);
-  EXPECT_FLOAT_EQ(agent->speed, 0);
-  EXPECT_FLOAT_EQ(agent->stoppingDistance, 1.2f);
-  // Horizontally: the body's collider taking over from the living one may settle it onto the ground.
-  EXPECT_NEAR(glm::distance(glm::vec2(position().x, position().z), glm::vec2(where.x, where.z)), 0, 0.05f);
+  EXPECT_TRUE(following());
+  EXPECT_FALSE(canAttack());
+  EXPECT_EQ(enemy(), "");
   EXPECT_TRUE(framesOf(mark, "coplayer is attackings").empty()) << "no attack on a body";
   EXPECT_NE(animator->currentStateName(), "Eating") << "the player has not eaten";
+  // It follows again: the leader's input moves it.
+  const glm::vec3 where = position();
+  leader->transform().setPosition(where + glm::vec3(0, 0, -3));
+  axis("Vertical", 1);
+  engine.run(1.0f);
+  EXPECT_GT(glm::distance(position(), where), 1.0f);
 }
 
-TEST_F(CoplayerAttackTest, NextToABodyItFeedsOnceThePlayerHasPressedTheEatingKey) {
+TEST_F(CoplayerAttackTest, BesideABodyItJoinsThePlayersMealWithoutTakingItAsATarget) {
   loadWith(nlohmann::json::array({standingAnimal("Deer", {2.5f, 0, 0}, 10)}));
   for (int i = 0; i < 20; ++i) engine.frame(kStep);
   animal("Deer")->SimpleDamage(1);
@@ -105,7 +110,25 @@ TEST_F(CoplayerAttackTest, NextToABodyItFeedsOnceThePlayerHasPressedTheEatingKey
   ASSERT_TRUE(leader->canEat);
   engine.run(0.5f);
   EXPECT_EQ(animator->currentStateName(), "Eating");
+  EXPECT_TRUE(following());
+}
+
+// The player kills one of two animals the companion has in reach: the next swipe is the living one's.
+TEST_F(CoplayerAttackTest, WithABodyAndALiveAnimalInReachTheSwipeLandsOnTheLiveOne) {
+  loadWith(
+      nlohmann::json::array({standingAnimal("Boar", {-2.5f, 0, 0}, 100), standingAnimal("Deer", {2.5f, 0, 0}, 10)}));
+  for (int i = 0; i < 20; ++i) engine.frame(kStep);
+  ASSERT_EQ(enemy(), "/Deer") << "the fixture wants the later animal reported last";
+  animal("Deer")->SimpleDamage(1);
+  engine.run(3.5f);
+  ASSERT_TRUE(animal("Deer")->dead);
   EXPECT_TRUE(engaged());
+  EXPECT_EQ(enemy(), "/Boar");
+  const int before = stateOf(*animal("Boar"), "currenthealth").get<int>();
+  attack->CoPlayerDamage();
+  engine.run(1.0f);
+  EXPECT_LT(stateOf(*animal("Boar"), "currenthealth").get<int>(), before);
+  EXPECT_EQ(stateOf(*animal("Deer"), "currenthealth").get<int>(), 0) << "the body is not hit again";
 }
 
 TEST_F(CoplayerAttackTest, AnEnemyWithoutTheGamesOwnMovementIsLeftAlone) {
@@ -135,15 +158,16 @@ TEST_F(CoplayerAttackTest, WhenOneOfTwoAnimalsLeavesItFightsTheOtherAndWhenBothL
   EXPECT_FALSE(canAttack());
 }
 
-TEST_F(CoplayerAttackTest, TheBlowWithoutAnAnimalDoesNothingAndOnABodyStillHits) {
+TEST_F(CoplayerAttackTest, TheBlowWithoutAnAnimalOrAfterItsDeathDoesNothing) {
   loadWith(nlohmann::json::array({standingAnimal("Deer", {2.5f, 0, 0}, 10)}));
   attack->CoPlayerDamage();  // before any contact
   for (int i = 0; i < 20; ++i) engine.frame(kStep);
   animal("Deer")->SimpleDamage(1);
-  engine.run(3.5f);
-  ASSERT_TRUE(animal("Deer")->dead);
-  attack->CoPlayerDamage();
   engine.run(1.0f);
+  ASSERT_TRUE(animal("Deer")->dead);
+  attack->CoPlayerDamage();  // a swipe already under way when the animal died
+  engine.run(1.0f);
+  EXPECT_EQ(stateOf(*animal("Deer"), "currenthealth").get<int>(), 0) << "the body took no blow";
   EXPECT_EQ(engine.log().count("Animation time"), 1u) << "no second death";
 }
 

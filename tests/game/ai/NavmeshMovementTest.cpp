@@ -13,12 +13,15 @@ nlohmann::json movement(const char* kind, int health = 30, float radius = 0) {
           {"radius", radius},          {"runningSpeed", 4}};
 }
 
+// An aggressive animal's volume just under its reach: a player at 5 m is inside it yet out of reach.
+float volume(const char* kind) { return std::string(kind) == "Attacking" ? 4.8f : 8.0f; }
+
 class NavmeshMovementTest : public AnimalTest {
  protected:
   // radius 0 keeps the animal standing at the origin, where every search ends.
   void loadAnimal(const char* kind, int health = 30, float radius = 0, glm::vec3 playerAt = {0, 0, 40},
                   float stopping = 0.5f) {
-    load(navAnimal(movement(kind, health, radius), {0, 0, 0}, stopping), playerAt);
+    load(navAnimal(movement(kind, health, radius), {0, 0, 0}, stopping, "navfighter", volume(kind)), playerAt);
     nm = animal().getComponent<NavmeshMovement>();
   }
   int health() { return field<int>(*nm, "currenthealth"); }
@@ -247,20 +250,71 @@ TEST_F(NavmeshMovementTest, ADeadPlayerIsIgnoredOnEntryButLeavingStillSendsTheAn
 
 TEST_F(NavmeshMovementTest, TheBiteLandsOnThePlayersHealthOnlyWithATargetAndHealthLeft) {
   // No simpler player health at all.
-  load(navAnimal(movement("Attacking"), {0, 0, 0}), {0, 0, 40}, false);
+  load(navAnimal(movement("Attacking"), {0, 0, 0}, 0.5f, "navfighter", volume("Attacking")), {0, 0, 40}, false);
   animal().getComponent<NavmeshMovement>()->GiveDamage();
   EXPECT_EQ(engine.log().count("Target is not found"), 1u);
 
   loadAnimal("Attacking");
   nm->GiveDamage();  // nobody has come near yet
   EXPECT_EQ(bites(), 0u);
-  playerAt(6);  // far enough not to be attacked, but noted
+  playerAt(5);  // far enough not to be attacked, but noted
   nm->GiveDamage();
   EXPECT_EQ(bites(), 1u);
   EXPECT_EQ(player().currenthealth, 90);
   player().currenthealth = 0;
   nm->GiveDamage();
   EXPECT_EQ(bites(), 1u);
+}
+
+}  // namespace
+}  // namespace prowl::test
+
+namespace prowl::test {
+namespace {
+
+// A fighter whose volume lets the player in no nearer than its reach can never bite: the scene is
+// refused at load, naming the animal and the volume's radius, wherever the volume is listed.
+TEST_F(AnimalTest, AnAggressiveAnimalWhoseVolumeReachesItsAttackDistanceIsRefusedAtLoad) {
+  struct Case {
+    const char* kind;
+    float volume;
+    float scale;
+    bool volumeLast;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"Attacking", 5.0f, 1.0f, false, true},    // at the reach
+      {"Attacking", 4.5f, 1.12f, false, true},   // 5.04 m once scaled
+      {"Attacking", 6.0f, 1.12f, true, true},    // listed after the behaviour
+      {"Attacking", 4.4f, 1.12f, false, false},  // 4.93 m
+      {"Runnig", 8.0f, 1.0f, false, false},      // prey only flees
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.volume) + (c.volumeLast ? " last" : ""));
+    nlohmann::json behaviour = {{"type", "NavmeshMovement"}, {"enemytype", c.kind}, {"maxhealth", 30}};
+    nlohmann::json animal = navAnimal(behaviour, {0, 0, 0}, 0.5f, "navfighter", c.volume);
+    animal["scale"] = {c.scale, c.scale, c.scale};
+    if (c.volumeLast) {
+      auto& comps = animal["components"];
+      nlohmann::json volume = comps[4];
+      comps.erase(4);
+      comps.push_back(volume);
+    }
+    std::string error;
+    try {
+      loadScene(engine, meadowWith(animal, {0, 0, 40}).dump(), "Fights");
+    } catch (const DataError& e) {
+      error = e.what();
+    }
+    if (!c.refused) {
+      EXPECT_EQ(error, "");
+      continue;
+    }
+    EXPECT_NE(error.find("/Animal"), std::string::npos) << error;
+    EXPECT_NE(error.find("SphereCollider radius"), std::string::npos) << error;
+    EXPECT_NE(error.find("attack distance of 5"), std::string::npos) << error;
+    EXPECT_EQ(engine.world().find("/Animal"), nullptr) << "nothing is half-loaded";
+  }
 }
 
 }  // namespace

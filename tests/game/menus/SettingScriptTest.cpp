@@ -109,10 +109,11 @@ TEST_F(SettingsTest, TheControlsPageListsWhatTheBindingsSay) {
     const char* gamepad;
   };
   const std::vector<ControlsPage::Row> rows = ControlsPage::rows(input);
-  for (const Expect& e :
-       {Expect{"Move", "W A S D / arrow keys", "Left stick"}, Expect{"Look", "Mouse", "Right stick"},
-        Expect{"Jump", "Space", "A"}, Expect{"Sprint", "Left Shift", "LB, LT"}, Expect{"Attack", "F", "B, RT"},
-        Expect{"Howl", "H", "X, Start"}, Expect{"Special attack", "P", "Y"}, Expect{"Back / quit", "Esc", "Back"}}) {
+  for (const Expect& e : {Expect{"Move", "W A S D / arrow keys", "Left stick, D-pad"},
+                          Expect{"Look", "Mouse", "Right stick"}, Expect{"Jump", "Space", "A"},
+                          Expect{"Sprint", "Left Shift", "LB, LT"}, Expect{"Attack", "F, Left click", "B, RT"},
+                          Expect{"Howl", "H", "X, Start"}, Expect{"Special attack", "P, Right click", "Y"},
+                          Expect{"Eat", "K", "RB"}, Expect{"Back / quit", "Esc", "Back"}}) {
     auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.action == e.action; });
     ASSERT_NE(row, rows.end()) << e.action;
     EXPECT_EQ(row->keyboard, e.keyboard) << e.action;
@@ -135,6 +136,30 @@ TEST_F(SettingsTest, TheControlsPageListsWhatTheBindingsSay) {
   click(box + "BackButton");
   EXPECT_FALSE(shown("/Canvas/SettingsPanel/ControlsPanel"));
   EXPECT_TRUE(shown("/Canvas/SettingsPanel"));
+}
+
+// Nothing the game listens to is missing from the page: each gamepad control that is bound to
+// something, and each mouse button, shows on some row.
+TEST(ControlsPageRows, EveryBoundGamepadControlAndMouseButtonIsListed) {
+  Input input;
+  const std::vector<ControlsPage::Row> rows = ControlsPage::rows(input);
+  // One item of a cell's list ("B, RT"), never part of another ("Back" is not "B").
+  auto listed = [&rows](std::string_view label, std::string ControlsPage::Row::*column) {
+    for (const auto& r : rows) {
+      const std::string cell = r.*column + ", ";
+      for (std::size_t from = 0, to; (to = cell.find(", ", from)) != std::string::npos; from = to + 2)
+        if (std::string_view(cell).substr(from, to - from) == label) return true;
+    }
+    return false;
+  };
+  const std::vector<std::string_view> pads = input.boundGamepadControls();
+  ASSERT_GE(pads.size(), 10u);
+  for (std::string_view pad : pads) {
+    const std::string_view label = pad.starts_with("D-pad") ? "D-pad" : pad;  // its four directions move
+    EXPECT_TRUE(listed(label, &ControlsPage::Row::gamepad)) << pad;
+  }
+  for (std::string_view mouse : {"Left click", "Right click"})
+    EXPECT_TRUE(listed(mouse, &ControlsPage::Row::keyboard)) << mouse;
 }
 
 TEST(ControlsPageKeys, KeysReadAsPrintedOnTheKeyboard) {

@@ -1,9 +1,11 @@
 // The game's additions to a hunted animal, in the real scene: the kill report once per death with
 // the minimap item hidden, the corpse sequence with its effect and sound, and the target ring that
 // sits under whichever animal's health bar shows.
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
+#include "game/ai/NavmeshMovement.h"
 #include "game/play/EnemyDeathReport.h"
 #include "packages/minimap/MinimapItem.h"
 #include "tests/game/play/GamePlayFixture.h"
@@ -47,14 +49,22 @@ TEST_F(EnemyDeathReportTest, EachDeathIsReportedOnceAndItsCorpseVanishes) {
   const glm::vec3 corpse = first.transform().position();
   EXPECT_LT(glm::distance(gm->enemyDeathEffect->transform().position(), corpse), 1e-3f);
 
-  runTo(2.95f);
+  // The body lies there while the cat feeds on it, and vanishes once the meal is over.
+  Animator& cat = *gm->player->getComponent<Animator>();
+  runTo(4.1f);
+  ASSERT_TRUE(cat.getBool("Eating"));
+  EXPECT_TRUE(first.gameObject().activeSelf());
+  runTo(8.45f);
+  ASSERT_TRUE(cat.getBool("Eating"));
   EXPECT_TRUE(first.gameObject().activeSelf());
   EXPECT_EQ(plays(mark, "vanish"), 0u);
-  runTo(3.04f);
+  while (cat.getBool("Eating")) engine.frame();
+  const float ended = engine.time().time - t0;
+  engine.frame();
   EXPECT_FALSE(first.gameObject().activeSelf());
   EXPECT_EQ(plays(mark, "vanish"), 1u);
   EXPECT_FALSE(gm->enemyDeathEffect->isPlaying()) << "the effect plays a tenth of a second later";
-  runTo(3.2f);
+  runTo(ended + 0.15f);
   EXPECT_TRUE(gm->enemyDeathEffect->isPlaying());
 
   WildAgent& second = *animals[1];
@@ -81,6 +91,37 @@ TEST_F(EnemyDeathReportTest, TheTargetRingFollowsTheHurtAnimalAndStopsAtItsDeath
 
   animals[1]->damage(animals[1]->health, -1, nullptr, 0, false);
   EXPECT_FALSE(ring.isEmitting());
+}
+
+// The animals that count stand out at a distance: each carries its own beacon, rising well above
+// its back, until it dies, and a dot on the minimap; the herds' animals carry neither.
+TEST_F(EnemyDeathReportTest, EveryCountedAnimalRaisesItsOwnBeaconUntilItDies) {
+  play();
+  engine.run(1.5f);
+  std::vector<const ParticleSystem*> beacons;
+  for (WildAgent* animal : animals) {
+    SCOPED_TRACE(animal->gameObject().path());
+    const ParticleSystem* beacon = nullptr;
+    for (ParticleSystem* p : animal->gameObject().getComponentsInChildren<ParticleSystem>())
+      if (p != gm->_circleparticles.get()) beacon = p;
+    ASSERT_NE(beacon, nullptr);
+    EXPECT_TRUE(beacon->isEmitting());
+    float top = 0;
+    for (const Particle& p : beacon->particles()) top = std::max(top, p.position.y - animal->transform().position().y);
+    EXPECT_GT(top, 2.5f) << "seen over the animal's back and the grass";
+    ASSERT_NE(animal->getComponent<MinimapItem>(), nullptr);
+    EXPECT_TRUE(animal->getComponent<MinimapItem>()->iconVisible) << "a dot on the minimap";
+    beacons.push_back(beacon);
+  }
+  EXPECT_NE(beacons[0], beacons[1]);
+  for (NavmeshMovement* herd : engine.world().findObjectsOfType<NavmeshMovement>()) {
+    EXPECT_TRUE(herd->gameObject().getComponentsInChildren<ParticleSystem>().empty()) << herd->gameObject().path();
+    EXPECT_EQ(herd->getComponent<MinimapItem>(), nullptr) << herd->gameObject().path();
+  }
+
+  animals[0]->damage(animals[0]->health, -1, nullptr, 0, false);
+  EXPECT_FALSE(beacons[0]->isEmitting()) << "a dead animal no longer counts";
+  EXPECT_TRUE(beacons[1]->isEmitting());
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(HuntTest, MissionLevelAnimalsAppearWithThePlayerAfterOnePointOneSecondsOf
   EXPECT_TRUE(on("/Coplayer"));
   EXPECT_FALSE(on("/FreeMode"));
   EXPECT_EQ(engine.time().time, gameTime) << "game time stood still throughout";
-  EXPECT_NEAR(glm::distance(object("/Coplayer").transform().position(), spawnOf(6) + glm::vec3(4, 2, 6)), 0, 1e-4);
+  EXPECT_NEAR(glm::distance(object("/Coplayer").transform().position(), spawnOf(6) + glm::vec3(1.5f, 0, -2)), 0, 1e-4);
 }
 
 TEST_F(HuntTest, FreeModeCountsEveryChildOfTheAreaAndActivatesItAtTheReveal) {
@@ -212,7 +212,7 @@ TEST_F(HuntTest, SpawnPlayerMovesThePlayerBackAndRevealsTheCompanionBesideIt) {
   engine.run(1.15f);
   // Placed beside the player where it stood at the reveal, not turned with it.
   const glm::vec3 offset = object("/Coplayer").transform().position() - object("/Player").transform().position();
-  EXPECT_NEAR(glm::distance(offset, glm::vec3(4, 2, 6)), 0, 0.05f);
+  EXPECT_NEAR(glm::distance(offset, glm::vec3(1.5f, 0, -2)), 0, 0.05f);
 }
 
 TEST_F(HuntTest, RandomSpawnPointLogsAndReturnsAChild) {

@@ -28,7 +28,12 @@ class PlayerDamageAISystemTest : public PlayerTest {
     if (companionPassed) damage["CoPlayerlayer"] = {kCompanionLayer};
     for (auto& o : doc["objects"]) {
       if (o["name"] == "Player") o["components"].push_back(damage);
-      if (o["name"] == "Audio") o["components"][0]["AttackSound"] = "attack";
+      if (o["name"] == "Audio") {
+        o["components"][0]["AttackSound"] = "attack";
+        o["components"][0]["biteHitSound"] = "bite_hit";
+        o["components"][0]["biteMissSound"] = "bite_miss";
+        o["components"][0]["killSound"] = "kill";
+      }
       if (o["name"] == "Canvas")
         o["children"].push_back(nlohmann::json::parse(
             R"({"name":"Numbers","components":[{"type":"RectTransform"},{"type":"FloatingCombatText"}]})"));
@@ -68,11 +73,12 @@ class PlayerDamageAISystemTest : public PlayerTest {
 
   int herdHealth() { return herd->type().findField("currenthealth")->get(*herd).get<int>(); }
   float timer() { return bite->type().findField("m_Timer")->get(*bite).get<float>(); }
-  std::size_t attackSounds(std::size_t since) {
+  std::size_t plays(std::size_t since, std::string_view clip) {
     std::size_t n = 0;
-    for (const AudioPlay& p : recorder().since(since)) n += p.clip == "attack";
+    for (const AudioPlay& p : recorder().since(since)) n += p.clip == clip;
     return n;
   }
+  std::size_t attackSounds(std::size_t since) { return plays(since, "attack"); }
   ParticleSystem* hitEffect() {
     for (ParticleSystem* p : engine.world().findObjectsOfType<ParticleSystem>())
       if (p->gameObject().name().find("HitEffect") != std::string::npos) return p;
@@ -183,6 +189,64 @@ TEST_F(PlayerDamageAISystemTest, AHerdAnimalTakesTheBiteAsOneOfItsOwnHits) {
   const std::size_t after = recorder().next();
   press("F");
   EXPECT_EQ(attackSounds(after), 0u);
+}
+
+// Every bite is heard: the hit as it lands, a snap on air when nothing living takes it (out of
+// reach, or too soon after the last hit), and the kill on the bite that ends the animal.
+TEST_F(PlayerDamageAISystemTest, EachBiteIsHeardLandingMissingOrKilling) {
+  struct Case {
+    const char* what;
+    float gap;
+    int health;
+    const char* key;
+    std::size_t hits, misses, kills;
+  };
+  const Case cases[] = {{"lands", 3.9f, 100, "F", 1, 0, 0},
+                        {"falls short", 4.1f, 100, "F", 0, 1, 0},
+                        {"special falls short", 4.1f, 100, "P", 0, 1, 0},
+                        {"kills", 3.9f, 5, "F", 1, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadBite(c.gap);
+    ready(1.2f);
+    deer->health = c.health;
+    const std::size_t mark = recorder().next();
+    press(c.key);
+    EXPECT_EQ(plays(mark, "bite_hit"), c.hits);
+    EXPECT_EQ(plays(mark, "attack"), c.hits) << "the landing's attack sound";
+    EXPECT_EQ(plays(mark, "bite_miss"), c.misses);
+    EXPECT_EQ(plays(mark, "kill"), c.kills);
+    EXPECT_EQ(deer->isDead(), c.kills > 0);
+    engine.run(1.0f);
+    EXPECT_EQ(plays(mark, "bite_hit") + plays(mark, "bite_miss"), 1u) << "one outcome per bite, the swipe aside";
+  }
+
+  // A swipe done before the least time between hits is over closes on air too.
+  loadBite(2.0f);
+  bite->AttackTime = 3;
+  ready(3.2f);
+  press("F");
+  engine.run(1.2f);
+  const std::size_t mark = recorder().next();
+  press("F");
+  EXPECT_EQ(deer->health, 95);
+  EXPECT_EQ(plays(mark, "bite_miss"), 1u);
+  EXPECT_EQ(plays(mark, "bite_hit"), 0u);
+}
+
+TEST_F(PlayerDamageAISystemTest, AHerdAnimalsKillIsHeardWhenItFalls) {
+  loadBite(2.0f, false, false, true);
+  ready(1.2f);
+  const std::size_t mark = recorder().next();
+  for (int bite = 0; bite < 3; ++bite) {
+    EXPECT_EQ(plays(mark, "kill"), 0u) << "before bite " << bite + 1;
+    press("F");
+    engine.run(1.1f);
+  }
+  EXPECT_LE(herdHealth(), 0);
+  EXPECT_EQ(plays(mark, "kill"), 1u) << "the third bite of 10 ends its 30";
+  engine.run(1.0f);
+  EXPECT_EQ(plays(mark, "kill"), 1u);
 }
 
 }  // namespace

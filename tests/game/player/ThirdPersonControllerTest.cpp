@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/play/PlayerTrigger.h"
 #include "game/player/ThirdPersonController.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -25,10 +26,14 @@ class ThirdPersonControllerTest : public ::testing::Test {
     installGame(engine);
   }
 
-  void load() {
+  // `health`: the simpler player health that the yards' animals bite, with that many points.
+  void load(int health = 0) {
     nlohmann::json doc = nlohmann::json::parse(playerYard(secondControllerFields(), {0, 0, 0}, 0));
-    for (auto& o : doc["objects"])
-      if (o["name"] == "Player") o["components"][1]["controller"] = "leadcat";
+    for (auto& o : doc["objects"]) {
+      if (o["name"] != "Player") continue;
+      o["components"][1]["controller"] = "leadcat";
+      if (health > 0) o["components"].push_back({{"type", "PlayerTrigger"}, {"maxhealth", health}, {"damage", health}});
+    }
     loadScene(engine, doc.dump());
     player = engine.world().find("/Player")->getComponent<ThirdPersonController>();
     animator = engine.world().find("/Player")->getComponent<Animator>();
@@ -168,6 +173,33 @@ TEST_F(ThirdPersonControllerTest, KSetsEatingEveryTimeAndCanEatStaysTrue) {
   engine.frame();
   engine.run(0.3f);
   EXPECT_EQ(animator->currentStateName(), "Eating");
+}
+
+TEST_F(ThirdPersonControllerTest, OnceItsHealthRunsOutTheCatTakesNoInput) {
+  load(10);
+  GameObject& cat = *engine.world().find("/Player");
+  auto walked = [&](float seconds) {
+    const glm::vec3 from = cat.transform().position();
+    axis("Vertical", 1);
+    hold("LeftShift", true);
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+      if (frame % 15 == 0)
+        for (const char* key : {"Space", "F", "P", "H", "K"}) tap(key);
+      engine.frame();
+      EXPECT_FALSE(player->isNormalAttack || player->specialattack) << "frame " << frame;
+    }
+    axis("Vertical", 0);
+    hold("LeftShift", false);
+    engine.run(0.5f);
+    const glm::vec3 to = cat.transform().position();
+    return glm::length(glm::vec2(to.x - from.x, to.z - from.z));
+  };
+  cat.getComponent<PlayerTrigger>()->DamagePlayer();
+  ASSERT_TRUE(cat.getComponent<PlayerTrigger>()->Playerdead);
+  EXPECT_LT(walked(2), 0.05f);
+  EXPECT_LT(cat.transform().position().y, 0.1f) << "no jump";
+  EXPECT_FALSE(player->canEat);
+  EXPECT_TRUE(flag("isFilled")) << "no special attack";
 }
 
 TEST_F(ThirdPersonControllerTest, TheLastOneCreatedIsTheInstance) {

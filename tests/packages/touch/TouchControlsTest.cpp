@@ -78,10 +78,11 @@ TEST_F(TouchControlsTest, TheLookPadTurnsFingerMotionIntoMouseAxesForThatFrameOn
   engine.frame();
   finger(2, TouchAction::Move, {1240, 490});
   engine.frame();
-  // 40 and -10 reference units at 0.5 degrees each, as a rate over the frame.
+  // 40 and -10 reference units at 0.5 degrees each, as a rate over the frame; the finger went down,
+  // which tilts the view down.
   const float dt = engine.time().unscaledDeltaTime;
   EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 20 / dt);
-  EXPECT_FLOAT_EQ(input->getAxis("Mouse Y"), -5 / dt);
+  EXPECT_FLOAT_EQ(input->getAxis("Mouse Y"), 5 / dt);
   engine.frame();
   EXPECT_FLOAT_EQ(input->getAxis("Mouse X"), 0);
 

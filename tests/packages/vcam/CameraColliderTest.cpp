@@ -3,7 +3,10 @@
 // never pushed by triggers or by things that move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -11,6 +14,7 @@
 #include "engine/math/Rotation.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TerrainCollider.h"
 #include "packages/vcam/CameraCollider.h"
 #include "packages/vcam/VcamPackage.h"
 #include "tests/support/TestSupport.h"
@@ -100,6 +104,46 @@ TEST_F(CameraColliderScene, TriggersAndMovingThingsNeverPushIt) {
   pitch(0);
   EXPECT_NEAR(reach(), full, 1e-3f);
   EXPECT_FALSE(engine.world().find("/Cam")->getComponent<CameraCollider>()->isPulledIn());
+}
+
+}  // namespace
+}  // namespace prowl
+
+namespace prowl {
+namespace {
+
+// Ground rising behind the target at about 17 degrees, level in front of it; the lens keeps more
+// clearance over the ground than its sphere's radius, as over tall grass.
+TEST(CameraColliderSlope, GroundBehindPullsTheLensInAlongItsLineInsteadOfRaisingIt) {
+  nlohmann::json scene = nlohmann::json::parse(kScene);
+  std::vector<float> heights;
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c) heights.push_back(std::max(0.0f, -(-30 + 7.5f * float(r))) * 0.3f / 20);
+  for (auto& o : scene["objects"])
+    if (o["name"] == "Ground")
+      o["components"][0] = {
+          {"type", "TerrainCollider"}, {"size", {60, 20, 60}}, {"resolution", 9}, {"heights", heights}};
+  for (auto& o : scene["objects"])
+    if (o["name"] == "Cam") o["components"][1]["groundClearance"] = 0.6f;
+  Engine engine{test::testConfig()};
+  installFx(engine);
+  installPhysics(engine);
+  installVcam(engine);
+  test::loadScene(engine, scene.dump());
+  engine.frames(3);
+  auto* ground = engine.world().find("/Ground")->getComponent<TerrainCollider>();
+  ASSERT_GT(ground->heightAt(0, -5.5f), 1.5f) << "the slope lies behind the target";
+  const glm::vec3 target = engine.world().find("/Cat/Root")->transform().position();
+  const glm::vec3 wanted = target + glm::vec3(0.45f, 0.4f, -5.5f);
+  const glm::vec3 lens = engine.world().find("/Main")->transform().position();
+  // On the line from the target to where it wants to be: the target keeps its place in the view.
+  const glm::vec3 line = glm::normalize(wanted - target);
+  EXPECT_LT(glm::length(glm::cross(lens - target, line)), 1e-3f)
+      << "lens at " << lens.x << " " << lens.y << " " << lens.z;
+  // Where the line meets the ground plus its clearance, about 1.3 m out.
+  EXPECT_LT(glm::distance(lens, target), 1.5f);
+  EXPECT_GT(glm::distance(lens, target), 0.9f);
+  EXPECT_GE(lens.y, ground->heightAt(lens.x, lens.z) + 0.6f - 1e-3f);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// Fades the models that come between a following virtual camera and its target (tree crowns the
+// camera passes through rather than collides with), and brings them back once the way is clear.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+
+namespace prowl {
+
+template <class T>
+class TypeBuilder;
+
+class ModelRenderer;
+
+class SightlineFade : public Behaviour {
+ public:
+  static void describe(TypeBuilder<SightlineFade>& t);
+
+  std::vector<std::string> models;  // the models (assets/models names) that fade; others never do
+  float fadedOpacity = 0.25f;
+  float fadeTime = 0.2f;  // seconds from clear to faded and back
+  float margin = 0.3f;    // metres around the line of sight that count as in the way
+
+ protected:
+  void lateUpdate() override;
+  void onDisable() override;
+
+ private:
+  bool fades(const ModelRenderer& r) const;
+};
+
+}  // namespace prowl
