@@ -90,8 +90,9 @@ TEST(TerrainMesh, ASkirtCarriesTheEdgeOutwardAllRoundFacingUp) {
                         Probe{-40, 20}})
     if (auto y = surfaceAt(p.x, p.z)) {
       // Out from a grid point inside an edge (not a corner) the skirt keeps that point's height.
-      if ((p.x < 0 || p.x > size.x) != (p.z < 0 || p.z > size.z))
+      if ((p.x < 0 || p.x > size.x) != (p.z < 0 || p.z > size.z)) {
         EXPECT_NEAR(*y, edgeHeight(p.x, p.z), 1e-3f) << p.x << ", " << p.z;
+      }
     } else {
       ADD_FAILURE() << "no ground under " << p.x << ", " << p.z;
     }
