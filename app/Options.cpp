@@ -49,6 +49,16 @@ CLI::Validator seconds(double lo, double hi) {
 
 }  // namespace
 
+std::optional<std::string> noDisplayRefusal(const Options& o) {
+  if (o.headless) return std::nullopt;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* v = std::getenv(name); v && *v) return std::nullopt;
+  // Without one the window library would quietly draw off screen, a window nobody sees.
+  return std::string(
+      "there is no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); run "
+      "with --headless, or --headless --demo to watch the autopilot play");
+}
+
 std::optional<std::string> parseWindowSize(const std::string& text, int& width, int& height) {
   const auto refuse = [&text] {
     return "expected a window size WIDTHxHEIGHT in pixels from " + std::to_string(kMinWindowWidth) + "x" +

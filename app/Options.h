@@ -30,6 +30,9 @@ struct Options {
 std::optional<std::string> parseWindowSize(const std::string& text, int& width, int& height);
 inline constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240, kMaxWindowSide = 16384;
 
+// Why the window cannot open in this environment (no display), or nothing; headless needs none.
+std::optional<std::string> noDisplayRefusal(const Options& o);
+
 // Parses argv; returns the exit code when the program should stop at once (help, version, bad usage).
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
 

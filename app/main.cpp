@@ -13,6 +13,7 @@
 
 #include "Autopilot.h"
 #include "BuildId.h"
+#include "ConsoleLog.h"
 #include "Options.h"
 #include "RunRecord.h"
 #include "RunReplay.h"
@@ -29,6 +30,8 @@
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
 #include "game/GameSetup.h"
+#include "game/menus/ModeSelectionScript.h"
+#include "game/play/PrefKeys.h"
 
 namespace prowl {
 namespace {
@@ -222,6 +225,20 @@ RecordedRun recordingHeader(const Options& o, Engine& engine) {
   return h;
 }
 
+// The hunt opened by name before any menu chose a mode: mode 0 would activate nothing, so the run
+// chooses what the menus lead a new player to, mission 1 with the first cat, and says so.
+void chooseMissionOneAsTheMenusWould(Engine& engine) {
+  if (engine.config().startScene != "GamePlay" || ModeSelectionScript::modeno != 0) return;
+  Store& store = engine.require<StoreSystem>().store();
+  if (PrefKeys::kSelectedAnimal.get(store) == 0) PrefKeys::kSelectedAnimal.set(store, 1);
+  PrefKeys::AnimalStatus(0).set(store, 1);
+  if (PrefKeys::kUnlockedLevel.get(store) == 0) PrefKeys::kUnlockedLevel.set(store, 1);
+  PrefKeys::kLevel.set(store, 1);
+  ModeSelectionScript::modeno = 2;
+  engine.log().info(
+      "No game mode was chosen (the menus choose one): starting mission 1, as the menus would for a new player");
+}
+
 // The assets folder the game runs with: --assets, else the one beside the executable.
 std::filesystem::path assetsFolder(const Options& o) {
   std::error_code ec;
@@ -272,18 +289,21 @@ int run(const Options& o) {
     config.fixedDeltaTime = recording->fixedDt;
     config.dataDir = scratch.path = scratchDataDir(*recording);
   }
+  // The demo's standard output is its timeline; the engine's lines go beside it. Made before the
+  // engine, so it outlives every line the engine writes.
+  ConsoleLog console(o.demo);
   Engine engine(config);
   if (o.demo && o.automation) {
     std::cerr << "prowl: --demo and --automation both want to drive the game; choose one\n";
     return 2;
   }
   engine.scenes().checkBuildOrder();
+  if (auto why = noDisplayRefusal(o)) throw StartError(*why);
   if (!config.startScene.empty() && !engine.scenes().exists(config.startScene))
     throw StartError("no scene named '" + config.startScene + "'; the scenes are: " + sceneNames(engine));
-  engine.log().setSink([&o](const LogLine& l) {
+  engine.log().setSink([&o, &console](const LogLine& l) {
     if (o.automation) return;  // standard output carries the protocol; lines are read with `log`
-    // The demo's standard output is its timeline; the engine's lines go beside it.
-    std::fprintf(l.level == LogLevel::Error || o.demo ? stderr : stdout, "[%ld] %s\n", l.frame, l.text.c_str());
+    console.write(l);
   });
   // Before the store opens the folder's file: a second game on it would save over the first.
   DataFolderLock lock(engine.dataDir());
@@ -295,6 +315,7 @@ int run(const Options& o) {
   SignalStop::install();
   RunRecord* recorder = o.record.empty() ? nullptr : &engine.addSystem<RunRecord>(o.record, recordingHeader(o, engine));
   RunReplay* replay = recording ? &engine.addSystem<RunReplay>(std::move(*recording)) : nullptr;
+  chooseMissionOneAsTheMenusWould(engine);
   if (!config.startScene.empty())
     engine.scenes().loadNow(config.startScene);
   else if (!engine.scenes().buildOrder().empty())
@@ -319,6 +340,8 @@ int run(const Options& o) {
   }
   if (recorder && !recorder->finish(engine) && code == 0) code = 1;
   engine.shutdown();
+  engine.log().setSink(nullptr);
+  console.flush();
   return SignalStop::received() ? SignalStop::exitStatus() : code;
 }
 

@@ -605,6 +605,7 @@ def results_panels():
     failed = widget("LevelFailedPanel", rect(size=(1000, 600)), panel_image(), active=False, children=[
         label("Title", "The hunt is over", rect((0.5, 1), (0, -80), (900, 90)), size=60, bold=True),
         label("Lost", "The coins of this hunt are lost.", rect((0.5, 1), (0, -200), (900, 60)), size=34),
+        label("LostCoins", " 0", rect((0.5, 1), (0, -290), (600, 90)), size=64, bold=True, color=(1, 0.85, 0.3, 1)),
         button("RestartButton", "Restart", rect((0.5, 0), (150, 90), (260, 100)), "RestartButtonFunction"),
         button("HomeButton", "Home", rect((0.5, 0), (-150, 90), (260, 100)), "HomeButtonFunction"),
     ])
@@ -614,7 +615,7 @@ def results_panels():
         label("Ask", "Rate Prowl in the store and help other hunters find it.", rect((0.5, 1), (0, -180), (800, 80)),
               size=32),
         button("RateButton", "Rate", rect((0.5, 0), (160, 80), (260, 100)), "OpenUrl",
-               arg="https://play.google.com/store/apps/details?id=games.prowl.hunt"),
+               arg="link:rate"),
         button("LaterButton", "Later", rect((0.5, 0), (-160, 80), (260, 100)), "Hide",
                target="#/Canvas/RateUsPanel:HideObject", color=(0.7, 0.7, 0.7, 1)),
     ])
@@ -736,6 +737,7 @@ def game_manager(records):
         "levelfailImage": f"{c}/LevelFailedBanner",
         "RateUsPanel": f"{c}/RateUsPanel",
         "levelBonusText": f"{c}/LevelCompletedPanel/BonusText:Text",
+        "lostCoinsText": f"{c}/LevelFailedPanel/LostCoins:Text",
         "levelScoreText": f"{c}/LevelCompletedPanel/ScoreText:Text",
         "FinalScoretext": f"{c}/LevelCompletedPanel/FinalText:Text",
         "NextButtonUI": f"{c}/LevelCompletedPanel/NextButton",
@@ -827,7 +829,8 @@ def keys_and_look(doc):
         # B attacks in play, so the display pauses with Escape and Start only.
         "/Canvas/GamePlayPanel": theme.focus_panel(back=gm("PauseButtonFunction"), back_buttons=["Start"],
                                                    pointer_look=True),
-        "/Canvas/ObjectivePanel": theme.focus_panel(f"{c}/ObjectivePanel/OkButton", gm("ObjectiveOkButton")),
+        # Escape on the objective is a pause, as everywhere in the hunt; confirm starts it.
+        "/Canvas/ObjectivePanel": theme.focus_panel(f"{c}/ObjectivePanel/OkButton", gm("ObjectivePauseFunction")),
         "/Canvas/PausePanel": theme.focus_panel(f"{c}/PausePanel/Box/ResumeButton", gm("ResumeButtonFunction")),
         "/Canvas/LevelCompletedPanel": theme.focus_panel(f"{c}/LevelCompletedPanel/NextButton",
                                                          gm("HomeButtonFunction")),

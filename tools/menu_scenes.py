@@ -87,19 +87,21 @@ def splash():
 
 
 def main_menu_panel():
-    box = widget("Menu", rect((0, 0), (110, 60), (620, 680), (0, 0)), panel_image(), children=[
+    box = widget("Menu", rect((0, 0), (110, 60), (620, 564), (0, 0)), panel_image(), children=[
         button("PlayButton", "Play", rect((0.5, 1), (0, -60), (520, 130), (0.5, 1)), MAIN_T, "PlayButton", font=60),
         button("SettingsButton", "Settings", rect((0.5, 1), (0, -220), (520, 96), (0.5, 1)), MAIN_T,
                "SettingsButton"),
-        button("RewardButton", "Free coins  +100", rect((0.5, 1), (0, -336), (520, 96), (0.5, 1)), MAIN_T,
-               "showadd"),
-        button("PrivacyButton", "Privacy", rect((0.5, 1), (-134, -452), (252, 96), (0.5, 1)), MAIN_T,
+        button("PrivacyButton", "Privacy", rect((0.5, 1), (-134, -336), (252, 96), (0.5, 1)), MAIN_T,
                "OpenPrivacyPolicy", color=GREY, font=34),
-        button("MoreButton", "Website", rect((0.5, 1), (134, -452), (252, 96), (0.5, 1)), MAIN_T, "OpenURL",
-               arg="https://prowl.example", color=GREY, font=34),
-        button("QuitButton", "Quit", rect((0.5, 1), (0, -568), (520, 96), (0.5, 1)), MAIN_T, "Exitbtn",
+        button("MoreButton", "Website", rect((0.5, 1), (134, -336), (252, 96), (0.5, 1)), MAIN_T, "OpenURL",
+               arg="link:website", color=GREY, font=34),
+        button("QuitButton", "Quit", rect((0.5, 1), (0, -452), (520, 96), (0.5, 1)), MAIN_T, "Exitbtn",
                color=(0.85, 0.4, 0.3, 1)),
     ])
+    # Free coins come from a rewarded ad: beside the balance, and not offered where no ad can load.
+    reward = button("RewardButton", "Free coins  +100", rect((0, 1), (560, -40), (380, 90), (0, 1)), MAIN_T,
+                    "showadd", font=34)
+    reward["components"].append({"type": "AdOffer"})
     coins = widget("Coins", rect((0, 1), (110, -40), (420, 90), (0, 1)), panel_image((0, 0, 0, 0.55)), children=[
         widget("Coin", rect((0, 0.5), (20, 0), (56, 56), (0, 0.5)), {"type": "Image", "sprite": "circle",
                                                                       "color": [1, 0.82, 0.2, 1]}),
@@ -114,7 +116,7 @@ def main_menu_panel():
     return widget("MainMenuPanel", rect(stretch=True), script, children=[
         label("Title", "PROWL", rect((0, 1), (110, -150), (900, 170), (0, 1)), size=140, bold=True,
               align="MiddleLeft", color=GOLD_TEXT),
-        box, coins])
+        box, coins, reward])
 
 
 def mode_card(name, title, text, op, arg=None, children=()):
@@ -252,6 +254,13 @@ def main_menu():
     ]}
 
 
+def roster_success_focus(click):
+    """Backing out of the purchase success dialog closes it like its button: the lock check runs."""
+    focus = theme.focus_panel(back=click(f"{C}/AnimalSelectionPanel/PurchaseSuccessPanel:HideObject", "Hide"))
+    focus["onBack"].append(click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "CheckLocks"))
+    return focus
+
+
 def keys_and_look(doc):
     """Every menu panel works with keys and gamepad (Escape / B back out), in the menu theme."""
     main_t, mode_t, level_t = MAIN_T, MODE_T, LEVEL_T
@@ -279,8 +288,7 @@ def keys_and_look(doc):
             click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "NO")),
         f"{p}/AnimalSelectionPanel/InsufficientCashPanel": theme.focus_panel(
             back=click(f"{C}/AnimalSelectionPanel:AnimalSelectionScript", "OK")),
-        f"{p}/AnimalSelectionPanel/PurchaseSuccessPanel": theme.focus_panel(
-            back=click(f"{C}/AnimalSelectionPanel/PurchaseSuccessPanel:HideObject", "Hide")),
+        f"{p}/AnimalSelectionPanel/PurchaseSuccessPanel": roster_success_focus(click),
         f"{p}/AnimalSelectionPanel/FreeCashPanel": theme.focus_panel(
             back=click(f"{C}/AnimalSelectionPanel/FreeCashPanel:HideObject", "Hide")),
         f"{p}/GuidePanel": theme.focus_panel(back=click(f"{C}/GuidePanel:PanelStage", "Close")),

@@ -184,6 +184,16 @@ def roster_panel(ui):
     for d in dialogs:
         if d["name"] in ("PurchaseSuccessPanel", "FreeCashPanel"):
             d["components"].append({"type": "HideObject"})
+    # Where no ad can load, coins come from hunts only: no offer of an ad, and the advice says so.
+    short = dialogs[1]["children"][0]["children"][1]
+    assert short["name"] == "Text"
+    short["components"].append({"type": "AdOffer", "label": f"{p}/InsufficientCashPanel/Box/Text:Text",
+                                "withoutAds": "Win hunts for more coins."})
+    # Closing the success dialog shows the bought cat's "Hunt with it" at once.
+    success_close = dialogs[2]["children"][0]["children"][-1]
+    assert success_close["name"] == "CloseButton"
+    next(c for c in success_close["components"] if c["type"] == "Button")["onClick"].append(
+        {"target": t, "op": "CheckLocks"})
 
     script = {"type": "AnimalSelectionScript",
               "Animals": [f"#/Roster/{info(a)['Animal_name']}:Transform" for a, _, _, _ in ROSTER],
@@ -213,8 +223,8 @@ def roster_panel(ui):
             label("Name", "", rect((0.5, 1), (0, -98), (620, 80), (0.5, 1)), size=54, bold=True,
                   color=gold_text)]),
         coins,
-        button("FreeCoinsButton", "Free coins  +100", rect((1, 1), (-60, -40), (380, 90), (1, 1)), t,
-               "OpenFreeCashPanel", font=34),
+        ad_offer(button("FreeCoinsButton", "Free coins  +100", rect((1, 1), (-60, -40), (380, 90), (1, 1)), t,
+                        "OpenFreeCashPanel", font=34)),
         arrow("LeftButton", "<", 60, (0, 0.5), "LeftButtonFun"),
         arrow("RightButton", ">", -60, (1, 0.5), "RightButtonFun"),
         stats, price,
@@ -223,6 +233,12 @@ def roster_panel(ui):
         button("BackButton", "Back", rect((0.5, 0), (0, 60), (240, 90), (0.5, 0)), t, "Back", color=grey),
         *dialogs,
     ])
+
+
+def ad_offer(obj):
+    """An offer paid by a rewarded ad, hidden where no ad can load."""
+    obj["components"].append({"type": "AdOffer"})
+    return obj
 
 
 def guide_panel(ui):

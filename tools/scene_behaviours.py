@@ -275,7 +275,7 @@ def dress_gameplay(objects, g):
     ensure_component(pause, {"type": "OnEnableDisableEventHandler", "counter": 3, "dialogue": f"#/{pause_tip}"})
     # A rate button under the pause box that goes grey once the game has been rated.
     rate_button = g.button("RateButton", "Rate Prowl", g.rect((0.5, 0), (0, 70), (320, 90)), "OpenUrl",
-                           arg="https://play.google.com/store/apps/details?id=games.prowl.hunt", font=30,
+                           arg="link:rate", font=30,
                            color=(0.55, 0.75, 0.95, 1))
     ensure_component(rate_button, {"type": "OnEnableDisableButton", "prefVariable": "RateUs"})
     replace_named(pause["children"], rate_button)
@@ -293,11 +293,14 @@ def dress_gameplay(objects, g):
 
 
 def intro_loading(m):
-    """The menu's opening cover: its bar fills over two seconds while the backdrop settles."""
+    """The menu's opening cover: its bar fills over two seconds while the backdrop settles, fading as it
+    fills; clicks reach the menu from its second frame, and the first showing of the run alone has it."""
     p = "#/Canvas/IntroLoading"
     return m.widget("IntroLoading", m.rect(stretch=True), {"type": "Image", "color": [0.04, 0.05, 0.04, 1]},
+                    {"type": "CanvasGroup"},
                     {"type": "LoadingScript", "loadingbar": f"{p}/LoadingBar:Slider",
-                     "loadingtext": f"{p}/LoadingText:Text"}, children=[
+                     "loadingtext": f"{p}/LoadingText:Text"},
+                    {"type": "IntroCover", "group": f"{p}:CanvasGroup", "bar": f"{p}/LoadingBar:Slider"}, children=[
         m.label("Title", "PROWL", m.rect(pos=(0, 120), size=(900, 160)), size=120, bold=True,
                 color=(1, 0.85, 0.3, 1)),
         m.bar("LoadingBar", m.rect(pos=(0, -40), size=(900, 40)), 0, 100, m.GOLD, f"{p}/LoadingBar"),

@@ -2,6 +2,7 @@
 #include "game/ads/AdsModule.h"
 
 #include "engine/core/Engine.h"
+#include "game/ads/AdOffer.h"
 #include "game/ads/AdsPluginScript.h"
 #include "game/ads/DemoScene.h"
 #include "game/ads/MedaitionSetting.h"
@@ -14,6 +15,7 @@ void installAds(Engine& engine) {
   AdsPluginScript::loadPrivacyLinks(settings);
   engine.types().add<AdsPluginScript>();
   engine.types().add<DemoScene>();
+  engine.types().add<AdOffer>();
 }
 
 }  // namespace prowl

@@ -111,6 +111,19 @@ void AdsPluginScript::awake() {
   instance.reset(this);
   userConsent = false;  // a new run
   world().dontDestroyOnLoad(gameObject());
+  resolveLinks();
+}
+
+// The scene names its addresses ("link:privacyPolicy"); the settings file holds them.
+void AdsPluginScript::resolveLinks() {
+  const UrlOpener* opener = engine().system<UrlOpener>();
+  if (!opener) return;
+  for (std::string* link : {&privacyPolicyLink, &termAndServicesLink}) {
+    if (auto address = opener->resolve(*link))
+      *link = *address;
+    else
+      engine().log().error("AdsPluginScript: no address is set for " + *link);
+  }
 }
 
 void AdsPluginScript::onEnable() {

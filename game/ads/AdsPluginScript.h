@@ -83,6 +83,7 @@ class AdsPluginScript : public Behaviour {
   MobileAds& sdk() const;
   void requestBanner(BannerPosition position);
   void rewardedClosed();
+  void resolveLinks();
 
   static inline Ref<AdsPluginScript> instance;
   // Ad network, engine maker, the game (title only), second ad network, analytics.

@@ -255,10 +255,7 @@ void AnimalSelectionScript::Showadd() {
   if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowRewardedAd();
 }
 
-void AnimalSelectionScript::GiveReward() {
-  Store& s = store();
-  PrefKeys::kTotalEarning.set(s, PrefKeys::kTotalEarning.get(s) + kRewardCoins);
-}
+void AnimalSelectionScript::GiveReward() { PrefKeys::addToBalance(store(), kRewardCoins); }
 
 void AnimalSelectionScript::UnlockcharacteronRewardedAdComplete() { CheckLocks(); }
 

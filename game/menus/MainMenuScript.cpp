@@ -120,10 +120,7 @@ void MainMenuScript::showadd() {
   if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowRewardedAd();
 }
 
-void MainMenuScript::GiveReward() {
-  Store& store = engine().require<StoreSystem>().store();
-  PrefKeys::kTotalEarning.set(store, PrefKeys::kTotalEarning.get(store) + kRewardCoins);
-}
+void MainMenuScript::GiveReward() { PrefKeys::addToBalance(engine().require<StoreSystem>().store(), kRewardCoins); }
 
 void MainMenuScript::ShowInterstitialAds() { MenuHelpers::interstitial(); }
 

@@ -6,8 +6,11 @@
 #include "game/menus/AnimalSelectionScript.h"
 #include "game/menus/Animal_Info.h"
 #include "game/menus/ControlsPage.h"
+#include "game/menus/GameLinks.h"
+#include "game/menus/IntroCover.h"
 #include "game/menus/LevelSelectionScript.h"
 #include "game/menus/MainMenuScript.h"
+#include "game/menus/MenuSession.h"
 #include "game/menus/ModeSelectionScript.h"
 #include "game/menus/PanelStage.h"
 #include "game/menus/RenderAnimalInfoLibrary.h"
@@ -30,6 +33,9 @@ void installMenus(Engine& engine) {
   engine.types().add<RenderAnimalStats>();
   engine.types().add<PanelStage>();
   engine.types().add<RosterBackdrop>();
+  engine.types().add<IntroCover>();
+  engine.addSystem<MenuSession>();
+  GameLinks::install(engine);
   engine.addSystem<RenderAnimalInfoLibrary>(engine.assetPath("animals"));
 }
 

@@ -50,9 +50,13 @@ void SettingScript::applyStored(Engine& engine) {
   auto* stores = engine.system<StoreSystem>();
   auto* display = engine.system<DisplaySettings>();
   if (!stores || !display) return;
-  const Store& store = stores->store();
-  // Never chosen: the engine's starting level stands until the settings panel first opens.
-  if (store.hasKey(PrefKeys::kQuality.name())) display->setQualityLevel(PrefKeys::kQuality.get(store));
+  Store& store = stores->store();
+  // A fresh install keeps the engine's starting level by storing it: the panel then opens on a level
+  // that exists instead of reading the absent key as the lowest one.
+  if (store.hasKey(PrefKeys::kQuality.name()))
+    display->setQualityLevel(PrefKeys::kQuality.get(store));
+  else
+    PrefKeys::kQuality.set(store, display->qualityLevel());
   display->setFullscreen(PrefKeys::kFullscreen.get(store) != 0);
 }
 

@@ -43,8 +43,8 @@ class SettingScript : public Behaviour {
 
   int qualityLevel() const;
 
-  // At launch, before any panel opens: the stored quality level (when one was ever chosen) and
-  // fullscreen. The look settings the input layer reads itself.
+  // At launch, before any panel opens: the stored quality level (a fresh install stores the engine's
+  // starting one) and fullscreen. The look settings the input layer reads itself.
   static void applyStored(Engine& engine);
 
  protected:

@@ -91,6 +91,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
   t.field("levelfailImage", &G::levelfailImage);
   t.field("RateUsPanel", &G::RateUsPanel);
   t.field("levelBonusText", &G::levelBonusText);
+  t.field("lostCoinsText", &G::lostCoinsText);
   t.field("levelScoreText", &G::levelScoreText);
   t.field("FinalScoretext", &G::FinalScoretext);
   t.field("NextButtonUI", &G::NextButtonUI);
@@ -138,6 +139,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
   t.op("SelectSpecialAnimal", &G::SelectSpecialAnimal);
   t.op("RandomSpawnPoint", &G::RandomSpawnPoint);
   t.op("ObjectiveOkButton", &G::ObjectiveOkButton);
+  t.op("ObjectivePauseFunction", &G::ObjectivePauseFunction);
   t.op("AnimalRendererBack", &G::AnimalRendererBack);
   t.op("ShowGamePlayPanel", &G::ShowGamePlayPanel);
   t.op("HideGamePlayPanel", &G::HideGamePlayPanel);
@@ -187,6 +189,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
         {"levelfailImage", bool(gm.levelfailImage)},
         {"RateUsPanel", bool(gm.RateUsPanel)},
         {"levelBonusText", bool(gm.levelBonusText)},
+        {"lostCoinsText", bool(gm.lostCoinsText)},
         {"levelScoreText", bool(gm.levelScoreText)},
         {"FinalScoretext", bool(gm.FinalScoretext)},
         {"NextButtonUI", bool(gm.NextButtonUI)},
@@ -373,6 +376,18 @@ void GameManager::ObjectiveOkButton() {
   setActive(bgSound, true);
 }
 
+// Set-up keeps time stopped, so this pause only swaps the panels; the hunt starts from the objective.
+void GameManager::ObjectivePauseFunction() {
+  showInterstitial();
+  if (isGameStarted || isGamePaused || !ObjectivePanel->activeSelf()) return;
+  isGamePaused = true;
+  pausedOverObjective_ = true;
+  clickSound();
+  AudioListener::setVolume(engine(), 0);
+  setActive(ObjectivePanel, false);
+  setActive(PausePanel, true);
+}
+
 void GameManager::AnimalRendererBack() {
   setActive(GamePlayPanel, true);
   setMinimapAlpha(1);
@@ -399,7 +414,7 @@ void GameManager::EnemykilledMsgFunction() {
   stop(killMessage_);
   killMessage_ = start(HideKillMessage());
   alive = totalanimal - dead;
-  earning += kCoinsPerKill;
+  earning = PrefKeys::addCoins(earning, kCoinsPerKill);
   showNumber(cointext, earning);
   HideGamePlayPanel();
   start(WaitforEnemydeath());
@@ -537,6 +552,10 @@ void GameManager::PauseButtonFunction() {
 }
 
 void GameManager::ResumeButtonFunction() {
+  if (pausedOverObjective_) {
+    resumeToObjective();
+    return;
+  }
   setActive(touchpad, true);
   engine().time().timeScale = 1;
   AudioListener::setVolume(engine(), PrefKeys::kSound.get(store()));
@@ -545,6 +564,15 @@ void GameManager::ResumeButtonFunction() {
   setActive(GamePlayPanel, true);
   if (AdsPluginScript::Instance()) clickSound();
   isGamePaused = false;
+}
+
+void GameManager::resumeToObjective() {
+  pausedOverObjective_ = false;
+  isGamePaused = false;
+  AudioListener::setVolume(engine(), PrefKeys::kSound.get(store()));
+  setActive(PausePanel, false);
+  setActive(ObjectivePanel, true);
+  if (AdsPluginScript::Instance()) clickSound();
 }
 
 void GameManager::SetVolume(float vol) { PrefKeys::kSound.set(store(), vol); }
@@ -638,7 +666,7 @@ Sequence GameManager::Waitforlevelfail() {
   setActive(levelfailImage, false);
   co_await seconds(0.5f);
   setActive(LevelFailedPanel, true);
-  countTo(levelBonusText, earning, 1.6f);
+  countTo(lostCoinsText, earning, 1.6f);
 }
 
 // ---------------------------------------------------------------------------------------------

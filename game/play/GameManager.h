@@ -76,6 +76,7 @@ class GameManager : public Behaviour {
   Ref<Slider> EatingSlider;
   Ref<GameObject> levelCompletedPanel, levelcomletedImage, LevelFailedPanel, levelfailImage, RateUsPanel;
   Ref<Text> levelBonusText, levelScoreText, FinalScoretext;
+  Ref<Text> lostCoinsText;  // the failure panel's count of the coins the hunt loses
   Ref<GameObject> NextButtonUI, HomeUIbutton, RestartUIbutton;
   Ref<GameObject> freeRestartUI, freeHomeUi;
   Ref<GameObject> PausePanel, loadingPanel;
@@ -117,6 +118,8 @@ class GameManager : public Behaviour {
   void SelectSpecialAnimal(int num);
   Transform* RandomSpawnPoint();
   void ObjectiveOkButton();
+  // Back on the objective: the pause panel over it, and resume brings the objective back.
+  void ObjectivePauseFunction();
   void AnimalRendererBack();
   void ShowGamePlayPanel();
   void HideGamePlayPanel();
@@ -157,6 +160,7 @@ class GameManager : public Behaviour {
   int levelEarning() const { return earning; }
   int levelBonus() const { return bonus; }
   int newBalance() const { return totalearning; }
+  bool pausedOverObjective() const { return pausedOverObjective_; }
 
   // Mission levels the next-level button advances through.
   static constexpr int kLastLevel = 20;
@@ -181,6 +185,7 @@ class GameManager : public Behaviour {
   void showInterstitial();
   bool leaving() const;
   Sequence HideKillMessage();
+  void resumeToObjective();
   GameObject* feedingEffect() const;
 
   Ref<PlayerHealth> playerhealth;
@@ -198,6 +203,7 @@ class GameManager : public Behaviour {
   int feedingsBegun_ = 0;
   int feedingsEnded_ = 0;
   bool openedAtLaunch_ = false;
+  bool pausedOverObjective_ = false;
   std::shared_ptr<AsyncLoad> loading_;
   SequenceHandle killMessage_;
 };

@@ -132,8 +132,11 @@ Sequence PlayerHealth::HealPlayer() {
   // display return over the failure.
   if (playerDead) co_return;
   if (CurrentHealth < MaxtHealth) {
-    CurrentHealth = std::min(CurrentHealth + kHealAmount, MaxtHealth);
+    const int healed = std::min(CurrentHealth + kHealAmount, MaxtHealth) - CurrentHealth;
+    CurrentHealth += healed;
     AudioScript::playIfPresent(&AudioScript::playhealingSound);
+    // The message names what was healed: near full health that is less than a whole heal.
+    if (Text* message = healthimprovetext->getComponent<Text>()) message->text = "Health +" + std::to_string(healed);
     healthimprovetext->setActive(true);
     if (healparti) {
       healparti->transform().setPosition(transform().position());

@@ -35,12 +35,22 @@ bool PrefKeys::applyUnlockRule(Store& store, int completedLevelIndex) {
   return true;
 }
 
+int PrefKeys::addCoins(int coins, int64_t amount) {
+  // The amount is clamped first so that the wider sum itself cannot overflow.
+  constexpr int64_t kMin = std::numeric_limits<int>::min();
+  constexpr int64_t kMax = std::numeric_limits<int>::max();
+  const int64_t sum = static_cast<int64_t>(coins) + std::clamp(amount, 2 * kMin, 2 * kMax);
+  return static_cast<int>(std::clamp(sum, kMin, kMax));
+}
+
+int PrefKeys::addToBalance(Store& store, int64_t amount) {
+  const int total = addCoins(kTotalEarning.get(store), amount);
+  kTotalEarning.set(store, total);
+  return total;
+}
+
 int PrefKeys::addLevelCoins(Store& store, int levelEarning, int levelBonus) {
-  // Wider sum so a huge balance cannot wrap around into a negative one.
-  int64_t total = static_cast<int64_t>(kTotalEarning.get(store)) + levelEarning + levelBonus;
-  total = std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-  kTotalEarning.set(store, static_cast<int>(total));
-  return static_cast<int>(total);
+  return addToBalance(store, static_cast<int64_t>(levelEarning) + levelBonus);
 }
 
 bool PrefKeys::specialHuntsOpen(const Store& store) { return kUnlockedLevel.get(store) > 9; }

@@ -2,6 +2,7 @@
 // reads and writes progress and settings through these keys only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,13 @@ class PrefKeys {
   // and "level", it grows by one. Returns whether it grew.
   static bool applyUnlockRule(Store& store, int completedLevelIndex);
 
-  // Coin total at level completion: stores and returns "TotalEarning" + earning + bonus, held within
-  // the range of the stored integer.
+  // Every addition of coins goes through here: the sum is held within the range of the stored
+  // integer, so a count or balance near the top stays at the top instead of wrapping negative.
+  static int addCoins(int coins, std::int64_t amount);
+  // Adds to "TotalEarning" with addCoins; stores and returns the new balance.
+  static int addToBalance(Store& store, std::int64_t amount);
+
+  // Coin total at level completion: stores and returns "TotalEarning" + earning + bonus.
   static int addLevelCoins(Store& store, int levelEarning, int levelBonus);
 
   // The special hunts open once level 10 is open.

@@ -10,11 +10,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusPanel.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "packages/consent/ConsentDialog.h"
 #include "packages/consent/ConsentWidgets.h"
 #include "packages/consent/TermsDialog.h"
+#include "packages/consent/UrlOpener.h"
 
 namespace prowl {
 
@@ -22,6 +24,8 @@ namespace {
 
 constexpr Color kPanelColor{0.97f, 0.97f, 0.98f, 1};
 constexpr Color kShadeColor{0, 0, 0, 0.6f};
+constexpr Color kNoticeColor{0.12f, 0.1f, 0.08f, 0.94f};
+constexpr Color kNoticeText{1, 0.85f, 0.6f, 1};
 
 Binding call(Component& target, std::string op, Json arg = nullptr) {
   Binding b;
@@ -40,7 +44,39 @@ GameObject& dialogFrame(World& world, Transform& root, std::string name, float w
 
 }  // namespace
 
-void ConsentService::attach(Engine& engine) { engine_ = &engine; }
+void ConsentService::attach(Engine& engine) {
+  engine_ = &engine;
+  if (auto* opener = engine.system<UrlOpener>())
+    opener->onFailure([this](const std::string& url, const std::string& why) {
+      showNotice("This link could not be opened: " + why + ".\nThe address is " + url);
+    });
+}
+
+void ConsentService::showNotice(std::string text) {
+  if (!notice_) {
+    World& world = engine_->world();
+    RectAnchors place = ConsentWidgets::centered(1500, 170);
+    place.anchorMin = place.anchorMax = {0.5f, 0};
+    place.pivot = {0.5f, 0};
+    place.anchoredPosition = {0, 60};
+    GameObject& box = ConsentWidgets::panel(world, root().transform(), "LinkNotice", place, kNoticeColor);
+    box.getComponent<Image>()->raycastTarget = false;  // a message: the menu under it stays pressable
+    notice_.reset(&ConsentWidgets::label(world, box.transform(), "Text", "", 32, ConsentWidgets::stretch()));
+    notice_->color = kNoticeText;
+  }
+  notice_->text = std::move(text);
+  notice_->gameObject().transform().parent()->gameObject().setActive(true);
+  noticeUntil_ = engine_->time().realtimeSinceStartup + kNoticeSeconds;
+}
+
+bool ConsentService::noticeShown() const {
+  return notice_ && notice_->gameObject().transform().parent()->gameObject().activeSelf();
+}
+
+void ConsentService::endFrame(Engine& engine) {
+  if (noticeShown() && engine.time().realtimeSinceStartup >= noticeUntil_)
+    notice_->gameObject().transform().parent()->gameObject().setActive(false);
+}
 
 Store& ConsentService::store() const {
   auto* s = engine_->system<StoreSystem>();
@@ -69,8 +105,10 @@ TermsDialog& ConsentService::showTermsOfService(std::string termsUrl, std::strin
                                         ConsentWidgets::topRow(40, 80));
     title.fontStyle = FontStyle::Bold;
     ConsentWidgets::label(world, panel, "Body",
-                          "Please read our Terms of Service and our Privacy Policy. By tapping Accept you agree to "
-                          "the Terms of Service and confirm that you have read the Privacy Policy.",
+                          std::string("Please read our Terms of Service and our Privacy Policy. By ") +
+                              (engine_->isAndroid() ? "tapping" : "clicking") +
+                              " Accept you agree to the Terms of Service and confirm that you have read the Privacy "
+                              "Policy.",
                           32, ConsentWidgets::topRow(150, 260));
     ConsentWidgets::button(world, panel, "Terms", "Terms of Service", ConsentWidgets::centered(440, 90, -250, -120),
                            call(*dialog, "OpenTerms"));

@@ -1,7 +1,8 @@
 // The consent package's service: shows the terms-of-service dialog and the consent dialog under the
 // root object "ConsentUI" (kept across scene loads, drawn over the game), and keeps each consent
 // section's choice in the store under "ConsentSection_" + the section's id (1 yes, 2 no; absent
-// or anything else is undecided).
+// or anything else is undecided). A link that cannot be opened is said on screen, in a notice
+// under the same root ("/ConsentUI/LinkNotice") that goes after a few seconds.
 //
 //   consent.showTermsOfService(termsUrl, privacyUrl, [] { ... });     // "/ConsentUI/TermsDialog"
 //   consent.showConsentDialog(sections, links);                       // "/ConsentUI/ConsentDialog"
@@ -25,6 +26,7 @@ class ConsentDialog;
 class GameObject;
 class Store;
 class TermsDialog;
+class Text;
 
 class ConsentService : public EngineSystem {
  public:
@@ -32,7 +34,10 @@ class ConsentService : public EngineSystem {
   static constexpr int kSortingOrder = 10000;  // above every game canvas
   static constexpr std::string_view kSectionKeyPrefix = "ConsentSection_";
 
+  static constexpr double kNoticeSeconds = 6;  // real time, so a paused game shows it too
+
   void attach(Engine& engine) override;
+  void endFrame(Engine& engine) override;
   int order() const override { return systemOrder::Consent; }
 
   // Shows the dialog (or updates the open one) and adds `onClosed` to the handlers of its next close.
@@ -51,6 +56,10 @@ class ConsentService : public EngineSystem {
   void setConsentState(std::string_view sectionId, ConsentState state);
   static std::string sectionKey(std::string_view sectionId);
 
+  // Shows `text` in the notice for kNoticeSeconds, replacing one that shows.
+  void showNotice(std::string text);
+  bool noticeShown() const;
+
   // The dialogs' objects, or null before they were first shown.
   TermsDialog* termsDialog() const;
   ConsentDialog* consentDialog() const;
@@ -63,6 +72,8 @@ class ConsentService : public EngineSystem {
   Ref<GameObject> root_;
   Ref<TermsDialog> terms_;
   Ref<ConsentDialog> consent_;
+  Ref<Text> notice_;
+  double noticeUntil_ = 0;
 };
 
 }  // namespace prowl

@@ -59,10 +59,20 @@ void UrlOpener::endFrame(Engine&) { reap(); }
 
 void UrlOpener::shutdown(Engine&) { reap(); }
 
+std::optional<std::string> UrlOpener::resolve(std::string_view url) const {
+  if (!url.starts_with(kLinkPrefix)) return std::string(url);
+  auto it = links_.find(url.substr(kLinkPrefix.size()));
+  if (it == links_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<std::string> UrlOpener::open(std::string_view url) {
   Request r;
-  r.url = std::string(url);
-  if (auto why = refusal(url)) {
+  const std::optional<std::string> address = resolve(url);
+  r.url = address.value_or(std::string(url));
+  if (!address) {
+    r.error = "no link of that name is set";
+  } else if (auto why = refusal(r.url)) {
     r.error = *why;
   } else if (launching_) {
     std::string program = program_;
@@ -72,7 +82,7 @@ std::optional<std::string> UrlOpener::open(std::string_view url) {
     const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc == 0) {
       r.launched = true;
-      children_.push_back(pid);
+      children_.push_back({pid, r.url});
     } else {
       r.error = "could not start " + program_ + ": " + std::strerror(rc);
     }
@@ -85,17 +95,32 @@ std::optional<std::string> UrlOpener::open(std::string_view url) {
   }
   std::optional<std::string> result;
   if (!r.error.empty()) result = r.error;
-  requests_.push_back(std::move(r));
+  requests_.push_back(r);
+  if (result) fail(r.url, *result);
   return result;
 }
 
+void UrlOpener::fail(const std::string& url, const std::string& why) {
+  for (const FailureListener& listener : failureListeners_) listener(url, why);
+}
+
 // Openers hand the address to the browser and exit at once; collect them without blocking a frame.
+// One that ends with a failure found nothing to open the address with.
 void UrlOpener::reap() {
-  std::erase_if(children_, [](int pid) {
+  std::vector<Child> failed;
+  std::erase_if(children_, [&failed](const Child& child) {
     int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    return done == pid || (done < 0 && errno == ECHILD);
+    const pid_t done = waitpid(child.pid, &status, WNOHANG);
+    if (done == child.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed.push_back(child);
+    return done == child.pid || (done < 0 && errno == ECHILD);
   });
+  for (const Child& child : failed) {
+    const std::string why = "no web browser could open it (" + program_ + " failed)";
+    if (log_) log_->error("Not opening address " + child.url + ": " + why);
+    for (Request& r : requests_)
+      if (r.url == child.url && r.launched && r.error.empty()) r.error = why;
+    fail(child.url, why);
+  }
 }
 
 }  // namespace prowl

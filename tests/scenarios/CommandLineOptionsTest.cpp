@@ -1,8 +1,10 @@
-// The command line refuses bad values with what it expected, --assets chooses the game's data and
-// --scene GamePlay opens a hunt a person can play.
+// The command line refuses bad values with what it expected, --assets chooses the game's data,
+// --scene GamePlay opens a hunt a person can play, the window needs a display, and the terminal
+// folds a line repeated every step.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -96,24 +98,76 @@ TEST(CommandLineOptionsTest, AssetsOptionReadsTheGivenFolder) {
   std::filesystem::remove_all(root);
 }
 
-// Straight into the hunting ground with no mode chosen: a free hunt with its animals, not an empty
-// ground; the stored level gives the spawn point.
-TEST(CommandLineOptionsTest, SceneGamePlayWithNoModeChosenIsAFreeHunt) {
+// Straight into the hunting ground with no mode chosen: mode 0 would activate nothing, so the run
+// says so and starts mission 1 as the menus would for a new player.
+TEST(CommandLineOptionsTest, SceneGamePlayWithNoModeChosenSaysSoAndStartsMissionOne) {
   const auto data = freshDir("gameplay");
   test::ProwlProcess p({"--headless", "--automation", "--data-dir", data.string(), "--scene", "GamePlay"});
   auto field = [&](const char* name) {
     return p.request({{"op", "get"}, {"object", "/GameManager"}, {"component", "GameManager"}, {"field", name}});
   };
   EXPECT_EQ(p.request({{"op", "step"}, {"frames", 1}})["ok"], true);  // the controller's start step
-  EXPECT_EQ(field("modeno")["value"], 1);
-  EXPECT_GE(field("totalanimal")["value"].get<int>(), 8);
+  EXPECT_EQ(field("modeno")["value"], 2);
+  EXPECT_EQ(field("currentLevel")["value"], 0) << "the first mission";
+  EXPECT_EQ(field("totalanimal")["value"].get<int>(), 1) << "mission 1 hunts one animal";
+  const auto log = p.request({{"op", "log"}, {"since", 0}});
+  EXPECT_NE(log.dump().find("No game mode was chosen"), std::string::npos) << log.dump();
+  const auto prefs = p.request({{"op", "prefs"}})["values"];
+  EXPECT_EQ(prefs["level"]["value"], 1);
+  EXPECT_EQ(prefs["UnlockedLevel"]["value"], 1);
+  EXPECT_EQ(prefs["SelectedAnimal"]["value"], 1);
   EXPECT_EQ(p.request({{"op", "run"}, {"seconds", 1.2}})["ok"], true);
-  EXPECT_EQ(p.request({{"op", "object"}, {"object", "/FreeModeArea"}})["activeSelf"], true);
+  EXPECT_EQ(p.request({{"op", "object"}, {"object", "/FreeModeArea"}})["activeSelf"], false);
   EXPECT_EQ(p.request({{"op", "click"}, {"object", "/Canvas/ObjectivePanel/OkButton"}})["ok"], true);
   EXPECT_EQ(p.request({{"op", "step"}, {"frames", 2}})["timeScale"], 1.0);
   EXPECT_EQ(p.request({{"op", "quit"}})["ok"], true);
   EXPECT_EQ(p.wait(), 0);
   std::filesystem::remove_all(data);
+}
+
+// Without a display the window would open off screen where nobody sees it: refused, with the way
+// to run without one.
+TEST(CommandLineOptionsTest, TheWindowWithoutADisplayIsRefusedPointingToHeadless) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
+  const auto data = freshDir("nodisplay");
+  std::string err;
+  EXPECT_EQ(test::runProwl({"--data-dir", data.string(), "--frames", "3"}, &err, 60), 2);
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  EXPECT_EQ(test::runProwl({"--headless", "--data-dir", data.string(), "--frames", "3"}, &err, 60), 0) << err;
+  std::filesystem::remove_all(data);
+}
+
+// A state held for many steps writes its line every step; the terminal shows it once each time it
+// begins (the companion in position between its swipes), with a note of how often it came.
+TEST(CommandLineOptionsTest, TheTerminalShowsALineHeldOverManyStepsOnceEachTimeItBegins) {
+  const auto dir = freshDir("repeats");
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "yard.rec";
+  {
+    test::ProwlProcess p({"--headless", "--automation", "--data-dir", (dir / "data").string(), "--scene",
+                          "CompanionYard", "--record", file.string()});
+    p.request({{"op", "run"}, {"seconds", 1}});
+    p.request({{"op", "axis"}, {"name", "Vertical"}, {"value", 1}});  // up to the animal
+    p.request({{"op", "run"}, {"seconds", 2.5}});
+    p.request({{"op", "axis"}, {"name", "Vertical"}, {"value", 0}});
+    p.request({{"op", "run"}, {"seconds", 12}});
+    p.request({{"op", "quit"}});
+    ASSERT_EQ(p.wait(), 0);
+  }
+  // Played back, the run writes the engine's lines to the terminal.
+  std::string out, err;
+  ASSERT_EQ(test::runProwl({"--headless", "--replay", file.string()}, &err, 120, &out), 0) << err;
+  auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  const std::size_t attacks = count("coplayer is attackings");
+  ASSERT_GE(attacks, 2u) << out;
+  EXPECT_LE(count("coplayer is in position"), attacks + 1) << "once before each swipe and after the last:\n" << out;
+  EXPECT_NE(out.find("more times, until here"), std::string::npos) << out;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the purchase with its dialogs and text tween, confirming an animal and the hunt that uses it,
 // rewarded coins, and roster data that is refused at load.
 #include "engine/core/DataError.h"
+#include "engine/input/InputSystem.h"
 #include "engine/model/ModelRenderer.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/AdsPluginScript.h"
@@ -9,6 +10,7 @@
 #include "game/menus/ModeSelectionScript.h"
 #include "game/menus/RosterBackdrop.h"
 #include "game/player/lionSpac.h"
+#include "tests/game/ads/AdsTestFixture.h"
 #include "tests/game/menus/MenusFixture.h"
 
 namespace prowl::test {
@@ -119,6 +121,33 @@ TEST_F(RosterTest, BuyingPaysThePriceOnlyWhenTheCoinsSufficeAndNeverTwice) {
   }
 }
 
+TEST_F(RosterTest, ClosingThePurchaseSuccessDialogOffersTheBoughtCatAtOnce) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Escape" : "its button");
+    PrefKeys::AnimalStatus(1).set(store(), 0);
+    openRoster();
+    right();
+    PrefKeys::kTotalEarning.set(store(), roster().prices[1]);
+    click(in("BuyButton"));
+    engine.frame();
+    ASSERT_TRUE(shown(in("PurchaseSuccessPanel")));
+    EXPECT_FALSE(shown(in("SelectButton")));
+    if (byKey) {
+      Input& input = engine.require<InputSystem>().input();
+      input.injectKey(Key::Escape, KeyAction::Down);
+      engine.frame();
+      input.injectKey(Key::Escape, KeyAction::Up);
+    } else {
+      click(in("PurchaseSuccessPanel/Box/CloseButton"));
+    }
+    engine.run(0.5f);
+    EXPECT_FALSE(shown(in("PurchaseSuccessPanel")));
+    EXPECT_TRUE(shown(kRoster)) << "Escape closed the dialog, not the roster";
+    EXPECT_TRUE(shown(in("SelectButton"))) << "no arrow pressed in between";
+    EXPECT_FALSE(shown(in("BuyButton")));
+  }
+}
+
 TEST_F(RosterTest, ThePurchaseTweensTheBalanceLabelAndItEndsAsThePlainBalance) {
   openRoster();
   right();
@@ -221,17 +250,52 @@ TEST_F(RosterTest, ARewardedAdPaysOneHundredWhileTheRosterIsOpen) {
   ads->onRewardedAdComplete.raise(engine.log());
   EXPECT_EQ(coins(), before + 100) << "paid once: the main menu is closed";
 
-  click(in("FreeCoinsButton"));
-  EXPECT_TRUE(shown(in("FreeCashPanel")));
-  click(in("FreeCashPanel/Box/WatchButton"));
-  EXPECT_FALSE(shown(in("FreeCashPanel")));
-  EXPECT_EQ(coins(), before + 100) << "no ad is loaded on the desktop: nothing paid";
+  // On the desktop no ad loads: no offer of coins for one, and the advice names only hunts.
+  EXPECT_FALSE(shown(in("FreeCoinsButton")));
+  right();
+  roster().BuyButton();
+  ASSERT_TRUE(shown(in("InsufficientCashPanel")));
+  EXPECT_EQ(text(in("InsufficientCashPanel/Box/Text")), "Win hunts for more coins.");
+  click(in("InsufficientCashPanel/Box/OkButton"));
 
   click(in("BackButton"));
   engine.run(1);
   ASSERT_TRUE(shown(kMain));
   ads->onRewardedAdComplete.raise(engine.log());
   EXPECT_EQ(coins(), before + 200) << "the main menu pays now, and the roster no longer does";
+}
+
+// With the ad simulator the offer is made, and watching its ad to the end pays.
+TEST(RosterAds, WithAdsTheFreeCoinsOfferShowsItsAdAndPaysWhenItWasWatched) {
+  auto engine = adstest::makeEngine("android");
+  Store& store = adstest::store(*engine);
+  PrefKeys::kGDPRShown.set(store, 1);
+  engine->scenes().loadNow("Start");
+  for (int i = 0; i < 600 && engine->scenes().activeName() != "MainMenu"; ++i) engine->frame();
+  ASSERT_EQ(engine->scenes().activeName(), "MainMenu");
+  engine->run(2.5f);
+  EXPECT_TRUE(engine->world().find("/Canvas/MainMenuPanel/RewardButton")->activeInHierarchy());
+  adstest::click(*engine, "/Canvas/MainMenuPanel/Menu/PlayButton");
+  engine->run(1);
+  AdSimulator& ads = *engine->require<MobileAds>().simulator();
+  if (ads.shown() != AdSimulator::Shown::None) {  // Play's interstitial
+    ASSERT_FALSE(ads.close());
+  }
+  engine->run(1.5f);  // the next rewarded ad loads
+  ASSERT_TRUE(ads.rewardedLoaded());
+  const std::string roster = kRoster;
+  adstest::click(*engine, roster + "/FreeCoinsButton");
+  adstest::click(*engine, roster + "/FreeCashPanel/Box/WatchButton");
+  ASSERT_EQ(ads.shown(), AdSimulator::Shown::Rewarded);
+  const int before = PrefKeys::kTotalEarning.get(store);
+  ASSERT_FALSE(ads.finish());
+  engine->frame();
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store), before + 100);
+
+  adstest::click(*engine, roster + "/RightButton");
+  engine->require<UiSystem>().click(*engine->world().find(roster + "/BuyButton"));
+  EXPECT_EQ(engine->world().find(roster + "/InsufficientCashPanel/Box/Text")->getComponent<Text>()->text,
+            "Win hunts or watch an ad for more coins.");
 }
 
 // ---- roster data refused at load

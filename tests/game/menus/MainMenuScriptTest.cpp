@@ -1,11 +1,17 @@
 // The main menu panel: balance, volume and time on entry, Play's transition, quit with its
 // confirmation, rewarded coins paid only while the panel is up, and the settings panel.
+#include <climits>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/DisplaySettings.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ads/AdsPluginScript.h"
 #include "game/menus/SettingScript.h"
+#include "game/player/MouseOrbitScript.h"
 #include "tests/game/menus/MenusFixture.h"
 
 namespace prowl::test {
@@ -18,10 +24,15 @@ TEST_F(MainMenuTest, EntryAppliesTheStoredVolumeRestartsTimeKeepsTheScreenOnAndS
   PrefKeys::kTotalEarning.set(store(), 250);
   engine.time().timeScale = 0;  // as a paused hunt leaves it
   EXPECT_FALSE(engine.require<DisplaySettings>().keepScreenAwake());
-  openMainMenu();
+  engine.scenes().loadNow("MainMenu");
+  // The backdrop's orbit cameras restart time too: held back, only the menu's own reset is seen.
+  const auto orbits = engine.world().findObjectsOfType<MouseOrbitScript>();
+  ASSERT_FALSE(orbits.empty());
+  for (MouseOrbitScript* orbit : orbits) orbit->setEnabled(false);
+  engine.frame();
   EXPECT_TRUE(engine.require<DisplaySettings>().keepScreenAwake()) << "a menu is read, not touched";
   EXPECT_FLOAT_EQ(AudioListener::volume(engine), 0.3f);
-  EXPECT_FLOAT_EQ(engine.time().timeScale, 1);
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 1) << "the main menu restarts time itself";
   EXPECT_EQ(text("/Canvas/MainMenuPanel/Coins/TotalEarning"), "250");
   PrefKeys::kTotalEarning.set(store(), 450);
   engine.frame();
@@ -86,13 +97,59 @@ TEST_F(MainMenuTest, ARewardedAdPaysOneHundredOnlyWhileTheMainMenuIsUp) {
   EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 200);
 }
 
+TEST_F(MainMenuTest, TheOpeningCoverLetsPressesThroughOnceTheMenuIsDrawnAndShowsOncePerRun) {
+  openMainMenu();
+  ASSERT_TRUE(shown("/Canvas/IntroLoading")) << "the run's first menu has its cover";
+  // A real press where Play is drawn, through the window's pointer events.
+  UiSystem& ui = engine.require<UiSystem>();
+  ui.layout();
+  const glm::vec2 play = ui.frame().toWindow(
+      object("/Canvas/MainMenuPanel/Menu/PlayButton").getComponent<RectTransform>()->worldRect().center());
+  Input& input = engine.require<InputSystem>().input();
+  input.mouseMoveEvent(play, {0, 0});
+  input.mouseButtonEvent(0, true, play);
+  engine.frame();
+  input.mouseButtonEvent(0, false, play);
+  engine.frame();
+  EXPECT_TRUE(shown(kLoading)) << "Play answered while the cover still shows";
+  EXPECT_TRUE(shown("/Canvas/IntroLoading"));
+  const float fading = object("/Canvas/IntroLoading").getComponent<CanvasGroup>()->alpha;
+  engine.run(1);
+  EXPECT_LT(object("/Canvas/IntroLoading").getComponent<CanvasGroup>()->alpha, fading) << "it fades as it fills";
+  engine.run(1.2);
+  EXPECT_FALSE(shown("/Canvas/IntroLoading"));
+
+  // Back from a hunt in the same run: the menu answers at once, with no cover.
+  engine.scenes().loadNow("MainMenu");
+  engine.frame();
+  EXPECT_FALSE(shown("/Canvas/IntroLoading"));
+  EXPECT_TRUE(shown(kMain));
+}
+
+TEST_F(MainMenuTest, ARewardedAdAtTheTopOfTheBalanceLeavesItAtTheTop) {
+  startWithFacade();
+  openMainMenu();
+  AdsPluginScript* ads = AdsPluginScript::Instance();
+  ASSERT_NE(ads, nullptr);
+  PrefKeys::kTotalEarning.set(store(), INT_MAX - 30);
+  ads->onRewardedAdComplete.raise(engine.log());
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), INT_MAX) << "paid by the main menu";
+
+  click("/Canvas/MainMenuPanel/Menu/PlayButton");
+  engine.run(1);
+  ASSERT_TRUE(shown(kRoster));
+  PrefKeys::kTotalEarning.set(store(), INT_MAX - 30);
+  ads->onRewardedAdComplete.raise(engine.log());
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), INT_MAX) << "paid by the roster";
+}
+
 TEST_F(MainMenuTest, SettingsShowTheStoredVolumeAndQualityAndStoreWhatIsChosen) {
   struct Case {
     int storedQuality;
     int selected;
     const char* name;
   };
-  // 0 is also what a fresh install reads; an index beyond the offered levels selects the highest.
+  // An index beyond the offered levels (a damaged store) selects the nearest one.
   for (const Case& c : {Case{0, 0, "Low"}, Case{2, 2, "High"}, Case{7, 2, "High"}, Case{-3, 0, "Low"}}) {
     PrefKeys::kSound.set(store(), 0.6f);
     PrefKeys::kQuality.set(store(), c.storedQuality);

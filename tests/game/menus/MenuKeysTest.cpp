@@ -66,10 +66,9 @@ TEST_F(MenuKeysTest, TheMenusWalkToLevelSelectionAndBackWithKeysOnlyOrGamepadOnl
     EXPECT_TRUE(engine.require<UiSystem>().focusVisible());
 
     press(s.confirm, 1);
-    if (rosterShown()) {  // the animal is chosen before the mode
-      EXPECT_EQ(focused(), std::string(kRoster) + "/SelectButton");
-      press(s.confirm, 1);
-    }
+    ASSERT_TRUE(rosterShown()) << "the animal is chosen before the mode";
+    EXPECT_EQ(focused(), std::string(kRoster) + "/SelectButton");
+    press(s.confirm, 1);
     ASSERT_TRUE(shown(kMode));
     EXPECT_FALSE(shown(kMain));
     EXPECT_EQ(focused(), "/Canvas/ModeSelectionPanel/Box/FreeModeButton");
@@ -99,7 +98,9 @@ TEST_F(MenuKeysTest, TheMenusWalkToLevelSelectionAndBackWithKeysOnlyOrGamepadOnl
     EXPECT_FALSE(shown(kLevels));
     EXPECT_EQ(focused(), "/Canvas/ModeSelectionPanel/Box/FreeModeButton");
     press(s.back, 1);
-    if (rosterShown()) press(s.back, 1);
+    ASSERT_TRUE(rosterShown()) << "back from the modes returns to the roster";
+    EXPECT_EQ(focused(), std::string(kRoster) + "/SelectButton");
+    press(s.back, 1);
     ASSERT_TRUE(shown(kMain));
     EXPECT_EQ(focused(), "/Canvas/MainMenuPanel/Menu/PlayButton");
 

@@ -43,8 +43,11 @@ class SettingsTest : public MenusTest {
 
 TEST_F(SettingsTest, EachQualityButtonSelectsTheEngineLevelAndTheChoiceHoldsFromTheNextLaunch) {
   EXPECT_EQ(display(engine).qualityLevel(), DisplaySettings::kDefaultLevel) << "never chosen: the engine's own";
+  EXPECT_EQ(PrefKeys::kQuality.get(store()), DisplaySettings::kDefaultLevel)
+      << "a fresh install stores its starting level before any menu shows";
   openSettings();
-  EXPECT_EQ(display(engine).qualityLevel(), 0) << "the first opening applies the stored (absent) level";
+  EXPECT_EQ(display(engine).qualityLevel(), DisplaySettings::kDefaultLevel) << "opening the settings lowers nothing";
+  EXPECT_EQ(text(std::string(kBox) + "/QualityValue"), DisplaySettings::levels()[DisplaySettings::kDefaultLevel].name);
   const auto levels = DisplaySettings::levels();
   for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
     const std::string name(levels[static_cast<std::size_t>(i)].name);

@@ -340,7 +340,8 @@ TEST_F(HuntTest, FailureDuringTheLastFeedingWinsAndStoresNoCoins) {
   EXPECT_FALSE(gm().isLevelCompleted) << "the feeding's end finds the level failed";
   EXPECT_FALSE(on("/Canvas/CompletedBanner"));
   EXPECT_EQ(PrefKeys::kTotalEarning.get(store()), 700);
-  EXPECT_EQ(text("/Canvas/Results/Bonus"), " 200") << "the failure panel counts the lost earning";
+  EXPECT_EQ(text("/Canvas/Failed/Lost"), " 200") << "the failure panel counts the lost earning on its own label";
+  EXPECT_EQ(text("/Canvas/Results/Bonus").find("200"), std::string::npos) << "not on the hidden results label";
   engine.run(10.0f);
   EXPECT_FALSE(on("/VictoryCam"));
 }

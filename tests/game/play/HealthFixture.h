@@ -80,6 +80,7 @@ class HealthTest : public PlayerTest {
     gm->levelfailImage = &object("/Hud/FailBanner");
     gm->LevelFailedPanel = &object("/Hud/FailPanel");
     gm->levelBonusText = object("/Hud/FailPanel/Bonus").getComponent<Text>();
+    gm->lostCoinsText = gm->levelBonusText;
   }
 
   GameObject& object(const char* path) { return *engine.world().find(path); }

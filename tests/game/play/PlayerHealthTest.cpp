@@ -84,6 +84,8 @@ TEST_F(PlayerHealthTest, AFeedingHealsByTwentyUpToTheMaximumOnlyWhenHurt) {
     EXPECT_EQ(object("/Hud/Healed").activeSelf(), c.healed) << c.before;
     EXPECT_EQ(plays(mark, "healing"), c.healed ? 1u : 0u) << c.before;
     if (c.healed) {
+      EXPECT_EQ(object("/Hud/Healed").getComponent<Text>()->text, "Health +" + std::to_string(c.after - c.before))
+          << "the message names what was healed";
       EXPECT_EQ(healthText(), std::to_string(c.before)) << "the number changes half a second later";
       runTo(2.55f);
       EXPECT_EQ(healthText(), std::to_string(c.after));

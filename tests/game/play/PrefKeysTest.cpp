@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -90,6 +91,27 @@ TEST(PrefKeys, CoinTotalAddsEarningAndBonusToTheStoredBalance) {
   // A balance at the top of the range stays there instead of wrapping negative.
   PrefKeys::kTotalEarning.set(store, INT_MAX - 10);
   EXPECT_EQ(PrefKeys::addLevelCoins(store, 200, 50), INT_MAX);
+  EXPECT_EQ(PrefKeys::kTotalEarning.get(store), INT_MAX);
+}
+
+TEST(PrefKeys, CoinAdditionsHoldAtTheEndsOfTheRange) {
+  struct Case {
+    int coins;
+    std::int64_t amount;
+    int expected;
+  };
+  const Case cases[] = {
+      {900, 100, 1000},
+      {INT_MAX - 50, 100, INT_MAX},
+      {INT_MAX, INT_MAX, INT_MAX},
+      {0, std::int64_t{1} << 40, INT_MAX},  // an amount wider than the count itself
+      {INT_MIN + 5, -100, INT_MIN},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PrefKeys::addCoins(c.coins, c.amount), c.expected) << c.coins << " + " << c.amount;
+  Store store;
+  PrefKeys::kTotalEarning.set(store, INT_MAX - 1);
+  EXPECT_EQ(PrefKeys::addToBalance(store, 100), INT_MAX);
   EXPECT_EQ(PrefKeys::kTotalEarning.get(store), INT_MAX);
 }
 

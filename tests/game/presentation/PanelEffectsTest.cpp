@@ -181,7 +181,12 @@ TEST_F(LoadingOverlayTest, BarFillsLinearlyOverTwoSecondsWithAPlainNumberThenThe
   std::vector<std::string> labels;
   while (overlay().activeSelf() && engine.time().time < 3) {
     labels.push_back(label());
+    const float barBefore = bar();
     engine.frame();
+    // Each frame's label is the whole part of the bar as the frame before left it, to the last.
+    if (overlay().activeSelf()) {
+      EXPECT_EQ(label(), std::to_string(static_cast<int>(barBefore))) << engine.time().time;
+    }
   }
   EXPECT_NEAR(engine.time().time, 2.0, 0.05);
   EXPECT_EQ(labels.back().find('%'), std::string::npos);

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/setup/EngineSetup.h"
+#include "engine/ui/Text.h"
 #include "packages/consent/ConsentPackage.h"
+#include "packages/consent/ConsentService.h"
 #include "packages/consent/UrlOpener.h"
 #include "tests/support/TestSupport.h"
 
@@ -119,6 +123,72 @@ TEST_F(UrlOpenerFixture, AMissingOpenerProgramIsReportedNotFatal) {
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->find("could not start"), std::string::npos) << *error;
   EXPECT_FALSE(opener->requests().back().launched);
+}
+
+TEST_F(UrlOpenerFixture, ANamedLinkOpensTheAddressOfItsTableAndAnUnknownNameIsRefused) {
+  opener->setLinks({{"website", "https://prowl.example/home"}});
+  EXPECT_EQ(opener->open("link:website"), std::nullopt);
+  EXPECT_EQ(opener->requests().back().url, "https://prowl.example/home");
+  const auto error = opener->open("link:nowhere");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(*error, "no link of that name is set");
+  EXPECT_EQ(opener->resolve("https://prowl.example/x"), "https://prowl.example/x") << "an address stands for itself";
+}
+
+// A link nobody can open is said on screen, above the game, and the notice goes by itself.
+class LinkNoticeTest : public UrlOpenerFixture {
+ protected:
+  LinkNoticeTest() { installEngineModules(engine); }
+  ConsentService& consent() { return engine.require<ConsentService>(); }
+  std::string notice() {
+    GameObject* o = engine.world().find("/ConsentUI/LinkNotice/Text");
+    return o && o->activeInHierarchy() ? o->getComponent<Text>()->text : "";
+  }
+  void openerThatFinds(bool browser) {
+    const fs::path script = dir / "opener";
+    std::ofstream(script) << "#!/bin/sh\nexit " << (browser ? 0 : 3) << "\n";  // 3: no tool for the address
+    fs::permissions(script, fs::perms::owner_all);
+    opener->setProgram(script.string());
+    opener->setLaunching(true);
+  }
+  void waitForTheOpener() {
+    for (int i = 0; i < 300 && notice().empty(); ++i) {
+      engine.frame();
+      usleep(10000);
+    }
+  }
+};
+
+TEST_F(LinkNoticeTest, AnOpenerThatFindsNoBrowserIsSaidOnScreenUntilItGoes) {
+  openerThatFinds(false);
+  ASSERT_EQ(opener->open("https://prowl.example/reviews"), std::nullopt) << "started: the answer comes later";
+  waitForTheOpener();
+  EXPECT_NE(notice().find("could not be opened"), std::string::npos) << notice();
+  EXPECT_NE(notice().find("https://prowl.example/reviews"), std::string::npos) << "the address, to type in by hand";
+  EXPECT_FALSE(opener->requests().back().error.empty());
+  engine.run(ConsentService::kNoticeSeconds + 0.1);
+  EXPECT_EQ(notice(), "");
+}
+
+TEST_F(LinkNoticeTest, AMissingOpenerOrARefusalIsSaidAtOnceAndABrowserThatOpensItSaysNothing) {
+  opener->setLaunching(true);
+  opener->setProgram((dir / "no-such-opener").string());
+  opener->open("https://prowl.example/");
+  EXPECT_NE(notice().find("could not start"), std::string::npos) << notice();
+  consent().showNotice("");
+  engine.run(ConsentService::kNoticeSeconds + 0.1);
+  opener->open("link:unset");
+  EXPECT_NE(notice().find("no link of that name"), std::string::npos) << notice();
+  engine.run(ConsentService::kNoticeSeconds + 0.1);
+
+  openerThatFinds(true);
+  ASSERT_EQ(opener->open("https://prowl.example/"), std::nullopt);
+  for (int i = 0; i < 50; ++i) {
+    engine.frame();
+    usleep(10000);
+  }
+  EXPECT_EQ(notice(), "");
+  EXPECT_TRUE(opener->requests().back().error.empty());
 }
 
 }  // namespace
