@@ -19,6 +19,7 @@
 #include "engine/setup/Automation.h"
 #include "engine/setup/EngineSetup.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestWindow.h"
 
 namespace prowl {
 namespace {
@@ -81,16 +82,9 @@ class WindowScene : public ::testing::Test {
     installEngineModules(engine);
     installPhysics(engine);
     engine.types().add<ClickCounter>();
-    try {
-      WindowPlatformOptions options;
-      options.window.size = {960, 540};
-      options.window.vsync = false;
-      options.renderer.settings.samples = 0;
-      options.maxFps = 0;
-      platform = &engine.addSystem<WindowPlatform>(options);
-    } catch (const WindowError& e) {
-      GTEST_SKIP() << "no window: " << e.what();
-    }
+    std::string whyNot;
+    platform = test::openTestWindow(engine, {960, 540}, whyNot);
+    if (!platform) GTEST_SKIP() << whyNot;
     test::loadScene(engine, kScene);
     counter = engine.world().find("/Canvas")->getComponent<ClickCounter>();
   }
@@ -422,17 +416,9 @@ TEST(WindowCanvas, APanelCoversAndCornerWidgetsSitInTheCornersAt16by9And4by3And2
     SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
     Engine engine(test::testConfig());
     installEngineModules(engine);
-    WindowPlatform* platform = nullptr;
-    try {
-      WindowPlatformOptions options;
-      options.window.size = size;
-      options.window.vsync = false;
-      options.renderer.settings.samples = 0;
-      options.maxFps = 0;
-      platform = &engine.addSystem<WindowPlatform>(options);
-    } catch (const WindowError& e) {
-      GTEST_SKIP() << "no window: " << e.what();
-    }
+    std::string whyNot;
+    WindowPlatform* platform = test::openTestWindow(engine, size, whyNot);
+    if (!platform) GTEST_SKIP() << whyNot;
     if (platform->window().size() != size) GTEST_SKIP() << "the display has no room for the window";
     test::loadScene(engine, kCornersScene);
     engine.frames(2);
@@ -485,17 +471,9 @@ TEST(WindowEdge, PastTheMapsEdgeTheViewShowsGroundAt16by9And4by3) {
     Engine engine(test::testConfig());
     installEngineModules(engine);
     installPhysics(engine);
-    WindowPlatform* platform = nullptr;
-    try {
-      WindowPlatformOptions options;
-      options.window.size = size;
-      options.window.vsync = false;
-      options.renderer.settings.samples = 0;
-      options.maxFps = 0;
-      platform = &engine.addSystem<WindowPlatform>(options);
-    } catch (const WindowError& e) {
-      GTEST_SKIP() << "no window: " << e.what();
-    }
+    std::string whyNot;
+    WindowPlatform* platform = test::openTestWindow(engine, size, whyNot);
+    if (!platform) GTEST_SKIP() << whyNot;
     if (platform->window().size() != size) GTEST_SKIP() << "the display has no room for the window";
     test::loadScene(engine, kEdgeScene);
     engine.frames(3);
@@ -532,17 +510,9 @@ TEST(WindowFade, AFadedModelLetsWhatIsBehindItShowThrough) {
   ]})";
   Engine engine(test::testConfig());
   installEngineModules(engine);
-  WindowPlatform* platform = nullptr;
-  try {
-    WindowPlatformOptions options;
-    options.window.size = {640, 360};
-    options.window.vsync = false;
-    options.renderer.settings.samples = 0;
-    options.maxFps = 0;
-    platform = &engine.addSystem<WindowPlatform>(options);
-  } catch (const WindowError& e) {
-    GTEST_SKIP() << "no window: " << e.what();
-  }
+  std::string whyNot;
+  WindowPlatform* platform = test::openTestWindow(engine, {640, 360}, whyNot);
+  if (!platform) GTEST_SKIP() << whyNot;
   test::loadScene(engine, kFadeScene);
   auto* tree = engine.world().find("/Tree")->getComponent<ModelRenderer>();
   // The cat's pale pixels in the middle third of the picture.

@@ -17,6 +17,7 @@
 #include "game/play/GameManager.h"
 #include "game/player/CheetahController.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestWindow.h"
 
 namespace prowl::test {
 namespace {
@@ -26,16 +27,9 @@ class HuntPointer : public ::testing::Test {
   void SetUp() override {
     installEngineModules(engine);
     installGame(engine);
-    try {
-      WindowPlatformOptions options;
-      options.window.size = {960, 540};
-      options.window.vsync = false;
-      options.renderer.settings.samples = 0;
-      options.maxFps = 0;
-      platform = &engine.addSystem<WindowPlatform>(options);
-    } catch (const WindowError& e) {
-      GTEST_SKIP() << "no window: " << e.what();
-    }
+    std::string whyNot;
+    platform = test::openTestWindow(engine, {960, 540}, whyNot);
+    if (!platform) GTEST_SKIP() << whyNot;
     Store& store = engine.require<StoreSystem>().store();
     store.setInt("level", 1);
     store.setFloat("Sound", 1);
