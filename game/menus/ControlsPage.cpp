@@ -9,6 +9,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
 #include "game/player/CheetahController.h"
+#include "game/player/PhotoMode.h"
 
 namespace prowl {
 
@@ -112,6 +113,7 @@ std::vector<ControlsPage::Row> ControlsPage::rows(const Input& in) {
       action("Special attack", C::kSpecialKey, "Special button"),
       action("Eat", C::kEatKey, "-"),
       action("Back / quit", Key::Escape, "Back button"),
+      {"Photo mode", keyLabel(PhotoMode::kToggleKey), "-", "Photo button"},
       {"Fullscreen", keyLabel(kFullscreenKey), "-", "-"},
       {"Screenshot", keyLabel(kScreenshotKey), "-", "-"},
   };

@@ -21,7 +21,8 @@ class PhotoMode : public Behaviour {
  public:
   static void describe(TypeBuilder<PhotoMode>& t);
 
-  Key toggleKey = Key::C;
+  static constexpr Key kToggleKey = Key::C;  // the shipped key, which the controls page names
+  Key toggleKey = kToggleKey;
   Ref<MoveCamera> freeCamera;        // on the main camera, disabled until photo mode starts
   Ref<GameObject> overlay;           // the hint and the way back, shown only in photo mode
   std::vector<Ref<GameObject>> hud;  // the play widgets, hidden for a clean picture
