@@ -8,9 +8,15 @@ namespace prowl {
 
 void ModelSystem::attach(Engine& engine) { library_ = std::make_unique<ModelLibrary>(engine.assetPath("models")); }
 
-void ModelSystem::add(ModelRenderer& r) { renderers_.add(r); }
+void ModelSystem::add(ModelRenderer& r) {
+  renderers_.add(r);
+  ++changes_;
+}
 
-void ModelSystem::remove(ModelRenderer& r) { renderers_.remove(r); }
+void ModelSystem::remove(ModelRenderer& r) {
+  renderers_.remove(r);
+  ++changes_;
+}
 
 void ModelSystem::advance(Engine& engine) {
   const float dt = engine.time().deltaTime;

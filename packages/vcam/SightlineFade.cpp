@@ -76,8 +76,13 @@ void SightlineFade::lateUpdate() {
   const float dt = engine().time().deltaTime;
   const float step = fadeTime > 0 ? (1 - fadedOpacity) * dt / fadeTime : 1;
   const float reach = glm::distance(eye, aim);
-  for (ModelRenderer* r : system->renderers()) {
-    if (!fades(*r)) continue;
+  if (pickedAt_ != system->changes()) {
+    pickedAt_ = system->changes();
+    fading_.clear();
+    for (ModelRenderer* r : system->renderers())
+      if (fades(*r)) fading_.push_back(r);
+  }
+  for (ModelRenderer* r : fading_) {
     bool between = false;
     // Most of them stand far from the line; only those near it are tested against their box.
     const glm::vec3 scale = glm::abs(r->transform().lossyScale());

@@ -2,6 +2,7 @@
 // camera passes through rather than collides with), and brings them back once the way is clear.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ class SightlineFade : public Behaviour {
 
  private:
   bool fades(const ModelRenderer& r) const;
+
+  // The renderers that fade, picked out of the model system's again only when it changes: most
+  // of a level's models never fade, and testing each of them every frame cost a frame's percent.
+  std::vector<ModelRenderer*> fading_;
+  std::uint64_t pickedAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace prowl
