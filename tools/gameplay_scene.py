@@ -636,9 +636,10 @@ def canvas():
         label("Title", "Objective", rect((0.5, 1), (0, -70), (1000, 90)), size=60, bold=True, color=(1, 0.85, 0.3, 1)),
         label("Goal", "", rect((0.5, 0.5), (0, 45), (980, 170)), size=38, extra=[{"type": "ObjectiveText"}]),
         # Between the goal and the OK button, whose top is 110 below the middle.
-        label("Keys", "", rect((0.5, 0.5), (0, -75), (1000, 60)), size=30,
-              extra=[key_hint(f"Hold {keycap('sprint')} to sprint, {keycap('bite')} to bite when close, "
-                              f"{keycap('special')} for the special attack.",
+        # One line even with the mouse buttons named beside the keys.
+        label("Keys", "", rect((0.5, 0.5), (0, -75), (1000, 60)), size=28,
+              extra=[key_hint(f"{keycap('sprint')} to sprint, {keycap('bite')} to bite, "
+                              f"{keycap('special')} for the special attack",
                               "Hold Sprint to run, tap Bite when close, and Special once its ring is full.")]),
         button("OkButton", "OK", rect((0.5, 0), (0, 80), (280, 110)), "ObjectiveOkButton", font=44),
     ])
