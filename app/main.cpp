@@ -30,8 +30,6 @@
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
 #include "game/GameSetup.h"
-#include "game/menus/ModeSelectionScript.h"
-#include "game/play/PrefKeys.h"
 
 namespace prowl {
 namespace {
@@ -225,20 +223,6 @@ RecordedRun recordingHeader(const Options& o, Engine& engine) {
   return h;
 }
 
-// The hunt opened by name before any menu chose a mode: mode 0 would activate nothing, so the run
-// chooses what the menus lead a new player to, mission 1 with the first cat, and says so.
-void chooseMissionOneAsTheMenusWould(Engine& engine) {
-  if (engine.config().startScene != "GamePlay" || ModeSelectionScript::modeno != 0) return;
-  Store& store = engine.require<StoreSystem>().store();
-  if (PrefKeys::kSelectedAnimal.get(store) == 0) PrefKeys::kSelectedAnimal.set(store, 1);
-  PrefKeys::AnimalStatus(0).set(store, 1);
-  if (PrefKeys::kUnlockedLevel.get(store) == 0) PrefKeys::kUnlockedLevel.set(store, 1);
-  PrefKeys::kLevel.set(store, 1);
-  ModeSelectionScript::modeno = 2;
-  engine.log().info(
-      "No game mode was chosen (the menus choose one): starting mission 1, as the menus would for a new player");
-}
-
 // The assets folder the game runs with: --assets, else the one beside the executable.
 std::filesystem::path assetsFolder(const Options& o) {
   std::error_code ec;
@@ -315,7 +299,6 @@ int run(const Options& o) {
   SignalStop::install();
   RunRecord* recorder = o.record.empty() ? nullptr : &engine.addSystem<RunRecord>(o.record, recordingHeader(o, engine));
   RunReplay* replay = recording ? &engine.addSystem<RunReplay>(std::move(*recording)) : nullptr;
-  chooseMissionOneAsTheMenusWould(engine);
   if (!config.startScene.empty())
     engine.scenes().loadNow(config.startScene);
   else if (!engine.scenes().buildOrder().empty())

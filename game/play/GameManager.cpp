@@ -255,7 +255,7 @@ void GameManager::onStart() {
 void GameManager::StartGame() {
   setActive(maincam, true);
   modeno = missionMode ? 2 : freemode ? 1 : ModeSelectionScript::modeno;
-  if (modeno == 0 && startedHere()) modeno = 1;
+  if (modeno == 0 && startedHere()) modeno = ChooseMissionOne();
   if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->RequestBannerTop();
   setActive(bgSound, false);
   setActive(ObjectivePanel, true);
@@ -672,8 +672,20 @@ Sequence GameManager::Waitforlevelfail() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-// Opened by name from the command line, before any menu chose a mode: a free hunt, not an empty
-// ground. Restarting it in that run keeps it so.
+// Opened by name from the command line, before any menu chose a mode (mode 0 activates nothing):
+// what the menus lead a new player to, mission 1 with the first cat, said in the log. Restarting it
+// in that run keeps it so.
+int GameManager::ChooseMissionOne() {
+  Store& s = store();
+  if (PrefKeys::kSelectedAnimal.get(s) == 0) PrefKeys::kSelectedAnimal.set(s, 1);
+  PrefKeys::AnimalStatus(0).set(s, 1);
+  if (PrefKeys::kUnlockedLevel.get(s) == 0) PrefKeys::kUnlockedLevel.set(s, 1);
+  PrefKeys::kLevel.set(s, 1);
+  engine().log().info(
+      "No game mode was chosen (the menus choose one): starting mission 1, as the menus would for a new player");
+  return 2;
+}
+
 bool GameManager::startedHere() const {
   const std::string& name = engine().config().startScene;
   return !name.empty() && name == engine().scenes().activeName();

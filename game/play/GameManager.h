@@ -177,6 +177,7 @@ class GameManager : public Behaviour {
  private:
   Store& store() const;
   bool startedHere() const;
+  int ChooseMissionOne();
   void setMinimapAlpha(float alpha);
   void showNumber(const Ref<Text>& label, int number);
   // A results counter: a text tween to " " and the number, scrambling digits on its way.

@@ -153,20 +153,22 @@ class StartedByName : public HuntTest, public ::testing::WithParamInterface<cons
   }
 };
 
-TEST_P(StartedByName, NoModeChosenIsAFreeHuntOnlyInTheSceneTheRunStartedIn) {
+TEST_P(StartedByName, NoModeChosenIsMissionOneOnlyInTheSceneTheRunStartedIn) {
   const bool here = std::string(GetParam()) == "GamePlay";
   load(0);
-  EXPECT_EQ(number("modeno"), here ? 1 : 0);
-  EXPECT_EQ(text("/Canvas/GamePlay/Total"), here ? "8" : "0");
+  EXPECT_EQ(number("modeno"), here ? 2 : 0);
+  EXPECT_EQ(PrefKeys::kLevel.get(store()), here ? 1 : 0);
+  EXPECT_EQ(engine.log().contains("No game mode was chosen"), here);
   EXPECT_FLOAT_EQ(volume(), here ? 1 : 0) << "no splash ran to raise the fresh store's silent volume";
   engine.run(1.15f);
-  EXPECT_EQ(on("/FreeMode"), here);
+  EXPECT_FALSE(on("/FreeMode"));
+  EXPECT_EQ(on("/Levels/Level1"), here);
   EXPECT_EQ(ModeSelectionScript::modeno, 0) << "the chosen mode is left as it was";
 
-  // Silenced on the pause panel, restarted: still a free hunt, and still silent.
+  // Silenced on the pause panel, restarted: still mission 1, and still silent.
   PrefKeys::kSound.set(store(), 0);
   load(0);
-  EXPECT_EQ(number("modeno"), here ? 1 : 0);
+  EXPECT_EQ(number("modeno"), here ? 2 : 0);
   EXPECT_FLOAT_EQ(volume(), 0);
 
   // A mode chosen in the menus later in the run is played as chosen.
